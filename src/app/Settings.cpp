@@ -1,0 +1,36 @@
+#include "app/Settings.h"
+
+#include <GL/glut.h>
+
+int windowWidth = 480;
+int windowHeight = 480;
+int textureFilter = kUnsetFilter;
+float mouseSpeed = 160.0f;
+int showFps = 0;
+int bufferMode = GLUT_DOUBLE;
+int vertexFresnel = 1;
+float alphaBias = -0.5f;
+String windowTitle;
+
+int lightCount = 2;
+int objectCount = 4;
+int spotLight = 1;
+int shadowsOn = 0;
+int glossOn = 0;
+int shadowMapFilter = GL_LINEAR;
+int reflectionOn = 1;
+int maskingReflectionOn = 1;
+int fresnelOn = 1;
+int atmosphereOn = 1;
+int viewLight = -1;
+int paused = 0;
+float helpTarget = 0.0f;
+int shadowMapsDirty = 1;
+
+int leftDragging = 0;
+int rightDragging = 0;
+int mouseX = 0, mouseY = 0;
+int dragX = 0, dragY = 0;
+
+int windowId = 0;
+unsigned timerPeriodStatus = 1;

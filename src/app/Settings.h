@@ -1,0 +1,44 @@
+// Render settings: plain globals written by the options, the capability
+// checks, the keyboard and the mouse, and read by everything that draws.
+#pragma once
+
+#include "core/String.h"
+
+// Option-driven settings.
+extern int windowWidth;            // window width in pixels
+extern int windowHeight;           // window height in pixels
+extern int textureFilter;          // filter of the object, floor and help textures (GL enum)
+extern float mouseSpeed;           // degrees of view rotation for a drag across the window
+extern int showFps;                // frame-rate text drawn in the window when non-zero
+extern int bufferMode;             // GLUT_DOUBLE or GLUT_SINGLE
+extern int vertexFresnel;          // non-zero: Fresnel term at the floor corners, 0: at its centre
+extern float alphaBias;            // alpha-test reference offset, in index steps
+extern String windowTitle;         // the window's base title
+
+// Scene and effect settings.
+extern int lightCount;             // active lights, 0 to 4
+extern int objectCount;            // animated shadow-casting objects, 1 to 4
+extern int spotLight;              // 1: spot lights, 0: parallel lights
+extern int shadowsOn;              // index shadow mapping is drawn
+extern int glossOn;                // gloss mapping of the floor is drawn
+extern int shadowMapFilter;        // filter of the shadow textures (GL enum)
+extern int reflectionOn;           // the floor shows the reflected scene
+extern int maskingReflectionOn;    // the reflection is confined to the floor
+extern int fresnelOn;              // the reflection is weighted by the Fresnel term
+extern int atmosphereOn;           // the light volumes are drawn
+extern int viewLight;              // -1: eye view, else the light the scene is seen from
+extern int paused;                 // the animation does not advance by itself
+extern float helpTarget;           // target opacity of the help overlay, 0 or 1
+extern int shadowMapsDirty;        // the shadow maps must be rendered before the next eye view
+
+// Mouse state.
+extern int leftDragging;           // left button held: the pointer rotates the view
+extern int rightDragging;          // right button held: the pointer sets light cone and eye distance
+extern int mouseX, mouseY;         // latest pointer position, window pixels from the top left
+extern int dragX, dragY;           // pointer position last consumed by the view rotation
+
+// What the shell has to undo at exit.
+extern int windowId;               // GLUT window, 0 before it exists
+extern unsigned timerPeriodStatus; // result of timeBeginPeriod(1), 0 when granted
+
+constexpr int kUnsetFilter = -999999;  // textureFilter before the filter options are read
