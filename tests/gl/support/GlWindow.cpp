@@ -1,0 +1,32 @@
+#include "gl/support/GlWindow.h"
+
+#include <GL/glut.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+int window = 0;
+void display() {}
+}  // namespace
+
+void openGlWindow(int width, int height) {
+    if (window == 0) {
+        if (!std::getenv("DISPLAY")) {
+            std::fprintf(stderr, "GL tests need an X display (scripts/test starts Xvfb)\n");
+            std::exit(2);
+        }
+        int argc = 1;
+        char name[] = "gltest";
+        char* argv[] = {name, nullptr};
+        glutInit(&argc, argv);
+        glutInitDisplayMode(GLUT_RGBA | GLUT_ALPHA | GLUT_DEPTH | GLUT_DOUBLE);
+        glutInitWindowSize(width, height);
+        window = glutCreateWindow("gltest");
+        glutDisplayFunc(display);
+    } else {
+        glutReshapeWindow(width, height);
+    }
+    glutSetWindow(window);
+    glViewport(0, 0, width, height);
+}
