@@ -17,4 +17,8 @@ public:
     int takeInt(const String& option, int defaultValue, int minLength);
     double takeReal(const String& option, double defaultValue, int minLength);
     String takeString(const String& option, const String& defaultValue, int minLength);
+
+private:
+    void removeArgs(int index, int n);   // drops n arguments starting at index
+    int findValued(const String& option, int minLength) const;  // index of a match with a value, or -1
 };

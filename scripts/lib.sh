@@ -1,0 +1,71 @@
+# Shared by scripts/run and scripts/test: packages, build, private Xvfb.
+# Sourced, not run.
+
+repoRoot="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# TARNWICK_BUILD_DIR lets a developer keep a build of their own.
+buildDir="${TARNWICK_BUILD_DIR:-$repoRoot/build}"
+
+requiredPackages=(
+  build-essential cmake freeglut3-dev libglu1-mesa-dev mesa-utils libgl1-mesa-dri
+  libx11-dev libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-utils
+  imagemagick python3 clang libclang-rt-14-dev
+)
+
+asRoot() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs only what dpkg does not already report as installed.
+installMissing() {
+  local missing=()
+  local package
+  for package in "${requiredPackages[@]}"; do
+    if ! dpkg -s "$package" 2>/dev/null | grep -q '^Status: install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  if [ "${#missing[@]}" -eq 0 ]; then return 0; fi
+  echo "Installing: ${missing[*]}"
+  asRoot apt-get update
+  asRoot env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+}
+
+buildProject() {
+  cmake -S "$repoRoot" -B "$buildDir" && cmake --build "$buildDir" -j"$(nproc)"
+}
+
+xvfbPid=""
+xvfbDisplay=""
+
+# Starts Xvfb on the highest free display number from :99 down; sets DISPLAY.
+startXvfb() {
+  local n
+  for n in $(seq 99 -1 10); do
+    if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfbPid=$!
+    local tries
+    for tries in $(seq 1 50); do
+      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        xvfbDisplay=":$n"
+        export DISPLAY="$xvfbDisplay"
+        return 0
+      fi
+      if ! kill -0 "$xvfbPid" 2>/dev/null; then break; fi
+      sleep 0.1
+    done
+    kill "$xvfbPid" 2>/dev/null
+    wait "$xvfbPid" 2>/dev/null
+    xvfbPid=""
+  done
+  echo "Could not start Xvfb" >&2
+  return 1
+}
+
+stopXvfb() {
+  if [ -n "$xvfbPid" ]; then
+    kill "$xvfbPid" 2>/dev/null
+    wait "$xvfbPid" 2>/dev/null
+    xvfbPid=""
+  fi
+}

@@ -1,0 +1,72 @@
+#include "app/Errors.h"
+
+#include <GL/glu.h>
+#include <GL/glut.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "app/Settings.h"
+#include "platform/Platform.h"
+
+namespace {
+
+const char* errorName(GLenum code) {
+    switch (code) {
+    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+    case GL_STACK_OVERFLOW: return "GL_STACK_OVERFLOW";
+    case GL_STACK_UNDERFLOW: return "GL_STACK_UNDERFLOW";
+    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+    default: return "";
+    }
+}
+
+}  // namespace
+
+void consoleLine(const String& text) {
+    std::cout << text << '\n' << std::flush;
+}
+
+void errorLine(const String& text) {
+    std::cerr << text << '\n' << std::flush;
+}
+
+void quit(int code) {
+    if (timerPeriodStatus == TIMERR_NOERROR) timeEndPeriod(1);
+    if (windowId != 0) glutDestroyWindow(windowId);
+    std::exit(code == 0 ? 0 : 1);
+}
+
+unsigned allocateList(unsigned& list) {
+    list = glGenLists(1);
+    if (list == 0) {
+        errorLine("Can't allocate Display Lists.");
+        MessageBoxA(nullptr, "Can't allocate Display Lists", "Tarnwick Error", MB_ICONERROR);
+        quit(-1);
+    }
+    return list;
+}
+
+unsigned allocateTexture(unsigned& texture) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    texture = name;
+    return texture;
+}
+
+void checkGlError() {
+    GLenum code = glGetError();
+    if (code == GL_NO_ERROR) return;
+    // GLU has no text for codes it does not know; a null must not reach printf or the box.
+    const char* description = reinterpret_cast<const char*>(gluErrorString(code));
+    if (!description) description = "";
+    String caption = String("OpenGL Error: ") + errorName(code);
+    String format = caption + ": %s\n";
+    String line;
+    formatString(line, format.data, description);
+    std::cerr << line << std::flush;
+    MessageBoxA(nullptr, description, caption.data, MB_ICONERROR);
+    quit(-1);
+}

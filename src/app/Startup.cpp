@@ -1,0 +1,129 @@
+#include "app/Startup.h"
+
+#include <GL/glut.h>
+
+#include <ctime>
+#include <iostream>
+
+#include "app/Errors.h"
+#include "app/GlState.h"
+#include "app/Settings.h"
+#include "app/Stopwatch.h"
+#include "core/CommandLine.h"
+#include "glcaps/Capabilities.h"
+#include "glcaps/GlQueries.h"
+#include "glcaps/Multitexture.h"
+#include "image/SceneTextures.h"
+#include "input/Callbacks.h"
+#include "input/Keyboard.h"
+#include "platform/Platform.h"
+#include "render/FrameLoop.h"
+#include "scene/DisplayLists.h"
+#include "scene/Lights.h"
+#include "scene/SceneSetup.h"
+
+namespace {
+
+const char* const kBanner = "Tarnwick-1.2";
+const char* const kCredits =
+    "Real-time index shadow mapping over a mirror floor.\n"
+    "Written for fixed-function OpenGL with texture combiners.\n"
+    "Press 'H' in the window for help, Esc to quit.";
+const char* const kDefaultTitle = "Tarnwick -- 'H' Toggle Help Information";
+
+void readOptions(CommandLine& commandLine) {
+    windowWidth = commandLine.takeInt("-width", 480, 2);
+    windowHeight = commandLine.takeInt("-height", 480, 2);
+    if (commandLine.takeFlag("-N", 2)) textureFilter = GL_NEAREST;
+    if (commandLine.takeFlag("-L", 2)) textureFilter = GL_LINEAR;
+    if (commandLine.takeFlag("-LL", 3) || textureFilter == kUnsetFilter)
+        textureFilter = GL_LINEAR_MIPMAP_LINEAR;
+    mouseSpeed = static_cast<float>(commandLine.takeReal("-mspeed", 160.0, 3));
+    showFps = commandLine.takeFlag("-FPS", 2);
+    bufferMode = commandLine.takeFlag("-SINGLE", 2) ? GLUT_SINGLE : GLUT_DOUBLE;
+    vertexFresnel = commandLine.takeInt("-vfresnel", 1, 4);
+    alphaBias = static_cast<float>(commandLine.takeReal("-abias", -0.5, -1));
+}
+
+}  // namespace
+
+int initialize(CommandLine& commandLine, char** argv) {
+    seedRandom(static_cast<unsigned>(std::time(nullptr)));
+    std::cout << kBanner << '\n' << kCredits << "\n\n" << std::flush;
+    timerPeriodStatus = timeBeginPeriod(1);
+    readOptions(commandLine);
+    currentLight = -1;
+    measuredFps = 0.0f;
+    setUpScene();
+    prepareObjectPlanes();
+    int status = startGraphics(commandLine, argv);
+    clockResolutionMs = Stopwatch::resolution();
+    frameTimeMs = Stopwatch::now();
+    prevFrameTimeMs = frameTimeMs;
+    frameDeltaMs = 0.0;
+    // The first frame rate counts from here, not from the clock's origin.
+    startFrameRateClock();
+    lightCount = 4;
+    objectCount = 5;
+    advanceAnimation(false);
+    lightCount = 2;
+    objectCount = 4;
+    return status;
+}
+
+int startGraphics(CommandLine& commandLine, char** argv) {
+    int status = createWindow(commandLine, argv);
+    if (status != 0) return status;
+    queryAlphaPlanes();
+    queryRenderer();
+    if (tntRenderer) {
+        shadowMapFilter = GL_NEAREST;
+        spotLight = 0;
+    } else {
+        shadowMapFilter = GL_LINEAR;
+    }
+    projectionTextureUnit = 1;
+    primaryTextureUnit = 0;
+    status = reportCapabilities();
+    if (status != 0) return status;
+    if (!shadowMappingSupported) {
+        shadowsOn = 0;
+        glossOn = 0;
+        String warning = "At least 4 bits alpha plane and\n";
+        warning += "texture env combine extension\n";
+        warning += "is required for shadow and gloss mapping.";
+        if (alphaBits < 4 && colorBufferBits < 32) warning += "\n32 bits display setting is recommended.";
+        consoleLine(warning);
+        MessageBoxA(nullptr, warning.data, "Can't Enable some Effects", MB_ICONWARNING);
+    } else {
+        shadowsOn = 1;
+        glossOn = 1;
+    }
+    consoleLine("");
+    registerCallbacks();
+    loadSceneTextures();
+    buildDisplayLists();
+    configureLights();
+    setInitialGlState();
+    return 0;
+}
+
+int createWindow(CommandLine& commandLine, char** argv) {
+    int glutArgc = commandLine.count;
+    glutInit(&glutArgc, argv);
+    glutInitDisplayMode(bufferMode | GLUT_ALPHA | GLUT_DEPTH);
+    glutInitWindowSize(windowWidth, windowHeight);
+    windowTitle = commandLine.takeString("-title", kDefaultTitle, 2);
+    windowId = glutCreateWindow(windowTitle.data);
+    return 0;
+}
+
+void registerCallbacks() {
+    glutReshapeFunc(reshape);
+    glutKeyboardFunc(keyboard);
+    glutDisplayFunc(onDisplay);
+    glutMouseFunc(mouse);
+    glutMotionFunc(motion);
+    glutIdleFunc(idle);
+    glutTimerFunc(1000, timer, 0);
+}

@@ -1,0 +1,104 @@
+#include "glcaps/Capabilities.h"
+
+#include "app/Errors.h"
+#include "core/String.h"
+#include "glcaps/GlQueries.h"
+#include "glcaps/GlSource.h"
+#include "glcaps/Multitexture.h"
+#include "platform/Platform.h"
+
+#include <GL/glut.h>
+
+#include <cmath>
+
+bool shadowMappingSupported = true;
+bool glossMappingSupported = true;
+int alphaBits = 0;
+int colorBufferBits = 0;
+float alphaIndexStep = 0.0f;
+const char* anisotropyFilterName = nullptr;
+float maxAnisotropy = 0.0f;
+float anisotropyLevel = 0.0f;
+int maxTextureSize = 0;
+
+namespace {
+constexpr GLenum kMaxAnisotropyQuery = 0x84FF;  // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
+constexpr const char* kNvCombine = "GL_NV_texture_env_combine4";
+constexpr const char* kExtCombine = "GL_EXT_texture_env_combine";
+constexpr const char* kAnisotropic = "GL_EXT_texture_filter_anisotropic";
+
+// Truncates toward zero; values an int cannot hold are clamped, NaN gives 0.
+int truncatedInt(float value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0f) return 2147483647;
+    if (value <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+}  // namespace
+
+void queryAlphaPlanes() {
+    colorBufferBits = getGlutState(GLUT_WINDOW_BUFFER_SIZE);
+    getGlIntegers(GL_ALPHA_BITS, &alphaBits);
+    if (alphaBits < 4) {
+        shadowMappingSupported = false;
+        consoleLine("Enough alpha plane is not supported (disable shadows).");
+        glossMappingSupported = false;
+        consoleLine("Enough alpha plane is not supported (disable gloss mapping).");
+    }
+    if (shadowMappingSupported && glossMappingSupported) {
+        consoleLine(intToString(alphaBits) + " bits Alpha plane is supported.");
+    }
+    int precision = alphaBits <= 8 ? 8 : alphaBits <= 12 ? 12 : 16;
+    alphaIndexStep = static_cast<float>(1.0 / std::ldexp(1.0, precision));
+}
+
+const char* findTextureEnvCombine() {
+    if (hasExtension(kNvCombine)) return kNvCombine;
+    if (hasExtension(kExtCombine)) return kExtCombine;
+    return nullptr;
+}
+
+const char* findAnisotropicFilter() {
+    return hasExtension(kAnisotropic) ? kAnisotropic : nullptr;
+}
+
+float queryMaxAnisotropy() {
+    if (!findAnisotropicFilter()) return 1.0f;
+    getGlError();
+    float value = 1.0f;
+    getGlFloats(kMaxAnisotropyQuery, &value);
+    if (getGlError() == GL_INVALID_ENUM) return 1.0f;
+    return value;
+}
+
+int reportCapabilities() {
+    const char* combine = findTextureEnvCombine();
+    if (combine) {
+        consoleLine(String(combine) + " is supported.");
+    } else {
+        shadowMappingSupported = false;
+        glossMappingSupported = false;
+        consoleLine("Texture env combine extension is not supported (disable shadows, gloss mapping).");
+    }
+
+    const char* multitexture = chooseMultitexture();
+    if (!multitexture) {
+        const char* text = "Multi texture extension is required.";
+        MessageBoxA(nullptr, text, "Initialize Failure", MB_ICONERROR);
+        errorLine(text);
+        return -1;
+    }
+    consoleLine(String(multitexture) + " is supported.");
+
+    anisotropyFilterName = findAnisotropicFilter();
+    maxAnisotropy = queryMaxAnisotropy();
+    if (anisotropyFilterName) {
+        String line;
+        formatString(line, "%s (max anisotropy: %d) is supported.", anisotropyFilterName,
+                     truncatedInt(maxAnisotropy));
+        consoleLine(line);
+    }
+    anisotropyLevel = maxAnisotropy >= 2.0f ? 2.0f : 1.0f;
+    getGlIntegers(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    return 0;
+}

@@ -1,0 +1,22 @@
+// Which effects the window and the GL implementation can carry, decided and
+// reported once at start-up.
+#pragma once
+
+extern bool shadowMappingSupported;      // alpha planes and a combine extension exist
+extern bool glossMappingSupported;       // same condition, kept apart for the gloss toggle
+extern int alphaBits;                    // alpha bits of the window
+extern int colorBufferBits;              // bits per pixel of the window's colour buffer
+extern float alphaIndexStep;             // alpha of object index 1: 1/256, 1/4096 or 1/65536
+extern const char* anisotropyFilterName; // the anisotropic-filter extension, null without
+extern float maxAnisotropy;              // largest anisotropy, 1 without the extension
+extern float anisotropyLevel;            // anisotropy set on textures; keys change it
+extern int maxTextureSize;               // largest texture side
+
+// Reads the window's alpha and colour depth and prints the alpha-plane lines.
+void queryAlphaPlanes();
+// Prints the combine, multitexture and anisotropy lines; -1 without multitexture.
+int reportCapabilities();
+
+const char* findTextureEnvCombine();
+const char* findAnisotropicFilter();
+float queryMaxAnisotropy();

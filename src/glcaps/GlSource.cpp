@@ -1,0 +1,33 @@
+#include "glcaps/GlSource.h"
+
+#include <GL/glut.h>
+
+namespace {
+int realGlutGet(GLenum state) { return glutGet(state); }
+}  // namespace
+
+const GLubyte* (*getGlString)(GLenum) = glGetString;
+void (*getGlIntegers)(GLenum, GLint*) = glGetIntegerv;
+void (*getGlFloats)(GLenum, GLfloat*) = glGetFloatv;
+GLenum (*getGlError)() = glGetError;
+int (*getGlutState)(GLenum) = realGlutGet;
+PROC (*lookUpGlEntry)(const char*) = wglGetProcAddress;
+HMODULE (*loadModule)(const char*) = LoadLibraryA;
+PROC (*lookUpModuleEntry)(HMODULE, const char*) = GetProcAddress;
+int (*freeModule)(HMODULE) = FreeLibrary;
+void (*sendTexCoord)(GLfloat, GLfloat) = glTexCoord2f;
+void (*sendVertex)(const GLfloat*) = glVertex3fv;
+
+void useRealGlSource() {
+    getGlString = glGetString;
+    getGlIntegers = glGetIntegerv;
+    getGlFloats = glGetFloatv;
+    getGlError = glGetError;
+    getGlutState = realGlutGet;
+    lookUpGlEntry = wglGetProcAddress;
+    loadModule = LoadLibraryA;
+    lookUpModuleEntry = GetProcAddress;
+    freeModule = FreeLibrary;
+    sendTexCoord = glTexCoord2f;
+    sendVertex = glVertex3fv;
+}

@@ -1,0 +1,154 @@
+#include "glcaps/Multitexture.h"
+
+#include "glcaps/GlQueries.h"
+#include "glcaps/GlSource.h"
+
+#include <initializer_list>
+
+OpenGLModule openglModule("");
+SelectTextureUnitFn selectTextureUnitProc = nullptr;
+MultiTexCoordFn multiTexCoordProc = nullptr;
+int textureUnitBase = 0;
+int maxTextureUnitsEnum = 0;
+int textureUnitCount = 1;
+String multitextureExtensionName;
+int primaryTextureUnit = 0;
+int projectionTextureUnit = 1;
+
+OpenGLModule::OpenGLModule(const char* name) : handle(nullptr) {
+    if (name && name[0] != '\0') load(name);
+}
+
+OpenGLModule::~OpenGLModule() { release(); }
+
+void OpenGLModule::load(const char* name) {
+    if (!handle && name && name[0] != '\0') handle = loadModule(name);
+}
+
+PROC OpenGLModule::procAddress(const char* name) {
+    if (!handle) load("opengl32.dll");
+    return handle ? lookUpModuleEntry(handle, name) : nullptr;
+}
+
+void OpenGLModule::release() {
+    if (handle) {
+        freeModule(handle);
+        handle = nullptr;
+    }
+}
+
+PROC resolveEntryPoint(const char* plainName, const char* decoratedName) {
+    PROC entry = lookUpGlEntry(plainName);
+    if (!entry) entry = openglModule.procAddress(plainName);
+    if (!entry) entry = openglModule.procAddress(decoratedName);
+    return entry;
+}
+
+namespace {
+
+struct MultitextureKind {
+    const char* name;
+    const char* selectPlain;
+    const char* selectDecorated;
+    const char* coordPlain;     // ARB and EXT only; SGIS searches its own list
+    const char* coordDecorated;
+    int unitBase;
+    int maxUnitsEnum;           // 0: SGIS, which has no count query
+};
+
+const MultitextureKind kArb = {"GL_ARB_multitexture",
+    "glActiveTextureARB", "_glActiveTextureARB@4",
+    "glMultiTexCoord2fARB", "_glMultiTexCoord2fARB@12", 0x84C0, 0x84E2};
+const MultitextureKind kExt = {"GL_EXT_multitexture",
+    "glSelectTextureEXT", "_glSelectTextureEXT@4",
+    "glMultiTexCoord2fEXT", "_glMultiTexCoord2fEXT@12", 0x83C6, 0x83C3};
+const MultitextureKind kSgis = {"GL_SGIS_multitexture",
+    "glSelectTextureSGIS", "_glSelectTextureSGIS@4", nullptr, nullptr, 0x835E, 0};
+
+// SGIS shipped its coordinate call under two names.
+PROC resolveSgisTexCoord() {
+    PROC entry = lookUpGlEntry("glMultiTexCoord2fSGIS");
+    if (!entry) entry = lookUpGlEntry("glMTexCoord2fSGIS");
+    if (!entry) entry = openglModule.procAddress("glMultiTexCoord2fSGIS");
+    if (!entry) entry = openglModule.procAddress("_glMultiTexCoord2fSGIS@12");
+    if (!entry) entry = openglModule.procAddress("glMTexCoord2fSGIS");
+    if (!entry) entry = openglModule.procAddress("_glMTexCoord2fSGIS@12");
+    return entry;
+}
+
+// Publishes the extension only when both entry points exist.
+bool loadMultitexture(const MultitextureKind& kind) {
+    if (!hasExtension(kind.name)) return false;
+    PROC select = resolveEntryPoint(kind.selectPlain, kind.selectDecorated);
+    if (!select) return false;
+    PROC coord = kind.coordPlain ? resolveEntryPoint(kind.coordPlain, kind.coordDecorated)
+                                 : resolveSgisTexCoord();
+    if (!coord) return false;
+
+    selectTextureUnitProc = reinterpret_cast<SelectTextureUnitFn>(select);
+    multiTexCoordProc = reinterpret_cast<MultiTexCoordFn>(coord);
+    textureUnitBase = kind.unitBase;
+    if (kind.maxUnitsEnum != 0) maxTextureUnitsEnum = kind.maxUnitsEnum;
+    multitextureExtensionName = kind.name;
+    return true;
+}
+
+}  // namespace
+
+const char* chooseMultitexture() {
+    const char* chosen = nullptr;
+    for (const MultitextureKind* kind : {&kArb, &kExt, &kSgis}) {
+        if (loadMultitexture(*kind)) {
+            chosen = kind->name;
+            break;
+        }
+    }
+    if (multitextureExtensionName.length == 0) {
+        textureUnitCount = 1;
+    } else if (multitextureExtensionName == kSgis.name) {
+        textureUnitCount = 2;
+    } else {
+        getGlIntegers(static_cast<GLenum>(maxTextureUnitsEnum), &textureUnitCount);
+    }
+    return chosen;
+}
+
+void selectTextureUnit(int unit) {
+    selectTextureUnitProc(static_cast<GLenum>(textureUnitBase + unit));
+}
+
+void texCoordForUnit(float s, float t, int unit) {
+    if (unit != 0 && textureUnitBase != 0) {
+        multiTexCoordProc(static_cast<GLenum>(textureUnitBase + unit), s, t);
+    } else {
+        sendTexCoord(s, t);
+    }
+}
+
+namespace {
+
+void planeCoord(const float vertex[3], int unit, const float* sPlane, const float* tPlane) {
+    if (!sPlane || !tPlane) return;
+    float s = sPlane[0] * vertex[0] + sPlane[1] * vertex[1] + sPlane[2] * vertex[2];
+    float t = tPlane[0] * vertex[0] + tPlane[1] * vertex[1] + tPlane[2] * vertex[2];
+    // Unit 0, or one the hardware lacks, takes the ordinary coordinate.
+    if (textureUnitBase != 0 && unit > 0 && unit < textureUnitCount) {
+        multiTexCoordProc(static_cast<GLenum>(textureUnitBase + unit), s, t);
+    } else {
+        sendTexCoord(s, t);
+    }
+}
+
+}  // namespace
+
+void texGenVertex(const float vertex[3],
+                  int unit0, const float* sPlane0, const float* tPlane0,
+                  int unit1, const float* sPlane1, const float* tPlane1,
+                  int unit2, const float* sPlane2, const float* tPlane2,
+                  int unit3, const float* sPlane3, const float* tPlane3) {
+    planeCoord(vertex, unit0, sPlane0, tPlane0);
+    planeCoord(vertex, unit1, sPlane1, tPlane1);
+    planeCoord(vertex, unit2, sPlane2, tPlane2);
+    planeCoord(vertex, unit3, sPlane3, tPlane3);
+    sendVertex(vertex);
+}

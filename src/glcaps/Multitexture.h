@@ -1,0 +1,50 @@
+// Multitexture entry points found at run time, and the helpers that send
+// texture coordinates to a unit by index.
+#pragma once
+
+#include "core/String.h"
+#include "platform/Platform.h"
+
+#include <GL/gl.h>
+
+// Holder of one dynamically loaded library, loaded on first lookup.
+class OpenGLModule {
+public:
+    HMODULE handle;  // the loaded library, null while none is
+
+    explicit OpenGLModule(const char* name);
+    ~OpenGLModule();
+    OpenGLModule(const OpenGLModule&) = delete;
+    OpenGLModule& operator=(const OpenGLModule&) = delete;
+
+    void load(const char* name);
+    PROC procAddress(const char* name);  // loads "opengl32.dll" when nothing is loaded
+    void release();                      // frees the library; safe to repeat
+};
+
+using SelectTextureUnitFn = void (*)(GLenum unit);
+using MultiTexCoordFn = void (*)(GLenum unit, GLfloat s, GLfloat t);
+
+extern OpenGLModule openglModule;             // the GL library, loaded on demand, freed at exit
+extern SelectTextureUnitFn selectTextureUnitProc;  // makes the given unit enum the active one
+extern MultiTexCoordFn multiTexCoordProc;     // sets the (s, t) coordinate of the given unit enum
+extern int textureUnitBase;                   // enum of unit 0 for the chosen extension, 0 before
+extern int maxTextureUnitsEnum;               // the unit-count query of the chosen extension
+extern int textureUnitCount;                  // texture units available, 1 without multitexture
+extern String multitextureExtensionName;      // the chosen extension, empty before or without
+extern int primaryTextureUnit;                // unit of a surface's own texture (0)
+extern int projectionTextureUnit;             // unit of the texture projected from a light (1)
+
+// wglGetProcAddress, then the module by plain, then by decorated name.
+PROC resolveEntryPoint(const char* plainName, const char* decoratedName);
+// Tries ARB, EXT, SGIS; publishes the first that works. Null when none does.
+const char* chooseMultitexture();
+
+void selectTextureUnit(int unit);  // selectTextureUnitProc(textureUnitBase + unit)
+void texCoordForUnit(float s, float t, int unit);
+// Texture coordinates from plane pairs (a null plane skips its set), then the vertex.
+void texGenVertex(const float vertex[3],
+                  int unit0, const float* sPlane0, const float* tPlane0,
+                  int unit1, const float* sPlane1, const float* tPlane1,
+                  int unit2, const float* sPlane2, const float* tPlane2,
+                  int unit3, const float* sPlane3, const float* tPlane3);

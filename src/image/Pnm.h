@@ -1,0 +1,33 @@
+// Decoded images and the PNM reader (P2, P3, P5, P6; always RGB out).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "core/String.h"
+
+// A decoded image on the heap; its component count travels beside it.
+struct Bitmap {
+    std::uint16_t width;    // pixels per row
+    std::uint16_t height;   // rows, first file row first
+    unsigned char* pixels;  // owned, rows without gaps; released by freeBitmap
+};
+
+// Largest pixel buffer the reader will ask for; bigger images count as an
+// allocation failure, so a tiny file cannot declare gigabytes of pixels.
+constexpr std::size_t kMaxPixelBytes = std::size_t(1) << 30;
+
+// Next header or ASCII-sample token, comments and whitespace skipped; the
+// length stored (size counts the terminating zero), 0 at end of file.
+int readPnmToken(std::FILE* file, char* buffer, int size);
+// Type 1 to 6 from "P1".."P6", 0 when not PNM; fills width, height, maxval.
+int readPnmHeader(std::FILE* file, int& width, int& height, int& maxval);
+// New 3-component Bitmap, or null for anything that does not decode.
+Bitmap* readPnm(std::FILE* file);
+// readPnm on the file at path, opened "rb".
+Bitmap* loadPnmFile(const char* path);
+// Tries name (or name + ".ppm", ".pgm", ".pbm"); foundPath gets the one read.
+Bitmap* findImageFile(const String& name, String& foundPath);
+// A Bitmap of the given size with an uninitialised buffer of bytes, or null.
+Bitmap* newBitmap(int width, int height, std::size_t bytes);
+void freeBitmap(Bitmap* bitmap);

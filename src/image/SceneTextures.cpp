@@ -1,0 +1,145 @@
+#include "image/SceneTextures.h"
+
+#include <GL/glu.h>
+
+#include "app/Errors.h"
+#include "app/Settings.h"
+#include "glcaps/Capabilities.h"
+#include "glcaps/Multitexture.h"
+#include "image/FormatNames.h"
+#include "image/Upload.h"
+#include "platform/Platform.h"
+
+#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
+#endif
+
+GLuint lightTextures[4] = {0, 0, 0, 0};
+GLuint objectTexture = 0;
+GLuint floorTexture = 0;
+GLuint floorGlossTexture = 0;
+GLuint helpTexture = 0;
+GLuint shadowTextures[4] = {0, 0, 0, 0};
+
+namespace {
+
+[[noreturn]] void gluFailure(int code) {
+    const char* text = reinterpret_cast<const char*>(gluErrorString(code));
+    if (!text) text = "unknown GLU error";
+    errorLine(String("GLU Error: ") + text);
+    MessageBoxA(nullptr, text, "GLU Error", MB_ICONERROR);
+    quit(-1);
+}
+
+void createTexture(GLuint& texture) {
+    allocateTexture(texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void setWrapAndFilter(GLenum wrap, GLenum filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    setTextureFilter(filter);
+}
+
+}  // namespace
+
+Bitmap* readTextureImage(const String& name) {
+    String path;
+    Bitmap* bitmap = findImageFile(name, path);
+    if (bitmap) {
+        consoleLine(String("Loading ... \"") + path + "\".");
+        return bitmap;
+    }
+    String text = String("Can't open file \"") + name + "\" in path.";
+    errorLine(text);
+    MessageBoxA(nullptr, text.data, "Loading Image Error", MB_ICONERROR);
+    quit(-1);
+}
+
+void uploadTextureImage(const Bitmap* bitmap, const String& formatName, int components) {
+    int result = uploadMipmaps(bitmap, internalFormatFromName(formatName), components);
+    if (result != 0) gluFailure(result);
+}
+
+void loadTexture(const String& name, GLenum wrap, GLenum filter) {
+    if (name.length > 0) {
+        Bitmap* image = readTextureImage(name);
+        uploadTextureImage(image, "RGB", 3);
+        freeBitmap(image);
+    }
+    setWrapAndFilter(wrap, filter);
+}
+
+void loadTextureWithAlpha(const String& colourName, const String& alphaName, GLenum wrap,
+                          GLenum filter) {
+    if (colourName.length > 0) {
+        Bitmap* colour = readTextureImage(colourName);
+        Bitmap* alpha = readTextureImage(alphaName);
+        // Uploading a still 3-component image as 4 would read past its buffer.
+        if (addAlphaFromImage(colour, alpha) != 0) gluFailure(GLU_OUT_OF_MEMORY);
+        uploadTextureImage(colour, "RGBA", 4);
+        freeBitmap(colour);
+        freeBitmap(alpha);
+    }
+    setWrapAndFilter(wrap, filter);
+}
+
+void setTextureFilter(GLenum filter) {
+    GLenum magnification = filter;
+    switch (filter) {
+    case GL_NEAREST_MIPMAP_NEAREST:
+    case GL_NEAREST_MIPMAP_LINEAR: magnification = GL_NEAREST; break;
+    case GL_LINEAR_MIPMAP_NEAREST:
+    case GL_LINEAR_MIPMAP_LINEAR: magnification = GL_LINEAR; break;
+    default: break;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnification);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+}
+
+void setTextureAnisotropy(float level) {
+    if (anisotropyFilterName)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, level);
+}
+
+void applyAnisotropy(float level) {
+    const GLuint textures[] = {lightTextures[0], lightTextures[1], lightTextures[2],
+                               lightTextures[3], floorTexture,     floorGlossTexture,
+                               helpTexture};
+    for (GLuint texture : textures) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        setTextureAnisotropy(level);
+    }
+}
+
+// Leaves the primary texture unit active and the help texture bound on it.
+void loadSceneTextures() {
+    createTexture(lightTextures[0]);
+    loadTexture("spot", GL_CLAMP, GL_LINEAR);
+    createTexture(lightTextures[1]);
+    loadTexture("spot2", GL_CLAMP, GL_LINEAR);
+    lightTextures[2] = lightTextures[0];
+    lightTextures[3] = lightTextures[1];
+
+    for (GLuint& texture : shadowTextures) texture = 0;
+
+    createTexture(objectTexture);
+    loadTexture("object", GL_REPEAT, textureFilter);
+    createTexture(floorTexture);
+    loadTexture("floor.ppm", GL_REPEAT, textureFilter);
+    createTexture(floorGlossTexture);
+    loadTextureWithAlpha("floor.ppm", "floor.pgm", GL_REPEAT, textureFilter);
+    createTexture(helpTexture);
+    loadTexture("help", GL_CLAMP, textureFilter);
+
+    // Projected textures take eye-linear coordinates; planes and enables are
+    // set with the shadow maps.
+    selectTextureUnitProc(textureUnitBase + projectionTextureUnit);
+    glTexGenf(GL_S, GL_TEXTURE_GEN_MODE, 9216.0f);
+    glTexGenf(GL_T, GL_TEXTURE_GEN_MODE, 9216.0f);
+    glTexGenf(GL_Q, GL_TEXTURE_GEN_MODE, 9216.0f);
+    selectTextureUnitProc(textureUnitBase + primaryTextureUnit);
+
+    applyAnisotropy(anisotropyLevel);
+}

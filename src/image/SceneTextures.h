@@ -1,0 +1,32 @@
+// The scene's file-based textures and the parameter routines others reuse.
+#pragma once
+
+#include <GL/gl.h>
+
+#include "core/String.h"
+#include "image/Pnm.h"
+
+extern GLuint lightTextures[4];   // pattern each light projects: spot, spot2, spot, spot2
+extern GLuint objectTexture;      // surface of the scene objects
+extern GLuint floorTexture;       // floor colour
+extern GLuint floorGlossTexture;  // floor colour with the gloss map as alpha
+extern GLuint helpTexture;        // the help overlay picture
+extern GLuint shadowTextures[4];  // one index shadow map per light, 0 until created
+
+// The image found for name, with its loading line; fatal when there is none.
+Bitmap* readTextureImage(const String& name);
+// Mipmapped upload to the bound texture; fatal on a GLU error.
+void uploadTextureImage(const Bitmap* bitmap, const String& formatName, int components);
+// The bound texture: image (unless name is empty), wrap S and T, filters.
+void loadTexture(const String& name, GLenum wrap, GLenum filter);
+// As loadTexture, RGBA with the alpha from the grey value of alphaName.
+void loadTextureWithAlpha(const String& colourName, const String& alphaName, GLenum wrap,
+                          GLenum filter);
+// Magnification and minification filter of the bound texture from one value.
+void setTextureFilter(GLenum filter);
+// Anisotropy of the bound texture, when anisotropic filtering exists.
+void setTextureAnisotropy(float level);
+// setTextureAnisotropy on the light, floor and help textures; help stays bound.
+void applyAnisotropy(float level);
+// Creates every texture above at start-up.
+void loadSceneTextures();

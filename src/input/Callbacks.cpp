@@ -1,0 +1,120 @@
+#include "input/Callbacks.h"
+
+#include <GL/glut.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "app/Settings.h"
+#include "app/Stopwatch.h"
+
+double fovY = 50.0;
+double aspect = 1.0;
+float messagePos[3] = {-0.9f, 0.9f, 0.0f};
+int titleHoldCount = 0;
+int framesSinceFpsUpdate = 0;
+int lastTimerMs = 0;
+int prevTimerMs = 0;
+float measuredFps = 0.0f;
+char fpsBuffer[27] = "";
+String fpsText;
+
+bool setProjectionParameters(int width, int height) {
+    // A minimised window has no area: its aspect would be infinite and the
+    // mouse maths would divide by zero, so the last usable values stay.
+    if (width <= 0 || height <= 0) return false;
+    static const double sine25 = std::sin(0.43633231299858244);
+    if (width > height) {
+        double y = height * sine25 / width;
+        fovY = 25.0 + std::atan2(y, 1.0 - y * y) * (180.0 * 0.3183098861837907);
+    } else {
+        fovY = 50.0;
+    }
+    aspect = static_cast<double>(width) / height;
+    windowWidth = width;
+    windowHeight = height;
+    messagePos[0] = -0.9f;
+    messagePos[1] = static_cast<float>(1.0 - (1.0 / width) * 15.0 - 0.1);
+    messagePos[2] = 0.0f;
+    return true;
+}
+
+void reshape(int width, int height) {
+    glViewport(0, 0, width, height);
+    setProjectionParameters(width, height);
+    // Leaves the model-view matrix selected.
+    glMatrixMode(GL_MODELVIEW);
+    glutTimerFunc(1, timer, 1);
+}
+
+void idle() {
+    glutPostRedisplay();
+}
+
+void mouse(int button, int state, int x, int y) {
+    if (button == GLUT_LEFT_BUTTON) {
+        if (state == GLUT_DOWN) {
+            leftDragging = 1;
+            dragX = x;
+            dragY = y;
+        } else if (state == GLUT_UP) {
+            leftDragging = 0;
+        }
+    } else if (button == GLUT_RIGHT_BUTTON) {
+        if (state == GLUT_DOWN) rightDragging = 1;
+        else if (state == GLUT_UP) rightDragging = 0;
+    }
+    mouseX = x;
+    mouseY = y;
+}
+
+void motion(int x, int y) {
+    mouseX = x;
+    mouseY = y;
+}
+
+int timerClockMs() {
+    // The clock counts to 2^32; converting that straight to int would
+    // overflow after 24.8 days, so it wraps as the 32-bit count does.
+    return static_cast<int>(static_cast<std::uint32_t>(Stopwatch::now()));
+}
+
+void startFrameRateClock() {
+    lastTimerMs = timerClockMs();
+    prevTimerMs = lastTimerMs;
+}
+
+void measureFrameRate() {
+    if (titleHoldCount != 0) --titleHoldCount;
+    prevTimerMs = lastTimerMs;
+    lastTimerMs = timerClockMs();
+    if (framesSinceFpsUpdate == 0) return;
+    if (lastTimerMs > prevTimerMs)
+        measuredFps = framesSinceFpsUpdate / ((lastTimerMs - prevTimerMs) * 0.001f);
+    std::snprintf(fpsBuffer, sizeof fpsBuffer, "%7.2f FPS", measuredFps);
+    fpsText = fpsBuffer;
+    framesSinceFpsUpdate = 0;
+}
+
+String frameRateTitle() {
+    return fpsText + " " + windowTitle;
+}
+
+void timer(int value) {
+    measureFrameRate();
+    setTitleIfFree(frameRateTitle());
+    // Value 0 is the once-a-second chain; 1 and 2 are the two quick ticks
+    // after a reshape.
+    if (value == 0) glutTimerFunc(1000, timer, 0);
+    else if (value == 1) glutTimerFunc(1, timer, 2);
+}
+
+void setTitleMessage(const String& text, int count) {
+    titleHoldCount = count;
+    glutSetWindowTitle(text.data);
+}
+
+void setTitleIfFree(const String& text) {
+    if (titleHoldCount == 0) glutSetWindowTitle(text.data);
+}

@@ -1,0 +1,41 @@
+// The mouse, motion, reshape, idle and timer callbacks and the window-title
+// messages.
+#pragma once
+
+#include "core/String.h"
+
+extern double fovY;                // vertical field of view of the eye camera, degrees
+extern double aspect;              // width / height of the window's drawable area
+extern float messagePos[3];        // where overlay text starts, normalised device coordinates
+extern int titleHoldCount;         // timer ticks the current status message keeps the title
+extern int framesSinceFpsUpdate;   // frames drawn since the frame rate was last measured
+extern int lastTimerMs;            // whole-millisecond clock reading of the last timer tick
+extern int prevTimerMs;            // reading of the tick before it
+extern float measuredFps;          // last measured frame rate, 0 until measured
+extern char fpsBuffer[27];         // the frame-rate text as formatted
+extern String fpsText;             // the frame-rate text shown in the title and the overlay
+
+// GLUT callbacks.
+void reshape(int width, int height);
+void idle();
+void mouse(int button, int state, int x, int y);
+void motion(int x, int y);
+void timer(int value);
+
+// Shows text in the title at once and keeps it there for count timer ticks.
+void setTitleMessage(const String& text, int count);
+// Shows text in the title unless a status message holds it.
+void setTitleIfFree(const String& text);
+
+// The parts of reshape and timer that need no window.
+// Sets fovY, aspect, windowWidth/Height and messagePos for a new size; a size
+// without area keeps the last usable values. Returns whether it had an area.
+bool setProjectionParameters(int width, int height);
+// Counts down the title hold, reads the clock and measures the frame rate.
+void measureFrameRate();
+// The title the timer shows: the frame-rate text, a blank, the base title.
+String frameRateTitle();
+// The clock reading the timer works with, wrapped like a 32-bit count.
+int timerClockMs();
+// Starts the frame-rate measurement at the current clock reading.
+void startFrameRateClock();

@@ -1,0 +1,54 @@
+#include "platform/Platform.h"
+
+#include <GL/glx.h>
+#include <dlfcn.h>
+#include <strings.h>
+
+#include <ctime>
+
+namespace {
+
+ClockSource clockSource = nullptr;
+
+DWORD monotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    // Unsigned arithmetic wraps at 2^32 exactly as the 32-bit count does.
+    return static_cast<DWORD>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                              static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+const char* const kSystemGlLibrary = "libGL.so.1";
+
+}  // namespace
+
+DWORD timeGetTime() {
+    return clockSource ? clockSource() : monotonicMilliseconds();
+}
+
+// The monotonic clock already has millisecond granularity: every period is granted.
+UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
+UINT timeEndPeriod(UINT) { return TIMERR_NOERROR; }
+
+void setClockSource(ClockSource source) { clockSource = source; }
+
+HMODULE LoadLibraryA(const char* name) {
+    if (!name) return nullptr;
+    if (strcasecmp(name, "opengl32.dll") == 0) name = kSystemGlLibrary;
+    return dlopen(name, RTLD_NOW | RTLD_LOCAL);
+}
+
+PROC GetProcAddress(HMODULE module, const char* name) {
+    if (!module || !name) return nullptr;
+    return reinterpret_cast<PROC>(dlsym(module, name));
+}
+
+int FreeLibrary(HMODULE module) {
+    if (!module) return 0;
+    return dlclose(module) == 0 ? 1 : 0;
+}
+
+PROC wglGetProcAddress(const char* name) {
+    if (!name) return nullptr;
+    return reinterpret_cast<PROC>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}

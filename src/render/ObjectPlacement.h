@@ -1,0 +1,8 @@
+// Where the objects stand: the turn of the whole group and each object's
+// place and tumble, shared by every pass that draws them.
+#pragma once
+
+// Multiplies the group's rotation onto the model-view matrix.
+void applyGroupRotation();
+// Multiplies object's place on the ring and its tumble onto the model-view matrix.
+void placeObject(int object);

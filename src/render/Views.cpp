@@ -1,0 +1,54 @@
+#include "render/Views.h"
+
+#include <GL/glu.h>
+
+#include "app/GlState.h"
+#include "app/Settings.h"
+#include "input/Callbacks.h"
+#include "render/FrameLoop.h"
+#include "scene/Lights.h"
+#include "scene/SceneSetup.h"
+
+void setLightProjection(int light) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    double s = lightSpread;
+    if (spotLight) {
+        glFrustum(-s, s, -s, s, kLightNear, kLightFar);
+    } else {
+        double half = kOrthoFactor * s;
+        glOrtho(-half, half, -half, half, kLightNear, kLightFar);
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    setLightView(light);
+}
+
+void setLightView(int light) {
+    // The light's own view turned 180 degrees about its axis: the shadow
+    // camera's x and y are the negated x and y of the light's frame, which
+    // the projected texture coordinates rely on.
+    const LightState& state = lights[light];
+    glRotatef(state.orbitPhase.y, 0.0f, 0.0f, 1.0f);
+    glRotatef(state.tilt, -1.0f, 0.0f, 0.0f);
+    gluLookAt(state.position.x, state.position.y, state.position.z, 0.0, 0.0, 0.0, 0.0, -1.0,
+              0.0);
+}
+
+void setViewProjection(int view) {
+    if (view != -1) {
+        setLightProjection(view);
+        return;
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    double zNear = eyeDistance - kEyeDepthHalf;
+    double zFar = eyeDistance + kEyeDepthHalf;
+    if (zNear <= kEyeMinNear) zNear = kEyeMinNear;
+    gluPerspective(fovY, aspect, zNear, zFar);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0.0, 0.0, 0.0, 0.0, 0.0, -1.0, 0.0, 1.0, 0.0);
+    glTranslatef(0.0f, 0.0f, -eyeDistance);
+    glMultMatrixf(viewRotation);
+}

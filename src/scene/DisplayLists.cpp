@@ -1,0 +1,258 @@
+#include "scene/DisplayLists.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "app/Errors.h"
+#include "glcaps/Capabilities.h"
+#include "glcaps/Multitexture.h"
+#include "render/Combiners.h"
+#include "scene/Lights.h"
+
+Vector3 floorPoints[5] = {
+    {-5.0f, -5.0f, -2.0f}, {5.0f, -5.0f, -2.0f}, {5.0f, 5.0f, -2.0f},
+    {-5.0f, 5.0f, -2.0f},  {0.0f, 0.0f, -2.0f},
+};
+Vector3 objectPlaneS;
+Vector3 objectPlaneT;
+TexGenSets objectTexGen = kNoTexGen;
+
+GLuint objectList[4];
+GLuint objectIndexList[4];
+GLuint floorList;
+GLuint floorIndexList;
+GLuint floorMaskList;
+GLuint mirrorList;
+GLuint spotHousingList;
+GLuint parallelHousingList;
+GLuint spotLensList;
+GLuint parallelLensList;
+GLuint spotInnerDiscList;
+GLuint parallelInnerDiscList;
+GLuint markerMaterialList[4];
+GLuint spotBeamList[4];
+GLuint spotBeamBrightList[4];
+GLuint parallelBeamList[4];
+GLuint parallelBeamBrightList[4];
+GLuint screenQuadList;
+GLuint helpQuadList;
+GLuint fpsList;
+GLuint envTwoUnitList;
+GLuint envOneUnitList;
+
+void beginList(GLuint& list) {
+    allocateList(list);
+    glNewList(list, GL_COMPILE);
+}
+
+void drawFloorQuad(bool bare, const float* colour0, const float* colour1, const float* colour2,
+                   const float* colour3) {
+    const float* colours[4] = {colour0, colour1, colour2, colour3};
+    const float texCoords[4][2] = {{0.0f, 0.0f}, {2.0f, 0.0f}, {2.0f, 2.0f}, {0.0f, 2.0f}};
+    glBegin(GL_QUADS);
+    if (!bare) glNormal3f(0.0f, 0.0f, 1.0f);
+    for (int q = 0; q < 4; ++q) {
+        if (!bare) texCoordForUnit(texCoords[q][0], texCoords[q][1], primaryTextureUnit);
+        if (colours[q]) glColor4fv(colours[q]);
+        glVertex3fv(&floorPoints[q].x);
+    }
+    glEnd();
+}
+
+void drawSpotBeams(int light, float strength) {
+    const float k = strength / 8.0f;
+    const float* L = lightColour[light];
+    glBegin(GL_QUADS);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int j = 0; j < 8; ++j) {
+            float u = j - 3.5f;
+            float w = u * 2.0f / 9.0f;
+            float f = float(std::cos(u * M_PI / 24.0));
+            glColor3f(k * L[0], k * L[1], k * L[2]);
+            if (pass == 0) {
+                glVertex3f(0.7f * w, 0.7f, -0.7f);
+                glVertex3f(0.7f * w, -0.7f, -0.7f);
+                glColor3f(0.0f, 0.0f, 0.0f);
+                glVertex3f(4.0f * f * w, -4.0f * f, -4.0f * f);
+                glVertex3f(4.0f * f * w, 4.0f * f, -4.0f * f);
+            } else {
+                glVertex3f(-0.7f, 0.7f * w, -0.7f);
+                glVertex3f(0.7f, 0.7f * w, -0.7f);
+                glColor3f(0.0f, 0.0f, 0.0f);
+                glVertex3f(4.0f * f, 4.0f * f * w, -4.0f * f);
+                glVertex3f(-4.0f * f, 4.0f * f * w, -4.0f * f);
+            }
+        }
+    }
+    glEnd();
+}
+
+void drawParallelBeams(int light, float strength) {
+    const float k = strength / 8.0f;
+    const float* L = lightColour[light];
+    glBegin(GL_QUADS);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int j = 0; j < 8; ++j) {
+            float b = 10.0f * (j - 3.5f) * 2.0f / 9.0f;
+            glColor3f(k * L[0], k * L[1], k * L[2]);
+            if (pass == 0) {
+                glVertex3f(b, 10.0f, -0.7f);
+                glVertex3f(b, -10.0f, -0.7f);
+                glColor3f(0.0f, 0.0f, 0.0f);
+                glVertex3f(b, -10.0f, -4.0f);
+                glVertex3f(b, 10.0f, -4.0f);
+            } else {
+                glVertex3f(-10.0f, b, -0.7f);
+                glVertex3f(10.0f, b, -0.7f);
+                glColor3f(0.0f, 0.0f, 0.0f);
+                glVertex3f(10.0f, b, -4.0f);
+                glVertex3f(-10.0f, b, -4.0f);
+            }
+        }
+    }
+    glEnd();
+}
+
+namespace {
+
+// Housings, lenses, inner discs and marker materials; axis z, opening to -z.
+void buildMarkerLists() {
+    beginList(spotHousingList);
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, -0.525f);
+    drawCylinder(24, 0.35f, 1, 0.7f, 0, 0.175f, true, kNoTexGen);
+    glPopMatrix();
+    glEndList();
+
+    beginList(parallelHousingList);
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, -0.525f);
+    drawCylinder(24, 10.0f, 1, 10.0f, 0, 0.175f, true, kNoTexGen);
+    glPopMatrix();
+    glEndList();
+
+    beginList(spotLensList);
+    drawTexturedDisc(24, 0.7f, -0.7f);
+    glEndList();
+    beginList(parallelLensList);
+    drawTexturedDisc(24, 10.0f, -0.7f);
+    glEndList();
+    beginList(spotInnerDiscList);
+    drawDisc(24, 0.588f, -0.595f);
+    glEndList();
+    beginList(parallelInnerDiscList);
+    drawDisc(24, 9.9f, -0.525f);
+    glEndList();
+
+    // Outside in the marker colour with a strong highlight, inside glowing
+    // in the light's own colour.
+    for (int i = 0; i < 4; ++i) {
+        beginList(markerMaterialList[i]);
+        const float* c = markerColour[i];
+        setMaterial(GL_FRONT, c[0], c[1], c[2], 1.0f, 0.85f, 1.0f, 16.0f, kSameAsDiffuse);
+        setMaterial(GL_BACK, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, kSameAsDiffuse);
+        glMaterialfv(GL_BACK, GL_EMISSION, lightColour[i]);
+        glEndList();
+    }
+}
+
+void buildFloorLists() {
+    const float floorColour[4] = {1.0f, 1.0f, 1.0f, floorIndex * alphaIndexStep};
+
+    beginList(floorList);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, floorColour);
+    drawFloorQuad(false);
+    glEndList();
+
+    beginList(floorIndexList);
+    glPushMatrix();
+    glScalef(1.05f, 1.051f, 1.0f);
+    glColor4fv(floorColour);
+    drawFloorQuad(true);
+    glPopMatrix();
+    glEndList();
+
+    beginList(floorMaskList);
+    glPushMatrix();
+    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+    drawFloorQuad(true);
+    glPopMatrix();
+    glEndList();
+}
+
+void texturedQuad2d(float extent) {
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(-extent, -extent);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(extent, -extent);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(extent, extent);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(-extent, extent);
+    glEnd();
+}
+
+}  // namespace
+
+void buildDisplayLists() {
+    objectTexGen = kNoTexGen;
+    objectTexGen.sets[0] = TexGenSet{primaryTextureUnit, &objectPlaneS, &objectPlaneT};
+
+    buildMarkerLists();
+    buildObjectLists();
+    buildFloorLists();
+
+    // Leaves both matrices at identity with the projection matrix selected,
+    // and the current colour white.
+    beginList(screenQuadList);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    texturedQuad2d(1.0f);
+    glEndList();
+
+    // Reflection in the plane y = 2, where floorMaskList puts the floor.
+    beginList(mirrorList);
+    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+    glTranslatef(0.0f, 0.0f, -2.0f);
+    glScalef(1.0f, 1.0f, -1.0f);
+    glTranslatef(0.0f, 0.0f, 2.0f);
+    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    glEndList();
+
+    // Beam sheets leave the current colour black.
+    for (int i = 0; i < 4; ++i) {
+        beginList(spotBeamList[i]);
+        drawSpotBeams(i, 0.75f);
+        glEndList();
+        beginList(spotBeamBrightList[i]);
+        drawSpotBeams(i, 3.75f);
+        glEndList();
+        beginList(parallelBeamList[i]);
+        drawParallelBeams(i, 0.75f);
+        glEndList();
+        beginList(parallelBeamBrightList[i]);
+        drawParallelBeams(i, 3.75f);
+        glEndList();
+    }
+
+    beginList(helpQuadList);
+    texturedQuad2d(0.9f);
+    glEndList();
+
+    // Compiled later by the overlay with the frame-rate text.
+    allocateList(fpsList);
+
+    // Leaves the projection unit selected.
+    beginList(envTwoUnitList);
+    setupShadowCombiner();
+    glEndList();
+    // Leaves the primary unit selected.
+    beginList(envOneUnitList);
+    setupGlossCombiner();
+    glEndList();
+}

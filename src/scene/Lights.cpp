@@ -1,0 +1,124 @@
+#include "scene/Lights.h"
+
+#include "app/Settings.h"
+
+LightState lights[4];
+Vector3 lightAimPoint[4];
+
+const float lightColour[4][4] = {
+    {0.9f, 0.9f, 0.9f, 1.0f},
+    {0.9f, 0.9f, 0.9f, 1.0f},
+    {1.0f, 0.3f, 1.0f, 1.0f},
+    {0.3f, 1.0f, 0.4f, 1.0f},
+};
+float lightBrightColour[4][4];
+const float markerColour[4][4] = {
+    {0.4f, 1.0f, 0.4f, 1.0f},
+    {1.0f, 0.4f, 1.0f, 1.0f},
+    {1.0f, 0.9f, 0.1f, 1.0f},
+    {0.4f, 0.4f, 1.0f, 1.0f},
+};
+const float spotLightPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+const float parallelLightPosition[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+const float spotLightDirection[4] = {0.0f, 0.0f, -1.0f, 0.0f};
+float currentSpotDirection[4] = {0.0f, 0.0f, -1.0f, 0.0f};
+
+void setMaterial(GLenum face, float r, float g, float b, float alpha, float reflectance,
+                 float specular, float shininess, float ambientScale) {
+    float d = 1.0f - reflectance;
+    float diffuse[4] = {d * r, d * g, d * b, alpha};
+    float colour[3] = {r, g, b};
+    float specularColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (int c = 0; c < 3; ++c)
+        specularColour[c] = specular * (colour[c] + d * (1.0f - d * colour[c]));
+    if (specular == 0.0f) shininess = 0.0f;
+    if (ambientScale == kSameAsDiffuse) {
+        glMaterialfv(face, GL_AMBIENT_AND_DIFFUSE, diffuse);
+    } else {
+        float ambient[4] = {ambientScale * r, ambientScale * g, ambientScale * b, 1.0f};
+        glMaterialfv(face, GL_DIFFUSE, diffuse);
+        glMaterialfv(face, GL_AMBIENT, ambient);
+    }
+    glMaterialfv(face, GL_SPECULAR, specularColour);
+    glMaterialf(face, GL_SHININESS, shininess);
+}
+
+namespace {
+
+// Ambient, diffuse and specular from a colour and the three factors.
+void sendLightColours(GLenum light, const float ambient[4], const float diffuse[4],
+                      float specularScale) {
+    float specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (specularScale != 0.0f)
+        for (int c = 0; c < 3; ++c) specular[c] = specularScale * diffuse[c];
+    glLightfv(light, GL_AMBIENT, ambient);
+    glLightfv(light, GL_DIFFUSE, diffuse);
+    glLightfv(light, GL_SPECULAR, specular);
+}
+
+}  // namespace
+
+void setDirectionalLight(GLenum light, const Vector3& direction, const float colour[4],
+                         float ambientScale, float specularScale, float intensity) {
+    float ambientFactor = ambientScale != 0.0f ? ambientScale : 0.1f;
+    float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float diffuse[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (int c = 0; c < 3; ++c) {
+        ambient[c] = ambientFactor * colour[c] * intensity;
+        diffuse[c] = colour[c] * intensity;
+    }
+    Vector3 unit = normalized(direction);
+    float lightVector[4] = {unit.x, unit.y, unit.z, 0.0f};
+    glLightfv(light, GL_POSITION, lightVector);
+    sendLightColours(light, ambient, diffuse, specularScale);
+    glLightf(light, GL_CONSTANT_ATTENUATION, 1.0f);
+    glLightf(light, GL_LINEAR_ATTENUATION, 0.0f);
+    glLightf(light, GL_QUADRATIC_ATTENUATION, 0.0f);
+    glLightfv(light, GL_SPOT_DIRECTION, lightVector);
+    glLightf(light, GL_SPOT_CUTOFF, 180.0f);
+    glLightf(light, GL_SPOT_EXPONENT, 0.0f);
+}
+
+void setPointLight(GLenum light, const float position[4], const float colour[4],
+                   float ambientScale, float specularScale, float intensity,
+                   float constantAttenuation, float linearAttenuation,
+                   float quadraticAttenuation, const float* spotDirection, float spotCutoff,
+                   float spotExponent) {
+    float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float diffuse[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (int c = 0; c < 3; ++c) {
+        ambient[c] = ambientScale * colour[c] * intensity;
+        diffuse[c] = colour[c] * intensity;
+    }
+    if (spotDirection) {
+        Vector3 unit = normalized(Vector3(spotDirection[0], spotDirection[1], spotDirection[2]));
+        currentSpotDirection[0] = unit.x;
+        currentSpotDirection[1] = unit.y;
+        currentSpotDirection[2] = unit.z;
+        currentSpotDirection[3] = spotDirection[3];
+    }
+    glLightfv(light, GL_POSITION, position);
+    sendLightColours(light, ambient, diffuse, specularScale);
+    glLightf(light, GL_CONSTANT_ATTENUATION, constantAttenuation);
+    glLightf(light, GL_LINEAR_ATTENUATION, linearAttenuation);
+    glLightf(light, GL_QUADRATIC_ATTENUATION, quadraticAttenuation);
+    glLightfv(light, GL_SPOT_DIRECTION, currentSpotDirection);
+    glLightf(light, GL_SPOT_CUTOFF, spotCutoff);
+    glLightf(light, GL_SPOT_EXPONENT, spotExponent);
+}
+
+void configureLights() {
+    float intensity = 1.0f / (lightCount + 0.5f) + 0.3f;
+    shadowMapsDirty = 1;
+    for (int i = 0; i < 4; ++i) {
+        GLenum light = GL_LIGHT0 + i;
+        if (spotLight) {
+            // A cutoff of 180 is no GL cone: the visible cone is the projected texture.
+            setPointLight(light, spotLightPosition, lightColour[i], 0.0f, 0.0f, intensity,
+                          1.1f, 0.02f, 0.0f, spotLightDirection, 180.0f, 0.0f);
+        } else {
+            setDirectionalLight(light, Vector3(0.0f, 0.0f, 1.0f), lightColour[i], 0.0f, 0.0f,
+                                intensity * 0.6f);
+        }
+    }
+}

@@ -1,0 +1,128 @@
+// The four shadow-casting objects, each lit and as index version. The index
+// versions are slightly larger so that in the light's view they cover the lit
+// surface they stand for.
+#include <GL/gl.h>
+
+#include "glcaps/Capabilities.h"
+#include "scene/DisplayLists.h"
+#include "scene/Mesh.h"
+
+namespace {
+
+void indexColour(int index) { glColor4f(1.0f, 1.0f, 1.0f, index * alphaIndexStep); }
+
+void indexMaterial(int index) {
+    const float colour[4] = {1.0f, 1.0f, 1.0f, index * alphaIndexStep};
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, colour);
+}
+
+}  // namespace
+
+void drawCylinderRow(float s, int first, bool indexVersion) {
+    float r = indexVersion ? 0.2f * s + 0.04f : 0.2f * s;
+    float h = indexVersion ? s + 0.04f : s;
+    glPushMatrix();
+    glTranslatef(-0.8f, 0.0f, 0.0f);
+    for (int j = 0; j < 3; ++j) {
+        if (j > 0) glTranslatef(0.8f, 0.0f, 0.0f);
+        indexColour(first + j);
+        drawCylinder(16, r, 1, r, 1, h, !indexVersion, indexVersion ? kNoTexGen : objectTexGen);
+    }
+    glPopMatrix();
+}
+
+void drawCompoundObject(float s, int base, bool indexVersion) {
+    glPushMatrix();
+    glTranslatef(0.0f, -0.2f * s, 0.0f);
+    drawCylinderRow(s, base, indexVersion);
+    glTranslatef(0.0f, -0.6f * s, 0.0f);
+    glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
+    drawCylinderRow(s, base + 3, indexVersion);
+    glPopMatrix();
+
+    glPushMatrix();
+    indexColour(base + 6);
+    glTranslatef(0.0f, 0.8f * s, 0.0f);
+    FaceMesh sphere;
+    if (indexVersion) {
+        float radius = 0.7f * s + 0.04f;
+        sphere.buildOctahedron(radius, radius, radius, 1, true, true);
+        sphere.drawSubdivided(1, true, false, kNoTexGen);
+    } else {
+        float radius = 0.7f * s;
+        sphere.buildOctahedron(radius, radius, radius, 1, true, false);
+        sphere.drawSubdivided(1, true, true, objectTexGen);
+    }
+    glPopMatrix();
+}
+
+namespace {
+
+void buildCompound() {
+    // Colour material carries each part's index colour into its diffuse
+    // material; the attribute push restores colour material and the colour.
+    beginList(objectList[0]);
+    glPushAttrib(0xB57);
+    glColorMaterial(GL_FRONT, GL_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    drawCompoundObject(1.2f, compoundBaseIndex, false);
+    glPopAttrib();
+    glEndList();
+
+    beginList(objectIndexList[0]);
+    drawCompoundObject(1.2f, compoundBaseIndex, true);
+    glEndList();
+}
+
+void buildGeodesicSphere() {
+    const int index = 0;
+    beginList(objectList[3]);
+    indexMaterial(index);
+    FaceMesh lit;
+    lit.buildIcosahedron(1.0f, 1.0f, 1.0f, 2, true, true);
+    lit.drawSubdivided(2, true, true, objectTexGen);
+    glEndList();
+
+    beginList(objectIndexList[3]);
+    indexColour(index);
+    FaceMesh shadow;
+    shadow.buildIcosahedron(1.05f, 1.05f, 1.05f, 2, true, true);
+    shadow.drawSubdivided(2, true, false, kNoTexGen);
+    glEndList();
+}
+
+void buildTruncatedCone() {
+    const int index = 1;
+    beginList(objectList[2]);
+    indexMaterial(index);
+    drawCylinder(32, 0.54f, 1, 0.9f, 1, 0.72f, true, objectTexGen);
+    glEndList();
+
+    beginList(objectIndexList[2]);
+    indexColour(index);
+    drawCylinder(32, 0.57f, 1, 0.95f, 1, 0.77f, true, objectTexGen);
+    glEndList();
+}
+
+void buildIcosahedronObject() {
+    const int index = 2;
+    beginList(objectList[1]);
+    indexMaterial(index);
+    drawIcosahedron(1.0f, true, objectTexGen);
+    glEndList();
+
+    beginList(objectIndexList[1]);
+    indexColour(index);
+    drawIcosahedron(1.05f, false, objectTexGen);
+    glEndList();
+}
+
+}  // namespace
+
+// Slot 0, then 3, 2, 1.
+void buildObjectLists() {
+    buildCompound();
+    buildGeodesicSphere();
+    buildTruncatedCone();
+    buildIcosahedronObject();
+}

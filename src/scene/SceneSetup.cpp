@@ -1,0 +1,95 @@
+#include "scene/SceneSetup.h"
+
+#include <cstdint>
+
+#include "app/Settings.h"
+#include "scene/DisplayLists.h"
+#include "scene/Lights.h"
+
+ObjectMotion objectMotions[5];
+Vector3 groupAngles;
+Vector3 groupVelocity;
+float lightSpread;
+float lightSpreadTarget;
+const Vector3 objectPlaneSSource(1.0f, 0.0f, -1.0f);
+const Vector3 objectPlaneTSource(0.0f, -1.0f, 1.0f);
+
+namespace {
+std::uint32_t randomState = 1;
+}
+
+int randomInt() {
+    randomState = randomState * 214013u + 2531011u;
+    return int((randomState >> 16) & 0x7fffu);
+}
+
+void seedRandom(unsigned value) { randomState = value; }
+
+int randomSign() { return (randomInt() & 32) ? 1 : -1; }
+
+float randomUnit() { return float(randomInt()) / float(kRandomMax); }
+
+float randomAngle() { return float(randomInt()) * 360.0f / float(kRandomMax); }
+
+namespace {
+
+// (base + spread * u) with the sign drawn before u.
+float signedRate(float base, float spread) {
+    float sign = float(randomSign());
+    return (base + spread * randomUnit()) * sign;
+}
+
+}  // namespace
+
+void setUpScene() {
+    lightCount = 2;
+    objectCount = 4;
+    lightSpreadTarget = 0.4f;
+    lightSpread = 0.04f;
+
+    for (int i = 0; i < 4; ++i) {
+        LightState& light = lights[i];
+        float alternation = (i % 2 == 0) ? -1.0f : 1.0f;
+        light.baseDistance = 7.0f + 0.5f * i;
+        light.wobbleRate.y = signedRate(1.0f, 1.0f);
+        light.wobbleRate.x = signedRate(1.0f, 1.0f);
+        light.wobblePhase.x = randomAngle();
+        light.wobblePhase.y = randomAngle();
+        light.wobblePhase.z = 0.0f;
+        light.wobbleRate.z = 0.0f;
+        light.orbitRate.y = alternation * (1.0f + 2.0f * randomUnit());
+        light.orbitRate.x = signedRate(0.5f, 0.5f);
+        light.orbitPhase.z = randomAngle();
+        light.orbitPhase.y = randomAngle();
+        light.orbitPhase.x = randomAngle();
+        light.orbitRate.z = -alternation * (1.0f + randomUnit());
+        for (int c = 0; c < 3; ++c) {
+            float bright = 2.0f * lightColour[i][c];
+            lightBrightColour[i][c] = bright > 1.0f ? 1.0f : bright;
+        }
+        lightBrightColour[i][3] = 1.0f;
+    }
+
+    groupAngles.set(0.0f, 0.0f, 0.0f);
+    groupVelocity.set(0.0f, 0.0f, 1.0f);
+
+    for (ObjectMotion& motion : objectMotions) {
+        float r1 = signedRate(0.5f, 1.0f);
+        float r2 = signedRate(0.5f, 1.0f);
+        float r3 = signedRate(0.5f, 1.0f);
+        float p1 = randomAngle();
+        float p2 = randomAngle();
+        float p3 = randomAngle();
+        motion.angles.set(p2, p1, p3);
+        motion.angularVelocity.set(r3, r2, r1);
+    }
+}
+
+void prepareObjectPlanes() {
+    objectPlaneS = objectPlaneSSource;
+    objectPlaneS.normalize();
+    objectPlaneS = scaled(objectPlaneS, 0.33333334f);
+    objectPlaneT = objectPlaneTSource;
+    objectPlaneT.normalize();
+    objectPlaneT = scaled(objectPlaneT, 0.33333334f);
+}

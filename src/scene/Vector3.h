@@ -1,0 +1,27 @@
+// Three floats and the little geometry the scene is built with. Every 4x4
+// matrix in the program is 16 floats in OpenGL column-major order: row i,
+// column j at index 4j + i, translation in elements 12, 13, 14.
+#pragma once
+
+struct Vector3 {
+    float x, y, z;  // exactly these, so a Vector3 can go to glVertex3fv and friends
+
+    Vector3() = default;  // uninitialised, like a plain array of floats
+    constexpr Vector3(float x0, float y0, float z0) : x(x0), y(y0), z(z0) {}
+
+    Vector3& set(float x0, float y0, float z0);
+    // Unit length in place; a zero vector stays zero.
+    Vector3& normalize();
+    Vector3& operator+=(const Vector3& v);
+    // The point (x, y, z, 1) times an affine matrix; the fourth row is ignored.
+    Vector3& transformPoint(const float m[16]);
+};
+
+Vector3 normalized(const Vector3& v);
+Vector3 cross(const Vector3& a, const Vector3& b);
+// The unit normal of two edge vectors (zero for parallel edges).
+Vector3 unitNormal(const Vector3& a, const Vector3& b);
+Vector3 scaled(const Vector3& v, float s);
+
+// x to the integer power n; 1 for n = 0, 0 for x = 0 and any other n.
+double integerPower(double x, int n);

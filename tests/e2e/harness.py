@@ -1,0 +1,349 @@
+"""End-to-end harness: runs the built program in a real window and drives it.
+
+Standard library only; every call that waits is bounded by a timeout.
+
+    import harness
+    with harness.XServer() as x:              # a private Xvfb for this module
+        with harness.Program(["-w", "320"], display=x.display) as p:
+            win = p.wait_for_window()         # X window id (int)
+            harness.window_title(win, x.display)
+            harness.window_size(win, x.display)       # (width, height)
+            harness.press_key(win, "Escape", x.display)
+            code = p.wait_exit(10)            # kills and raises on timeout
+            p.stdout_text(), p.stderr_text()
+
+Each test module should start its own XServer (setUpModule), so pointer,
+focus and window names never clash with tests running in parallel.
+Environment: TARNWICK_EXE (the program), TARNWICK_DATA (its working
+directory, the texture images), TARNWICK_BOXPROBE (a lone message box).
+Keys and mouse go through xdotool (XTest), after moving the pointer over
+the target window so that focus is right without a window manager.
+Message boxes are found by caption: find_message_box / answer_message_box.
+"""
+
+import os
+import re
+import signal
+import subprocess
+import tempfile
+import time
+
+BOX_CLASS = "tarnwick-messagebox"
+DEFAULT_TITLE = "Tarnwick -- 'H' Toggle Help Information"
+COMMAND_TIMEOUT = 15
+
+
+class HarnessError(AssertionError):
+    """A wait ran out or a tool failed; fails the calling test."""
+
+
+def _x_env(display):
+    env = dict(os.environ)
+    if display:
+        env["DISPLAY"] = display
+    return env
+
+
+def x_tool(args, display=None, timeout=COMMAND_TIMEOUT, check=True):
+    """Runs an X tool (xdotool, xwininfo, import, ...) and returns its stdout."""
+    try:
+        done = subprocess.run(args, env=_x_env(display), capture_output=True,
+                              text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise HarnessError("timed out: %s" % " ".join(args))
+    if check and done.returncode != 0:
+        raise HarnessError("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                                  done.stderr.strip()))
+    return done.stdout
+
+
+class XServer:
+    """A private Xvfb on a free display number; stopped on exit."""
+
+    def __init__(self, width=1280, height=1024, first=140, last=400):
+        self.size = "%dx%dx24" % (width, height)
+        self.numbers = range(first, last)
+        self.process = None
+        self.display = None
+
+    def start(self):
+        for n in self.numbers:
+            if os.path.exists("/tmp/.X%d-lock" % n) or os.path.exists("/tmp/.X11-unix/X%d" % n):
+                continue
+            process = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", self.size,
+                                        "-nolisten", "tcp"],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and process.poll() is None:
+                probe = subprocess.run(["xdpyinfo", "-display", ":%d" % n],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                       timeout=COMMAND_TIMEOUT)
+                if probe.returncode == 0 and self._owns(n, process):
+                    self.process = process
+                    self.display = ":%d" % n
+                    return self
+                time.sleep(0.1)
+            _end(process)
+        raise HarnessError("no Xvfb could be started")
+
+    @staticmethod
+    def _owns(n, process):
+        # Another harness may have taken the same number a moment earlier.
+        try:
+            with open("/tmp/.X%d-lock" % n) as lock:
+                return process.poll() is None and int(lock.read().strip()) == process.pid
+        except (OSError, ValueError):
+            return False
+
+    def stop(self):
+        if self.process:
+            _end(self.process)
+            self.process = None
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
+def _end(process, grace=3):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(grace)
+
+
+class Program:
+    """The built program (or another executable), with captured output."""
+
+    def __init__(self, args=(), display=None, env=None, cwd=None, exe=None):
+        self.exe = exe or os.environ.get("TARNWICK_EXE")
+        if not self.exe:
+            raise HarnessError("TARNWICK_EXE is not set")
+        self.args = list(args)
+        self.display = display or os.environ.get("DISPLAY")
+        self.cwd = cwd or os.environ.get("TARNWICK_DATA") or os.getcwd()
+        os.makedirs(self.cwd, exist_ok=True)
+        self.extra_env = dict(env or {})
+        self.process = None
+        self.returncode = None
+
+    def start(self):
+        env = _x_env(self.display)
+        env.setdefault("GALLIUM_DRIVER", "llvmpipe")
+        env.update(self.extra_env)
+        self._out = tempfile.TemporaryFile()
+        self._err = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([self.exe] + self.args, cwd=self.cwd, env=env,
+                                        stdin=subprocess.DEVNULL, stdout=self._out,
+                                        stderr=self._err)
+        return self
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def _read(self, stream):
+        if stream.closed:
+            raise HarnessError("output read after kill()")
+        stream.flush()
+        stream.seek(0)
+        return stream.read().decode("latin-1")
+
+    def stdout_text(self):
+        return self._read(self._out)
+
+    def stderr_text(self):
+        return self._read(self._err)
+
+    def running(self):
+        return self.process is not None and self.process.poll() is None
+
+    def wait_for_window(self, name=None, timeout=20):
+        """The first visible window whose title matches the regex name
+        (default: any title starting with "Tarnwick")."""
+        return wait_for_window(name or "^Tarnwick", self.display, timeout, program=self)
+
+    def wait_for_output(self, pattern, timeout=20, stream="stdout"):
+        """Waits until stdout (or stderr) matches the regex; returns the text."""
+        deadline = time.monotonic() + timeout
+        read = self.stdout_text if stream == "stdout" else self.stderr_text
+        while True:
+            text = read()
+            if re.search(pattern, text, re.M):
+                return text
+            if not self.running() or time.monotonic() > deadline:
+                raise HarnessError("no %r on %s; got %r" % (pattern, stream, text))
+            time.sleep(0.05)
+
+    def wait_exit(self, timeout=20):
+        """The exit code; on timeout the program is killed and the test fails."""
+        try:
+            self.returncode = self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise HarnessError("program did not exit within %ss" % timeout)
+        return self.returncode
+
+    def kill(self):
+        """Ends the program if it still runs and releases the output files."""
+        if self.process and self.process.poll() is None:
+            self.process.send_signal(signal.SIGKILL)
+            self.process.wait(5)
+        for stream in (getattr(self, "_out", None), getattr(self, "_err", None)):
+            if stream and not stream.closed:
+                stream.close()
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.kill()
+
+
+def run_to_exit(args=(), display=None, env=None, timeout=30, exe=None):
+    """Runs a program that ends by itself; returns (code, stdout, stderr)."""
+    program = Program(args, display=display, env=env, exe=exe).start()
+    try:
+        code = program.wait_exit(timeout)
+        return code, program.stdout_text(), program.stderr_text()
+    finally:
+        program.kill()
+
+
+def window_class(window, display=None):
+    """The WM_CLASS instance name of the window, "" when it has none."""
+    out = x_tool(["xprop", "-id", str(window), "WM_CLASS"], display, check=False)
+    match = re.search(r'= "([^"]*)"', out)
+    return match.group(1) if match else ""
+
+
+def search_windows(display, name, classname=None):
+    """Visible window ids (ints) whose title matches the regex name,
+    optionally only those of the WM_CLASS instance classname."""
+    out = x_tool(["xdotool", "search", "--onlyvisible", "--name", name], display, check=False)
+    found = [int(line) for line in out.split()]
+    if classname is not None:
+        found = [w for w in found if window_class(w, display) == classname]
+    return found
+
+
+def wait_for_window(name, display=None, timeout=20, classname=None, program=None):
+    deadline = time.monotonic() + timeout
+    while True:
+        found = search_windows(display, name=name, classname=classname)
+        if found:
+            return found[0]
+        if program is not None and not program.running():
+            raise HarnessError("program ended (code %s) before a window %r appeared; stderr: %r"
+                               % (program.process.returncode, name, program.stderr_text()))
+        if time.monotonic() > deadline:
+            raise HarnessError("no window %r within %ss" % (name, timeout))
+        time.sleep(0.1)
+
+
+def window_title(window, display=None):
+    return x_tool(["xdotool", "getwindowname", str(window)], display).rstrip("\n")
+
+
+def wait_for_title(window, pattern, display=None, timeout=10):
+    """Waits until the title matches the regex; returns it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        title = window_title(window, display)
+        if re.search(pattern, title):
+            return title
+        if time.monotonic() > deadline:
+            raise HarnessError("title %r never matched %r" % (title, pattern))
+        time.sleep(0.1)
+
+
+def window_geometry(window, display=None):
+    """(x, y, width, height) of the window, position relative to the root."""
+    out = x_tool(["xwininfo", "-id", str(window)], display)
+    fields = {}
+    for line in out.splitlines():
+        key, _, value = line.strip().partition(":")
+        fields[key] = value.strip()
+    return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+            int(fields["Width"]), int(fields["Height"]))
+
+
+def window_size(window, display=None):
+    return window_geometry(window, display)[2:]
+
+
+def point_at(window, x, y, display=None):
+    x_tool(["xdotool", "mousemove", "--window", str(window), str(x), str(y)], display)
+
+
+def press_key(window, key, display=None):
+    """A real key event (XTest) with the pointer over the window; key is a
+    keysym name such as "Escape", "Return", "a" or "space"."""
+    point_at(window, 5, 5, display)
+    x_tool(["xdotool", "key", "--delay", "20", key], display)
+
+
+def type_keys(window, keys, display=None):
+    for key in keys:
+        press_key(window, key, display)
+
+
+def drag(window, start, end, button=1, display=None, steps=8):
+    """Presses button at start (window pixels), moves to end in steps, releases."""
+    point_at(window, start[0], start[1], display)
+    x_tool(["xdotool", "mousedown", str(button)], display)
+    try:
+        for i in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * i // steps
+            y = start[1] + (end[1] - start[1]) * i // steps
+            point_at(window, x, y, display)
+            time.sleep(0.02)
+    finally:
+        x_tool(["xdotool", "mouseup", str(button)], display)
+
+
+def click(window, x, y, button=1, display=None):
+    point_at(window, x, y, display)
+    x_tool(["xdotool", "click", str(button)], display)
+
+
+def screenshot(window, path, display=None):
+    """Saves the window's image as a PNG; returns the path."""
+    x_tool(["import", "-window", str(window), path], display, timeout=30)
+    return path
+
+
+def pixel(path, x, y):
+    """(r, g, b) of one pixel of a saved image, read through ImageMagick."""
+    out = subprocess.run(["convert", path, "-format", "%%[fx:int(255*p{%d,%d}.r)],"
+                          "%%[fx:int(255*p{%d,%d}.g)],%%[fx:int(255*p{%d,%d}.b)]"
+                          % (x, y, x, y, x, y), "info:"],
+                         capture_output=True, text=True, timeout=COMMAND_TIMEOUT, check=True)
+    return tuple(int(v) for v in out.stdout.strip().split(","))
+
+
+def posix_escape(text):
+    """Escapes text for the POSIX extended regexes that xdotool matches with."""
+    return "".join("\\" + c if c in ".[]{}()\\*+?^$|" else c for c in text)
+
+
+def find_message_box(caption, display=None, timeout=20):
+    """The window id of the message box with exactly this caption."""
+    return wait_for_window("^%s$" % posix_escape(caption), display, timeout, classname=BOX_CLASS)
+
+
+def answer_message_box(caption, key="Return", display=None, timeout=20):
+    """Finds the box and answers it with a key; returns its window id."""
+    box = find_message_box(caption, display, timeout)
+    press_key(box, key, display)
+    return box
+
+
+def window_exists(window, display=None):
+    out = x_tool(["xwininfo", "-id", str(window)], display, check=False)
+    return "Map State: IsViewable" in out

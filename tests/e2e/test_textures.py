@@ -1,0 +1,158 @@
+"""Texture loading: the loading lines, a missing image, and every PNM variant."""
+
+import os
+import shutil
+import tempfile
+import unittest
+
+import harness
+
+server = None
+NAMES = ["spot.ppm", "spot2.ppm", "object.ppm", "floor.ppm", "floor.pgm", "help.ppm"]
+
+
+def setUpModule():
+    global server
+    server = harness.XServer().start()
+
+
+def tearDownModule():
+    server.stop()
+
+
+def read_pnm(path):
+    """(magic, width, height, maxval, samples) of a binary PNM, comments skipped."""
+    with open(path, "rb") as source:
+        data = source.read()
+    tokens, pos = [], 0
+    while len(tokens) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos) + 1
+            continue
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        tokens.append(data[start:pos].decode())
+    magic, width, height, maxval = tokens[0], int(tokens[1]), int(tokens[2]), int(tokens[3])
+    return magic, width, height, maxval, list(data[pos + 1:])
+
+
+def grey_of(magic, samples):
+    return samples if magic == "P5" else [sum(samples[i:i + 3]) // 3 for i in range(0, len(samples), 3)]
+
+
+def colour_of(magic, samples):
+    return samples if magic == "P6" else [v for v in samples for _ in range(3)]
+
+
+def write_variant(path, magic, width, height, maxval, samples):
+    """Writes samples (0..255) rescaled to maxval, with comments in the header."""
+    scaled = [v * maxval // 255 for v in samples]
+    header = "%s\n# variant written by the test\n%d # width\n#height next\n%d\n%d\n" % (
+        magic, width, height, maxval)
+    with open(path, "wb") as out:
+        out.write(header.encode())
+        if magic in ("P5", "P6"):
+            out.write(bytes(scaled))
+        else:
+            per_line = 12
+            for i in range(0, len(scaled), per_line):
+                out.write((" ".join(str(v) for v in scaled[i:i + per_line]) + "\n").encode())
+                if i % (per_line * 400) == 0:
+                    out.write(b"# a comment among the samples\n")
+
+
+class TextureLoadingTest(unittest.TestCase):
+    def scratch_dir(self, names=NAMES):
+        data = os.environ.get("TARNWICK_DATA")
+        self.assertTrue(data, "TARNWICK_DATA is not set")
+        work = tempfile.mkdtemp(prefix="tarnwick-textures-")
+        self.addCleanup(shutil.rmtree, work, True)
+        for name in names:
+            shutil.copy(os.path.join(data, name), work)
+        return work
+
+    def start(self, cwd):
+        program = harness.Program([], display=server.display, cwd=cwd).start()
+        self.addCleanup(program.kill)
+        return program
+
+    def loading_lines(self, program):
+        return [line for line in program.stdout_text().split("\n") if line.startswith("Loading")]
+
+    def run_and_quit(self, cwd):
+        program = self.start(cwd)
+        window = program.wait_for_window(timeout=40)
+        program.wait_for_output(r'^Loading \.\.\. "help', timeout=40)
+        harness.wait_for_title(window, r"FPS", server.display, timeout=20)
+        harness.press_key(window, "Escape", server.display)
+        self.assertEqual(program.wait_exit(20), 0, program.stderr_text())
+        self.assertEqual(program.stderr_text(), "")
+        return program
+
+    def test_generated_images_load_in_order(self):
+        program = self.run_and_quit(self.scratch_dir())
+        self.assertEqual(self.loading_lines(program), [
+            'Loading ... "spot.ppm".', 'Loading ... "spot2.ppm".', 'Loading ... "object.ppm".',
+            'Loading ... "floor.ppm".', 'Loading ... "floor.ppm".', 'Loading ... "floor.pgm".',
+            'Loading ... "help.ppm".'])
+
+    def test_missing_help_is_fatal(self):
+        program = self.start(self.scratch_dir([n for n in NAMES if n != "help.ppm"]))
+        text = "Can't open file \"help\" in path."
+        program.wait_for_output("^" + harness.posix_escape(text) + "$", timeout=40, stream="stderr")
+        harness.answer_message_box("Loading Image Error", "Return", server.display, timeout=20)
+        self.assertEqual(program.wait_exit(20), 1)
+        self.assertEqual(program.stderr_text(), text + "\n")
+        self.assertEqual(len(self.loading_lines(program)), 6)
+
+    def test_malformed_images_are_reported_not_crashed_on(self):
+        cases = [
+            ("object.ppm", b"P6 0 4 255\n" + bytes(12)),
+            ("object.ppm", b"P6 4 65536 255\n" + bytes(12)),
+            ("object.ppm", b"P3 2 2 0\n1 2 3 4 5 6 7 8 9 10 11 12\n"),
+            ("object.ppm", b"P6 99999999999999999999 2 255\n"),
+            ("object.ppm", b"\x00\xffP6 2 2 255\n"),
+        ]
+        for name, content in cases:
+            with self.subTest(content=content[:24]):
+                work = self.scratch_dir([n for n in NAMES if n != name])
+                with open(os.path.join(work, name), "wb") as out:
+                    out.write(content)
+                # A P4 bitmap under the last extension tried is no image either.
+                with open(os.path.join(work, "object.pbm"), "wb") as out:
+                    out.write(b"P4 8 1 \x55")
+                program = self.start(work)
+                text = "Can't open file \"object\" in path."
+                program.wait_for_output(harness.posix_escape(text), timeout=40, stream="stderr")
+                harness.answer_message_box("Loading Image Error", "Return", server.display, 20)
+                self.assertEqual(program.wait_exit(20), 1)
+                self.assertEqual(program.stderr_text(), text + "\n")
+
+    def test_every_pnm_variant_loads_and_runs(self):
+        work = self.scratch_dir([])
+        data = os.environ["TARNWICK_DATA"]
+        # (source, written as, magic, maxval)
+        variants = [
+            ("spot.ppm", "spot.pgm", "P2", 15),
+            ("spot2.ppm", "spot2.ppm", "P3", 1000),
+            ("object.ppm", "object.ppm", "P6", 127),
+            ("floor.ppm", "floor.ppm", "P3", 65535),
+            ("floor.pgm", "floor.pgm", "P5", 100),
+            ("help.ppm", "help.pgm", "P5", 31),
+        ]
+        for source, target, magic, maxval in variants:
+            original, width, height, _, samples = read_pnm(os.path.join(data, source))
+            samples = grey_of(original, samples) if magic in ("P2", "P5") else colour_of(original, samples)
+            write_variant(os.path.join(work, target), magic, width, height, maxval, samples)
+        program = self.run_and_quit(work)
+        self.assertEqual(self.loading_lines(program), [
+            'Loading ... "spot.pgm".', 'Loading ... "spot2.ppm".', 'Loading ... "object.ppm".',
+            'Loading ... "floor.ppm".', 'Loading ... "floor.ppm".', 'Loading ... "floor.pgm".',
+            'Loading ... "help.pgm".'])
+
+
+if __name__ == "__main__":
+    unittest.main()

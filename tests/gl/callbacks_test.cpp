@@ -1,0 +1,104 @@
+// Reshape and the timer in a real window: viewport, projection after a
+// window without area, and the title the timer writes.
+#include <gtest/gtest.h>
+
+#include <GL/glut.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/Settings.h"
+#include "gl/support/GlWindow.h"
+#include "input/Callbacks.h"
+#include "platform/Platform.h"
+#include "render/FrameLoop.h"
+#include "render/Views.h"
+
+namespace {
+
+DWORD fakeNowMs = 0;
+DWORD fakeClock() { return fakeNowMs; }
+
+std::string windowName() {
+    char* name = nullptr;
+    std::string result;
+    if (XFetchName(glXGetCurrentDisplay(), glXGetCurrentDrawable(), &name) && name) {
+        result = name;
+        XFree(name);
+    }
+    return result;
+}
+
+class Callbacks : public ::testing::Test {
+protected:
+    void SetUp() override { openGlWindow(64, 64); }
+    void TearDown() override {
+        setClockSource(nullptr);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+};
+
+TEST_F(Callbacks, ReshapeSetsViewportAndSurvivesAWindowWithoutArea) {
+    glMatrixMode(GL_PROJECTION);
+    reshape(800, 400);
+    GLint viewport[4], mode;
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 800);
+    EXPECT_EQ(viewport[3], 400);
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    EXPECT_NEAR(fovY, 37.4712, 1e-3);
+
+    const int sizes[][2] = {{0, 0}, {800, 0}, {0, 1}};
+    for (const auto& size : sizes) {
+        reshape(size[0], size[1]);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_DOUBLE_EQ(aspect, 2.0);
+        EXPECT_EQ(windowWidth, 800);
+        eyeDistance = 16.0f;
+        setViewProjection(-1);
+        float p[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, p);
+        for (float v : p) EXPECT_TRUE(std::isfinite(v)) << size[0] << "x" << size[1];
+    }
+    reshape(1, 1);
+    EXPECT_DOUBLE_EQ(aspect, 1.0);
+    EXPECT_DOUBLE_EQ(fovY, 50.0);
+}
+
+TEST_F(Callbacks, TimerWritesRateAndTitleUnlessAMessageHoldsIt) {
+    setClockSource(fakeClock);
+    fakeNowMs = 10000;
+    startFrameRateClock();
+    windowTitle = "Base Title";
+    fpsText = "";
+    titleHoldCount = 0;
+
+    framesSinceFpsUpdate = 120;
+    fakeNowMs += 1000;
+    timer(2);
+    EXPECT_EQ(windowName(), " 120.00 FPS Base Title");
+
+    setTitleMessage("Disable Reflection.", 3);
+    EXPECT_EQ(windowName(), "Disable Reflection.");
+    const char* const afterTicks[] = {"Disable Reflection.", "Disable Reflection.",
+                                      "  60.00 FPS Base Title"};
+    for (const char* expected : afterTicks) {
+        framesSinceFpsUpdate = 60;
+        fakeNowMs += 1000;
+        timer(2);
+        EXPECT_EQ(windowName(), expected);
+    }
+    EXPECT_EQ(titleHoldCount, 0);
+
+    setTitleIfFree("free");
+    EXPECT_EQ(windowName(), "free");
+    titleHoldCount = 1;
+    setTitleIfFree("held");
+    EXPECT_EQ(windowName(), "free");
+    titleHoldCount = 0;
+}
+
+}  // namespace

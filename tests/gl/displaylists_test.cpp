@@ -1,0 +1,560 @@
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <set>
+#include <vector>
+
+#include "gl/FeedbackCapture.h"
+#include "gl/support/GlWindow.h"
+#include "glcaps/Capabilities.h"
+#include "glcaps/Multitexture.h"
+#include "scene/DisplayLists.h"
+#include "scene/Lights.h"
+#include "scene/SceneSetup.h"
+
+namespace {
+
+constexpr int kSize = 128;
+
+class DisplayLists : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        openGlWindow(kSize, kSize);
+        // What start-up does before the lists are built.
+        queryAlphaPlanes();
+        ASSERT_EQ(reportCapabilities(), 0);
+        primaryTextureUnit = 0;
+        projectionTextureUnit = 1;
+        prepareObjectPlanes();
+        buildDisplayLists();
+        buildError = glGetError();
+    }
+    void SetUp() override {
+        openGlWindow(kSize, kSize);
+        ASSERT_EQ(buildError, GLenum(GL_NO_ERROR));
+        ASSERT_GE(alphaBits, 8) << "the index read-back needs 8 alpha bits";
+        ASSERT_FLOAT_EQ(alphaIndexStep, 1.0f / 256);
+        selectTextureUnit(0);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    void TearDown() override { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
+    static GLenum buildError;
+};
+GLenum DisplayLists::buildError = GL_NO_ERROR;
+
+std::vector<GLuint> allListNames() {
+    std::vector<GLuint> names = {floorList,       floorIndexList,    floorMaskList,
+                                 mirrorList,      spotHousingList,   parallelHousingList,
+                                 spotLensList,    parallelLensList,  spotInnerDiscList,
+                                 parallelInnerDiscList, screenQuadList, helpQuadList,
+                                 fpsList,         envTwoUnitList,    envOneUnitList};
+    for (int i = 0; i < 4; ++i) {
+        for (GLuint n : {objectList[i], objectIndexList[i], markerMaterialList[i], spotBeamList[i],
+                         spotBeamBrightList[i], parallelBeamList[i], parallelBeamBrightList[i]})
+            names.push_back(n);
+    }
+    return names;
+}
+
+TEST_F(DisplayLists, EveryListHasItsOwnName) {
+    std::vector<GLuint> names = allListNames();
+    std::set<GLuint> distinct(names.begin(), names.end());
+    EXPECT_EQ(distinct.size(), names.size());
+    EXPECT_EQ(distinct.count(0u), 0u);
+    for (GLuint name : names)
+        if (name != fpsList) {
+            EXPECT_TRUE(glIsList(name)) << name;
+        }
+}
+
+// Draws a list in a clean state and returns the alpha bytes it left (the
+// cleared background, 255, excluded) and whether every drawn pixel is white.
+struct Coverage {
+    std::set<int> alphas;
+    bool white = true;
+};
+
+Coverage drawnAlphas(GLuint list, float extent, bool lit) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DITHER);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    if (lit) {
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+    } else {
+        glDisable(GL_LIGHTING);
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-extent, extent, -extent, extent, -2 * extent, 2 * extent);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // Tilted so that every part of the compound object shows.
+    glRotatef(35, 1, 0, 0);
+    glRotatef(30, 0, 1, 0);
+    glCallList(list);
+    glPopAttrib();
+    std::vector<unsigned char> rgba(kSize * kSize * 4);
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    Coverage coverage;
+    for (int p = 0; p < kSize * kSize; ++p) {
+        int alpha = rgba[4 * p + 3];
+        if (alpha == 255) continue;
+        coverage.alphas.insert(alpha);
+        if (rgba[4 * p] != 255 || rgba[4 * p + 1] != 255 || rgba[4 * p + 2] != 255)
+            coverage.white = false;
+    }
+    return coverage;
+}
+
+struct IndexCase {
+    const char* name;
+    const GLuint* list;
+    float extent;
+    std::set<int> indices;
+};
+
+TEST_F(DisplayLists, IndexListsWriteExactlyTheirIndices) {
+    const IndexCase cases[] = {
+        {"compound", &objectIndexList[0], 2.5f, {4, 5, 6, 7, 8, 9, 10}},
+        {"icosahedron", &objectIndexList[1], 1.5f, {2}},
+        {"cone", &objectIndexList[2], 1.5f, {1}},
+        {"geodesic sphere", &objectIndexList[3], 1.5f, {0}},
+        {"floor", &floorIndexList, 8, {12}},
+    };
+    for (const IndexCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Coverage coverage = drawnAlphas(*c.list, c.extent, false);
+        EXPECT_EQ(coverage.alphas, c.indices);
+        EXPECT_TRUE(coverage.white);
+    }
+}
+
+TEST_F(DisplayLists, LitListsCarryTheSameIndexInTheirAlpha) {
+    const IndexCase cases[] = {
+        {"compound", &objectList[0], 2.5f, {4, 5, 6, 7, 8, 9, 10}},
+        {"icosahedron", &objectList[1], 1.5f, {2}},
+        {"cone", &objectList[2], 1.5f, {1}},
+        {"geodesic sphere", &objectList[3], 1.5f, {0}},
+        {"floor", &floorList, 8, {12}},
+    };
+    for (const IndexCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(drawnAlphas(*c.list, c.extent, true).alphas, c.indices);
+    }
+}
+
+TEST_F(DisplayLists, CompoundLitListRestoresColourMaterialAndColour) {
+    for (bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled ? "colour material on" : "colour material off");
+        glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+        if (enabled) glEnable(GL_COLOR_MATERIAL);
+        else glDisable(GL_COLOR_MATERIAL);
+        glColor4f(0.25f, 0.5f, 0.75f, 0.125f);
+        glCallList(objectList[0]);
+        EXPECT_EQ(bool(glIsEnabled(GL_COLOR_MATERIAL)), enabled);
+        GLint mode = 0;
+        glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &mode);
+        EXPECT_EQ(mode, GL_AMBIENT_AND_DIFFUSE);
+        float colour[4];
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        EXPECT_FLOAT_EQ(colour[0], 0.25f);
+        EXPECT_FLOAT_EQ(colour[1], 0.5f);
+        EXPECT_FLOAT_EQ(colour[2], 0.75f);
+        EXPECT_FLOAT_EQ(colour[3], 0.125f);
+        glDisable(GL_COLOR_MATERIAL);
+    }
+}
+
+bool isIdentity(const float m[16]) {
+    for (int i = 0; i < 16; ++i)
+        if (m[i] != ((i % 5 == 0) ? 1.0f : 0.0f)) return false;
+    return true;
+}
+
+TEST_F(DisplayLists, ScreenQuadLeavesIdentityWithProjectionSelected) {
+    glMatrixMode(GL_PROJECTION);
+    glOrtho(-3, 5, -2, 7, -1, 9);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(1, 2, 3);
+    glRotatef(40, 0, 1, 0);
+    glColor3f(0.2f, 0.3f, 0.4f);
+    glCallList(screenQuadList);
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_PROJECTION);
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    EXPECT_TRUE(isIdentity(m));
+    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    EXPECT_TRUE(isIdentity(m));
+    float colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_FLOAT_EQ(colour[0] + colour[1] + colour[2], 3.0f);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+struct QuadCase {
+    const char* name;
+    GLuint* list;
+    float extent;
+};
+
+TEST_F(DisplayLists, ScreenAndHelpQuadsCoverTheirSquares) {
+    const QuadCase cases[] = {{"screen", &screenQuadList, 1}, {"help", &helpQuadList, 0.9f}};
+    for (const QuadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto triangles = captureTriangles([&] { glCallList(*c.list); });
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        ASSERT_EQ(triangles.size(), 2u);
+        for (const CapturedTriangle& t : triangles)
+            for (const CapturedVertex& v : t.v) {
+                // No view matrix was loaded for the capture: window = NDC.
+                float x = v.position.x / kCaptureExtent, y = v.position.y / kCaptureExtent;
+                EXPECT_NEAR(std::fabs(x), c.extent, 1e-3f);
+                EXPECT_NEAR(std::fabs(y), c.extent, 1e-3f);
+                EXPECT_FLOAT_EQ(v.texCoord[0], x > 0 ? 1.0f : 0.0f);
+                EXPECT_FLOAT_EQ(v.texCoord[1], y > 0 ? 1.0f : 0.0f);
+            }
+    }
+}
+
+TEST_F(DisplayLists, MirrorReflectsInTheFloorMaskPlane) {
+    glCallList(mirrorList);
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const Vector3 points[] = {{1, 0.5f, 3}, {-2, 2, 0}, {0, -7, 4}};
+    for (const Vector3& p : points) {
+        Vector3 q = p;
+        q.transformPoint(m);
+        EXPECT_NEAR(q.x, p.x, 1e-5f);
+        EXPECT_NEAR(q.y, 4 - p.y, 1e-5f);
+        EXPECT_NEAR(q.z, p.z, 1e-5f);
+    }
+    glLoadIdentity();
+    loadCaptureView();
+    auto mask = captureTriangles([] {
+        glScalef(0.5f, 0.5f, 0.5f);
+        glCallList(floorMaskList);
+    });
+    ASSERT_EQ(mask.size(), 2u);
+    for (const CapturedTriangle& t : mask)
+        for (const CapturedVertex& v : t.v) {
+            EXPECT_NEAR(v.position.y * 2, 2.0f, 2e-3f);
+            EXPECT_NEAR(std::fabs(v.position.x * 2), 5.0f, 2e-3f);
+            EXPECT_NEAR(std::fabs(v.position.z * 2), 5.0f, 2e-3f);
+        }
+}
+
+TEST_F(DisplayLists, FloorListsPlaceAndTextureTheFloor) {
+    loadCaptureView();
+    auto lit = captureWithNormals([] {
+        glScalef(0.5f, 0.5f, 0.5f);
+        glCallList(floorList);
+    });
+    ASSERT_EQ(lit.size(), 2u);
+    for (const CapturedTriangle& t : lit) {
+        EXPECT_GT(windingNormal(t).z, 0.99f);
+        for (const CapturedVertex& v : t.v) {
+            EXPECT_NEAR(v.position.z * 2, -2.0f, 2e-3f);
+            EXPECT_NEAR(std::fabs(v.position.x * 2), 5.0f, 2e-3f);
+            EXPECT_FLOAT_EQ(v.texCoord[0], v.position.x > 0 ? 2.0f : 0.0f);
+            EXPECT_FLOAT_EQ(v.texCoord[1], v.position.y > 0 ? 2.0f : 0.0f);
+            EXPECT_NEAR(v.normal.z, 1.0f, 0.01f);
+        }
+    }
+    loadCaptureView();
+    auto index = captureTriangles([] {
+        glScalef(0.5f, 0.5f, 0.5f);
+        glCallList(floorIndexList);
+    });
+    ASSERT_EQ(index.size(), 2u);
+    for (const CapturedTriangle& t : index)
+        for (const CapturedVertex& v : t.v) {
+            EXPECT_NEAR(std::fabs(v.position.x * 2), 5.25f, 2e-3f);
+            EXPECT_NEAR(std::fabs(v.position.y * 2), 5.255f, 2e-3f);
+        }
+}
+
+struct MarkerCase {
+    float diffuse[3];   // 0.15 of the marker colour
+    float specular[3];  // v + 0.15 (1 - 0.15 v)
+    float emission[3];  // the light's colour
+};
+
+TEST_F(DisplayLists, MarkerMaterials) {
+    const MarkerCase cases[4] = {
+        {{0.06f, 0.15f, 0.06f}, {0.541f, 1.1275f, 0.541f}, {0.9f, 0.9f, 0.9f}},
+        {{0.15f, 0.06f, 0.15f}, {1.1275f, 0.541f, 1.1275f}, {0.9f, 0.9f, 0.9f}},
+        {{0.15f, 0.135f, 0.015f}, {1.1275f, 1.02975f, 0.24775f}, {1, 0.3f, 1}},
+        {{0.06f, 0.06f, 0.15f}, {0.541f, 0.541f, 1.1275f}, {0.3f, 1, 0.4f}},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(testing::Message() << "light " << i);
+        const MarkerCase& c = cases[i];
+        glCallList(markerMaterialList[i]);
+        float v[4];
+        for (GLenum p : {GL_AMBIENT, GL_DIFFUSE}) {
+            glGetMaterialfv(GL_FRONT, p, v);
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(v[k], c.diffuse[k], 1e-5f);
+            EXPECT_FLOAT_EQ(v[3], 1.0f);
+            glGetMaterialfv(GL_BACK, p, v);
+            EXPECT_FLOAT_EQ(v[0] + v[1] + v[2] + v[3], 0.0f);
+        }
+        glGetMaterialfv(GL_FRONT, GL_SPECULAR, v);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(v[k], c.specular[k], 1e-5f);
+        glGetMaterialfv(GL_FRONT, GL_SHININESS, v);
+        EXPECT_FLOAT_EQ(v[0], 16.0f);
+        glGetMaterialfv(GL_BACK, GL_SPECULAR, v);
+        EXPECT_FLOAT_EQ(v[0] + v[1] + v[2], 0.0f);
+        glGetMaterialfv(GL_BACK, GL_SHININESS, v);
+        EXPECT_FLOAT_EQ(v[0], 0.0f);
+        glGetMaterialfv(GL_BACK, GL_EMISSION, v);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(v[k], c.emission[k], 1e-6f);
+    }
+    const float black[4] = {0, 0, 0, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+}
+
+// Mesa drops every primitive after the first of another type when a list is
+// replayed in feedback mode, so only single-primitive lists are captured;
+// the housings (a fan and a quad strip) are measured by their silhouette.
+TEST_F(DisplayLists, LensesAndInnerDiscs) {
+    struct Case {
+        const char* name;
+        GLuint list;
+        float scale;
+        float z, radius;
+    };
+    const Case cases[] = {
+        {"spot lens", spotLensList, 1, -0.7f, 0.7f},
+        {"parallel lens", parallelLensList, 0.2f, -0.7f, 10},
+        {"spot inner disc", spotInnerDiscList, 1, -0.595f, 0.588f},
+        {"parallel inner disc", parallelInnerDiscList, 0.2f, -0.525f, 9.9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadCaptureView();
+        auto triangles = captureTriangles([&] {
+            glScalef(c.scale, c.scale, 1);
+            glCallList(c.list);
+        });
+        EXPECT_EQ(triangles.size(), 24u);
+        for (const CapturedTriangle& t : triangles) {
+            EXPECT_LT(windingNormal(t).z, -0.99f);
+            for (const CapturedVertex& v : t.v) {
+                EXPECT_NEAR(v.position.z, c.z, 2e-3f);
+                float r = std::hypot(v.position.x, v.position.y) / c.scale;
+                EXPECT_TRUE(r < 0.01f || std::fabs(r - c.radius) < 0.01f * c.radius) << r;
+            }
+        }
+    }
+}
+
+// Width of the drawn silhouette in each pixel row, seen from the side (-y).
+std::vector<int> silhouetteWidths(GLuint list, float scale) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glColor3f(1, 1, 1);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -2, 2);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(-90, 1, 0, 0);  // scene z becomes window y
+    glScalef(scale, scale, 1);
+    glCallList(list);
+    glPopAttrib();
+    std::vector<unsigned char> red(kSize * kSize);
+    glReadPixels(0, 0, kSize, kSize, GL_RED, GL_UNSIGNED_BYTE, red.data());
+    std::vector<int> widths(kSize, 0);
+    for (int row = 0; row < kSize; ++row)
+        for (int col = 0; col < kSize; ++col) widths[row] += red[row * kSize + col] ? 1 : 0;
+    return widths;
+}
+
+TEST_F(DisplayLists, HousingsAreConesBetweenTheirRims) {
+    // 64 pixels per unit; row of window height z: (z + 1) * 64.
+    struct Case {
+        const char* name;
+        GLuint list;
+        float scale;
+        float innerRadius, outerRadius;
+    };
+    const Case cases[] = {{"spot", spotHousingList, 1, 0.35f, 0.7f},
+                          {"parallel", parallelHousingList, 0.07f, 0.7f, 0.7f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> widths = silhouetteWidths(c.list, c.scale);
+        int first = kSize, last = -1;
+        for (int row = 0; row < kSize; ++row)
+            if (widths[row] > 0) {
+                first = std::min(first, row);
+                last = std::max(last, row);
+            }
+        EXPECT_NEAR(first, (1 - 0.7f) * 64, 1.5f);
+        EXPECT_NEAR(last, (1 - 0.35f) * 64, 1.5f);
+        for (float z : {-0.4f, -0.525f, -0.65f}) {
+            float radius = c.innerRadius + (c.outerRadius - c.innerRadius) * (-0.35f - z) / 0.35f;
+            EXPECT_NEAR(widths[int((z + 1) * 64)], 2 * radius * 64, 3) << "z " << z;
+        }
+    }
+}
+
+TEST_F(DisplayLists, BeamSheets) {
+    struct Case {
+        const char* name;
+        GLuint list;
+        int light;
+        float strength;
+        bool spot;
+    };
+    const Case cases[] = {
+        {"spot 0", spotBeamList[0], 0, 0.75f, true},
+        {"spot bright 2", spotBeamBrightList[2], 2, 3.75f, true},
+        {"parallel 3", parallelBeamList[3], 3, 0.75f, false},
+        {"parallel bright 1", parallelBeamBrightList[1], 1, 3.75f, false},
+    };
+    const float colours[4][3] = {{0.9f, 0.9f, 0.9f}, {0.9f, 0.9f, 0.9f}, {1, 0.3f, 1}, {0.3f, 1, 0.4f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float scale = c.spot ? 1.0f : 0.3f;
+        loadCaptureView();
+        auto triangles = captureTriangles([&] {
+            glScalef(scale, scale, 1);
+            glCallList(c.list);
+        });
+        EXPECT_EQ(triangles.size(), 32u);
+        int mouth = 0, far = 0;
+        for (const CapturedTriangle& t : triangles)
+            for (const CapturedVertex& v : t.v) {
+                float x = v.position.x / scale, y = v.position.y / scale, z = v.position.z;
+                if (std::fabs(z + 0.7f) < 2e-3f) {
+                    ++mouth;
+                    float reach = c.spot ? 0.7f : 10;
+                    EXPECT_LE(std::fabs(x), reach + 0.01f);
+                    EXPECT_LE(std::fabs(y), reach + 0.01f);
+                    for (int k = 0; k < 3; ++k)
+                        EXPECT_NEAR(v.colour[k], c.strength / 8 * colours[c.light][k], 2e-3f);
+                } else {
+                    ++far;
+                    if (c.spot) {
+                        EXPECT_GE(z, -4.0f - 2e-3f);
+                        EXPECT_LE(z, -4.0f * std::cos(3.5f * 3.14159265f / 24) + 2e-3f);
+                        EXPECT_NEAR(std::max(std::fabs(x), std::fabs(y)), -z, 0.01f);
+                    } else {
+                        EXPECT_NEAR(z, -4.0f, 2e-3f);
+                    }
+                    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(v.colour[k], 0.0f);
+                }
+            }
+        EXPECT_EQ(mouth, far);
+    }
+}
+
+// Texture of one texel, to see the combiners act.
+GLuint texel(unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const unsigned char pixel[4] = {r, g, b, a};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return name;
+}
+
+// Draws a full-window quad in colour (0.5, 1, 1, primaryAlpha) and returns the pixel.
+std::vector<int> drawCombined(float primaryAlpha) {
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_DITHER);
+    glDisable(GL_ALPHA_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor4f(0.5f, 1, 1, primaryAlpha);
+    glBegin(GL_QUADS);
+    glVertex2f(-1, -1);
+    glVertex2f(1, -1);
+    glVertex2f(1, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    unsigned char pixel[4];
+    glReadPixels(kSize / 2, kSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return {pixel[0], pixel[1], pixel[2], pixel[3]};
+}
+
+struct CombineCase {
+    float primaryAlpha;
+    unsigned char texelAlpha;
+    int expectedAlpha;
+};
+
+TEST_F(DisplayLists, ShadowCombinerComparesIndices) {
+    // Projection unit only: alpha = 0.5 + own - seen, colour = primary x texel.
+    GLuint texture = 0;
+    const CombineCase cases[] = {
+        {12 / 256.0f, 12, 128}, {12 / 256.0f, 11, 129}, {2 / 256.0f, 10, 120}, {0, 0, 128}};
+    for (const CombineCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.primaryAlpha * 256 << " against " << int(c.texelAlpha));
+        glCallList(envTwoUnitList);
+        GLint active = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        EXPECT_EQ(active, GL_TEXTURE1);
+        selectTextureUnit(0);
+        glDisable(GL_TEXTURE_2D);
+        selectTextureUnit(1);
+        texture = texel(255, 128, 255, c.texelAlpha);
+        glEnable(GL_TEXTURE_2D);
+        std::vector<int> pixel = drawCombined(c.primaryAlpha);
+        glDisable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glDeleteTextures(1, &texture);
+        selectTextureUnit(0);
+        EXPECT_NEAR(pixel[0], 128, 1);
+        EXPECT_NEAR(pixel[1], 128, 1);
+        EXPECT_NEAR(pixel[3], c.expectedAlpha, 1);
+    }
+}
+
+TEST_F(DisplayLists, GlossCombinerAddsSigned) {
+    // Primary unit: alpha = texel + primary - 0.5, colour = primary x texel.
+    const CombineCase cases[] = {{0.5f, 200, 200}, {0.25f, 255, 191}, {0.75f, 64, 128}};
+    for (const CombineCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.primaryAlpha << " with " << int(c.texelAlpha));
+        glCallList(envOneUnitList);
+        GLint active = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        EXPECT_EQ(active, GL_TEXTURE0);
+        GLuint texture = texel(128, 255, 255, c.texelAlpha);
+        glEnable(GL_TEXTURE_2D);
+        std::vector<int> pixel = drawCombined(c.primaryAlpha);
+        glDisable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glDeleteTextures(1, &texture);
+        EXPECT_NEAR(pixel[0], 64, 1);
+        EXPECT_NEAR(pixel[1], 255, 1);
+        EXPECT_NEAR(pixel[3], c.expectedAlpha, 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// Animation step rules, angle wrapping, object motion and the mouse-driven
+// view parameters; nothing here needs a GL context.
+#include <gtest/gtest.h>
+
+#include "app/Settings.h"
+#include "app/Stopwatch.h"
+#include "input/Callbacks.h"
+#include "render/FrameLoop.h"
+#include "scene/SceneSetup.h"
+
+namespace {
+
+struct StepCase {
+    const char* name;
+    bool fixedStep;
+    double resolutionMs;
+    double deltaMs;
+    float fps;
+    float expectedMs;
+};
+
+TEST(AnimationStep, FollowsClockRateOrDefaultWithinLimits) {
+    const StepCase cases[] = {
+        {"fine clock, slow frame", false, 1.0, 200.0, 0.0f, 50.0f},
+        {"fine clock, fast frame", false, 1.0, 1.0, 0.0f, 5.0f},
+        {"fine clock, ordinary frame", false, 1.0, 20.0, 60.0f, 20.0f},
+        {"fine clock, wrapped clock", false, 2.9, -4000000.0, 0.0f, 5.0f},
+        {"coarse clock, no rate yet", false, 15.6, 31.0, 0.0f, 16.6666f},
+        {"resolution 0, no rate yet", false, 0.0, 31.0, 0.0f, 16.6666f},
+        {"resolution exactly 3 is coarse", false, 3.0, 7.0, 25.0f, 40.0f},
+        {"coarse clock, 25 fps", false, 10.0, 1.0, 25.0f, 40.0f},
+        {"coarse clock, 10 fps", false, 10.0, 1.0, 10.0f, 50.0f},
+        {"coarse clock, 1000 fps", false, 10.0, 1.0, 1000.0f, 5.0f},
+        {"fixed step ignores a slow frame", true, 1.0, 200.0, 0.0f, 16.6666f},
+        {"fixed step ignores the rate", true, 10.0, 1.0, 1000.0f, 16.6666f},
+    };
+    for (const StepCase& c : cases) {
+        clockResolutionMs = c.resolutionMs;
+        frameDeltaMs = c.deltaMs;
+        measuredFps = c.fps;
+        EXPECT_FLOAT_EQ(animationStepMs(c.fixedStep), c.expectedMs) << c.name;
+    }
+    measuredFps = 0.0f;
+}
+
+TEST(AngleWrap, OneCorrectionIntoZeroToThreeSixty) {
+    const struct { float in, out; } cases[] = {
+        {0.0f, 360.0f}, {360.0f, 0.0f}, {365.5f, 5.5f}, {720.0f, 360.0f},
+        {-10.0f, 350.0f}, {-400.0f, -40.0f}, {180.0f, 180.0f}, {0.25f, 0.25f},
+        {359.75f, 359.75f},
+    };
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(wrapAngle(c.in), c.out) << c.in;
+}
+
+TEST(AnimateObjects, AdvancesGroupAndActiveObjectsOnly) {
+    objectCount = 2;
+    groupAngles = Vector3(10.0f, 0.0f, 359.5f);
+    groupVelocity = Vector3(0.0f, 0.0f, 1.0f);
+    for (ObjectMotion& m : objectMotions) {
+        m.angles = Vector3(100.0f, 200.0f, 300.0f);
+        m.angularVelocity = Vector3(2.0f, -3.0f, 90.0f);
+    }
+    animateObjects(kStepMs);
+    // A step of kStepMs advances by one rate unit, within a float's rounding.
+    EXPECT_NEAR(groupAngles.x, 10.0f, 1e-5);
+    EXPECT_NEAR(groupAngles.z, 0.5f, 1e-3);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(objectMotions[i].angles.x, 102.0f, 1e-3) << i;
+        EXPECT_NEAR(objectMotions[i].angles.y, 197.0f, 1e-3) << i;
+        EXPECT_NEAR(objectMotions[i].angles.z, 30.0f, 1e-3) << i;
+    }
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(objectMotions[i].angles.z, 300.0f) << i;
+
+    // A step that is not positive counts as kStepMs; 40 ms is 2.4 units.
+    animateObjects(0.0f);
+    EXPECT_NEAR(groupAngles.z, 1.5f, 1e-3);
+    animateObjects(40.0f);
+    EXPECT_NEAR(groupAngles.z, 3.9f, 1e-3);
+    objectCount = 4;
+}
+
+class ViewMotion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        windowWidth = 480;
+        windowHeight = 400;
+        mouseSpeed = 160.0f;
+        leftDragging = rightDragging = 0;
+        paused = 0;
+        spinX = spinY = 0.0f;
+    }
+    void TearDown() override {
+        leftDragging = rightDragging = 0;
+        paused = 0;
+        spinX = spinY = 0.0f;
+    }
+};
+
+TEST_F(ViewMotion, LeftDragSetsSpinThatDecaysOnceThePointerStops) {
+    leftDragging = 1;
+    dragX = 100;
+    dragY = 100;
+    mouseX = 160;  // 60 of 480 pixels: 20 degrees
+    mouseY = 75;   // -25 of 400 pixels: -10 degrees
+    updateSpin();
+    EXPECT_FLOAT_EQ(spinX, 20.0f);
+    EXPECT_FLOAT_EQ(spinY, -10.0f);
+    EXPECT_EQ(dragX, 160);
+    EXPECT_EQ(dragY, 75);
+
+    updateSpin();  // button held, pointer still
+    EXPECT_FLOAT_EQ(spinX, 18.0f);
+    EXPECT_FLOAT_EQ(spinY, -9.0f);
+
+    leftDragging = 0;  // released while moving: the pointer no longer counts
+    mouseX = 400;
+    updateSpin();
+    EXPECT_FLOAT_EQ(spinX, 16.2f);
+    EXPECT_FLOAT_EQ(spinY, -8.1f);
+    EXPECT_EQ(dragX, 160);
+}
+
+TEST_F(ViewMotion, RightDragTargetsRunAcrossTheWindowAndStopAtItsEdges) {
+    const struct { int x, y; float spread, distance; } cases[] = {
+        {0, 0, 0.1f, 32.0f},      {480, 400, 1.6f, 0.0f},  {240, 200, 0.4f, 16.0f},
+        {120, 300, 0.2f, 8.0f},   {-50, 900, 0.1f, 0.0f},  {5000, -30, 1.6f, 32.0f},
+    };
+    rightDragging = 1;
+    for (const auto& c : cases) {
+        mouseX = c.x;
+        mouseY = c.y;
+        followViewTargets();
+        EXPECT_FLOAT_EQ(lightSpreadTarget, c.spread) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(eyeDistanceTarget, c.distance) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(ViewMotion, PauseHoldsTheLightConeButNotTheEye) {
+    const struct { int paused; float spreadAfter, distanceAfter; } cases[] = {
+        {1, 0.04f, 8.8f},
+        {0, 0.076f, 8.8f},
+    };
+    for (const auto& c : cases) {
+        paused = c.paused;
+        lightSpread = 0.04f;
+        lightSpreadTarget = 0.4f;
+        eyeDistance = 8.0f;
+        eyeDistanceTarget = 16.0f;
+        followViewTargets();
+        EXPECT_FLOAT_EQ(lightSpread, c.spreadAfter) << "paused " << c.paused;
+        EXPECT_FLOAT_EQ(eyeDistance, c.distanceAfter) << "paused " << c.paused;
+    }
+    // A right drag while paused still moves the target.
+    paused = 1;
+    lightSpread = 0.04f;
+    rightDragging = 1;
+    mouseX = 480;
+    mouseY = 0;
+    followViewTargets();
+    EXPECT_FLOAT_EQ(lightSpreadTarget, 1.6f);
+    EXPECT_FLOAT_EQ(lightSpread, 0.04f);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// Reshape parameters, mouse state and the timer's frame rate and title text,
+// with a fake clock and no window.
+#include <gtest/gtest.h>
+
+#include <GL/glut.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "app/Settings.h"
+#include "input/Callbacks.h"
+#include "platform/Platform.h"
+
+namespace {
+
+DWORD fakeNowMs = 0;
+DWORD fakeClock() { return fakeNowMs; }
+
+TEST(ReshapeParameters, FieldOfViewAspectAndMessagePosition) {
+    const struct { int w, h; double fov, aspect; } cases[] = {
+        {800, 400, 37.4712, 2.0},
+        {480, 480, 50.0, 1.0},
+        {400, 800, 50.0, 0.5},
+        {1, 1, 50.0, 1.0},
+        {1000, 1, 25.0242, 1000.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(setProjectionParameters(c.w, c.h));
+        EXPECT_NEAR(fovY, c.fov, 1e-3) << c.w << "x" << c.h;
+        EXPECT_DOUBLE_EQ(aspect, c.aspect) << c.w << "x" << c.h;
+        EXPECT_EQ(windowWidth, c.w);
+        EXPECT_EQ(windowHeight, c.h);
+        EXPECT_FLOAT_EQ(messagePos[0], -0.9f);
+        EXPECT_FLOAT_EQ(messagePos[1], static_cast<float>(0.9 - 15.0 / c.w));
+        EXPECT_FLOAT_EQ(messagePos[2], 0.0f);
+    }
+}
+
+TEST(ReshapeParameters, SizeWithoutAreaKeepsTheLastUsableValues) {
+    ASSERT_TRUE(setProjectionParameters(800, 400));
+    const int sizes[][2] = {{0, 0}, {800, 0}, {0, 400}, {-5, 10}};
+    for (const auto& size : sizes) {
+        EXPECT_FALSE(setProjectionParameters(size[0], size[1]));
+        EXPECT_NEAR(fovY, 37.4712, 1e-3);
+        EXPECT_DOUBLE_EQ(aspect, 2.0);
+        EXPECT_EQ(windowWidth, 800);
+        EXPECT_EQ(windowHeight, 400);
+        EXPECT_TRUE(std::isfinite(messagePos[1]));
+    }
+    ASSERT_TRUE(setProjectionParameters(300, 600));
+    EXPECT_DOUBLE_EQ(fovY, 50.0);
+    EXPECT_DOUBLE_EQ(aspect, 0.5);
+}
+
+TEST(MouseState, ButtonsAndPointer) {
+    leftDragging = rightDragging = 0;
+    dragX = dragY = -1;
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 20);
+    EXPECT_EQ(leftDragging, 1);
+    EXPECT_EQ(dragX, 10);
+    EXPECT_EQ(dragY, 20);
+    motion(30, 40);
+    EXPECT_EQ(mouseX, 30);
+    EXPECT_EQ(mouseY, 40);
+    EXPECT_EQ(dragX, 10);
+    mouse(GLUT_LEFT_BUTTON, GLUT_UP, 50, 60);
+    EXPECT_EQ(leftDragging, 0);
+    EXPECT_EQ(mouseX, 50);
+    EXPECT_EQ(mouseY, 60);
+
+    // The right button never touches the drag origin.
+    mouse(GLUT_RIGHT_BUTTON, GLUT_DOWN, 70, 80);
+    EXPECT_EQ(rightDragging, 1);
+    EXPECT_EQ(dragX, 10);
+    EXPECT_EQ(dragY, 20);
+    mouse(GLUT_RIGHT_BUTTON, GLUT_UP, 71, 81);
+    EXPECT_EQ(rightDragging, 0);
+
+    // The middle button only moves the pointer.
+    mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 90, 100);
+    EXPECT_EQ(leftDragging, 0);
+    EXPECT_EQ(rightDragging, 0);
+    EXPECT_EQ(mouseX, 90);
+    EXPECT_EQ(mouseY, 100);
+}
+
+class FrameRate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setClockSource(fakeClock);
+        fakeNowMs = 5000;
+        startFrameRateClock();
+        framesSinceFpsUpdate = 0;
+        measuredFps = 0.0f;
+        titleHoldCount = 0;
+        fpsText = "";
+        windowTitle = "Base Title";
+    }
+    void TearDown() override { setClockSource(nullptr); }
+    void tick(DWORD afterMs, int frames) {
+        fakeNowMs += afterMs;
+        framesSinceFpsUpdate = frames;
+        measureFrameRate();
+    }
+};
+
+TEST_F(FrameRate, RateAndTitleText) {
+    EXPECT_STREQ(frameRateTitle().data, " Base Title");  // before any frame
+    const struct { DWORD ms; int frames; float fps; const char* title; } cases[] = {
+        {1000, 120, 120.0f, " 120.00 FPS Base Title"},
+        {1000, 60, 60.0f, "  60.00 FPS Base Title"},
+        {500, 15, 30.0f, "  30.00 FPS Base Title"},
+        {1000, 1234567, 1234567.0f, "1234567.00 FPS Base Title"},
+        {3, 1, 333.3333f, " 333.33 FPS Base Title"},
+    };
+    for (const auto& c : cases) {
+        tick(c.ms, c.frames);
+        EXPECT_FLOAT_EQ(measuredFps, c.fps) << c.title;
+        EXPECT_STREQ(frameRateTitle().data, c.title);
+        EXPECT_EQ(framesSinceFpsUpdate, 0);
+    }
+}
+
+TEST_F(FrameRate, FirstRateCountsFromTheStartReading) {
+    // Started at 5000 ms: 30 frames by 5500 ms are 60 per second, not 30 / 5.5 s.
+    tick(500, 30);
+    EXPECT_FLOAT_EQ(measuredFps, 60.0f);
+}
+
+TEST_F(FrameRate, TicksWithoutFramesOrTimeKeepTheRate) {
+    tick(1000, 50);
+    ASSERT_FLOAT_EQ(measuredFps, 50.0f);
+    tick(0, 7);  // same millisecond: rate kept, count reset
+    EXPECT_FLOAT_EQ(measuredFps, 50.0f);
+    EXPECT_EQ(framesSinceFpsUpdate, 0);
+    EXPECT_STREQ(fpsText.data, "  50.00 FPS");
+    tick(1000, 0);  // no frame: nothing measured
+    EXPECT_FLOAT_EQ(measuredFps, 50.0f);
+    EXPECT_EQ(lastTimerMs, 7000);
+    EXPECT_EQ(prevTimerMs, 6000);
+}
+
+TEST_F(FrameRate, HoldCountsDownOncePerTick) {
+    titleHoldCount = 3;
+    const int expected[] = {2, 1, 0, 0};
+    for (int remaining : expected) {
+        tick(1, 1);
+        EXPECT_EQ(titleHoldCount, remaining);
+    }
+}
+
+TEST_F(FrameRate, TextStaysInsideItsBuffer) {
+    // No rate the timer can reach is that long, but any float must fit.
+    measuredFps = 3.0e38f;
+    tick(0, 1);
+    EXPECT_EQ(std::strlen(fpsBuffer), sizeof fpsBuffer - 1);
+    EXPECT_EQ(fpsText.length, static_cast<int>(sizeof fpsBuffer) - 1);
+    EXPECT_EQ(std::strncmp(fpsText.data, "3000000", 7), 0);
+}
+
+TEST_F(FrameRate, ClockPastTwoToTheThirtyOneWrapsLikeTheCount) {
+    fakeNowMs = 0x80000010u;
+    EXPECT_EQ(timerClockMs(), static_cast<int>(0x80000010u - 0x100000000ll));
+    fakeNowMs = 0xFFFFFFFFu;
+    EXPECT_EQ(timerClockMs(), -1);
+    // Across that wrap the next tick still measures.
+    startFrameRateClock();
+    tick(1000, 90);
+    EXPECT_FLOAT_EQ(measuredFps, 90.0f);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "glcaps/GlQueries.h"
+
+#include "unit/GlcapsFakeGl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GlQueries : public ::testing::Test {
+protected:
+    void SetUp() override { fakegl::install(); }
+    void TearDown() override { fakegl::uninstall(); }
+};
+
+struct VersionCase {
+    const char* text;
+    float expected;
+};
+
+TEST_F(GlQueries, VersionFromFirstThreeCharacters) {
+    const VersionCase cases[] = {
+        {"1.1.0", 1.1f},          // same float as the constant 1.1
+        {"1.2 Mesa", 1.2f},
+        {"0.9", 1.0f},            // never below 1.0
+        {"1", 1.0f},              // padded with blanks
+        {"2.0", 2.0f},
+        {"4.5 (Compatibility Profile) Mesa 22.3.6", 4.5f},
+        {"12.1", 12.0f},          // only "12." takes part
+        {"  3", 3.0f},            // leading blanks skipped
+        {"1e1", 10.0f},           // decimal exponent
+        {"2.e", 2.0f},            // an unfinished exponent ends the number
+        {"+3.", 3.0f},
+        {"0x4", 1.0f},            // no hexadecimal
+        {"inf", 1.0f},            // not a decimal number
+        {"nan", 1.0f},
+        {"-2.", 1.0f},
+        {"", 1.0f},
+        {"OpenGL 1.1", 1.0f},
+        {nullptr, 1.0f},
+    };
+    for (const VersionCase& c : cases) {
+        fakegl::version = c.text;
+        EXPECT_EQ(openGlVersion(), c.expected) << (c.text ? c.text : "(no string)");
+    }
+}
+
+struct ExtensionCase {
+    const char* extensions;
+    const char* name;
+    bool found;
+};
+
+TEST_F(GlQueries, ExtensionIsAPlainSubstring) {
+    const char* list = "GL_ARB_multitexture GL_EXT_texture_env_combine_extra GL_NV_fence";
+    const ExtensionCase cases[] = {
+        {list, "GL_ARB_multitexture", true},
+        {list, "GL_NV_fence", true},                   // last in the list
+        {list, "GL_EXT_texture_env_combine", true},    // start of a longer name
+        {list, "multitexture", true},                  // inside a name
+        {list, "ture GL_EXT", true},                   // across a boundary
+        {list, "gl_arb_multitexture", false},          // case matters
+        {list, "GL_EXT_multitexture", false},
+        {list, "GL_NV_fence2", false},
+        {list, "", true},
+        {nullptr, "GL_ARB_multitexture", false},
+        {nullptr, "", true},
+        {"", "GL", false},
+    };
+    for (const ExtensionCase& c : cases) {
+        fakegl::extensions = c.extensions;
+        EXPECT_EQ(hasExtension(c.name), c.found)
+            << "'" << c.name << "' in '" << (c.extensions ? c.extensions : "(none)") << "'";
+    }
+}
+
+TEST_F(GlQueries, ExtensionStringIsReadOnEveryTest) {
+    fakegl::extensions = "GL_EXT_texture_env_combine";
+    EXPECT_TRUE(hasExtension("GL_EXT_texture_env_combine"));
+    fakegl::extensions = "GL_ARB_multitexture";
+    EXPECT_FALSE(hasExtension("GL_EXT_texture_env_combine"));
+    EXPECT_TRUE(hasExtension("GL_ARB_multitexture"));
+}
+
+struct RendererCase {
+    const char* renderer;
+    bool tnt;
+};
+
+TEST_F(GlQueries, RendererWithTntInAnyCase) {
+    const RendererCase cases[] = {
+        {"RIVA TNT2/AGP/SSE", true},
+        {"Riva tnt", true},
+        {"tNt", true},
+        {"GeForce TnT2 M64", true},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", false},
+        {"T N T", false},
+        {"TN", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const RendererCase& c : cases) {
+        tntRenderer = false;
+        fakegl::renderer = c.renderer;
+        queryRenderer();
+        EXPECT_EQ(tntRenderer, c.tnt) << (c.renderer ? c.renderer : "(no string)");
+    }
+}
+
+TEST_F(GlQueries, TntFlagIsNeverCleared) {
+    tntRenderer = false;
+    fakegl::renderer = "RIVA TNT";
+    queryRenderer();
+    fakegl::renderer = "llvmpipe";
+    queryRenderer();
+    EXPECT_TRUE(tntRenderer);
+    tntRenderer = false;
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+#include "glcaps/Capabilities.h"
+
+#include "glcaps/Multitexture.h"
+#include "unit/GlcapsFakeGl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr GLenum kMaxAnisotropyQuery = 0x84FF;
+constexpr GLenum kArbMaxUnits = 0x84E2;
+
+struct Box {
+    std::string text, caption;
+    UINT type;
+};
+std::vector<Box> boxes;
+
+int recordBox(const char* text, const char* caption, UINT type) {
+    boxes.push_back({text, caption, type});
+    std::fputs("[box answered]\n", stderr);  // shows where the box falls among the error lines
+    return IDOK;
+}
+
+class Report : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fakegl::install();
+        boxes.clear();
+        setMessageBoxHandler(recordBox);
+        shadowMappingSupported = true;
+        glossMappingSupported = true;
+        alphaBits = 0;
+        colorBufferBits = 0;
+        alphaIndexStep = 0.0f;
+        anisotropyFilterName = nullptr;
+        maxAnisotropy = 0.0f;
+        anisotropyLevel = 0.0f;
+        maxTextureSize = 0;
+        fakegl::integers[GL_MAX_TEXTURE_SIZE] = 8192;
+        fakegl::integers[kArbMaxUnits] = 8;
+        fakegl::floats[kMaxAnisotropyQuery] = 16.0f;
+        fakegl::exportFromGl("glActiveTextureARB");
+        fakegl::exportFromGl("glMultiTexCoord2fARB");
+    }
+    void TearDown() override {
+        setMessageBoxHandler(nullptr);
+        fakegl::uninstall();
+    }
+
+    static std::string runReport(int* status) {
+        ::testing::internal::CaptureStdout();
+        *status = reportCapabilities();
+        return ::testing::internal::GetCapturedStdout();
+    }
+    static std::string runAlphaQuery() {
+        ::testing::internal::CaptureStdout();
+        queryAlphaPlanes();
+        return ::testing::internal::GetCapturedStdout();
+    }
+};
+
+const char* const kNoAlphaLines =
+    "Enough alpha plane is not supported (disable shadows).\n"
+    "Enough alpha plane is not supported (disable gloss mapping).\n";
+
+TEST_F(Report, AlphaPlanesDecidePrecisionAndSupport) {
+    struct Case {
+        int bits;
+        const char* output;
+        bool supported;
+        float step;
+    };
+    const Case cases[] = {
+        {0, kNoAlphaLines, false, 1.0f / 256},
+        {3, kNoAlphaLines, false, 1.0f / 256},
+        {4, "4 bits Alpha plane is supported.\n", true, 1.0f / 256},
+        {8, "8 bits Alpha plane is supported.\n", true, 1.0f / 256},
+        {9, "9 bits Alpha plane is supported.\n", true, 1.0f / 4096},
+        {12, "12 bits Alpha plane is supported.\n", true, 1.0f / 4096},
+        {13, "13 bits Alpha plane is supported.\n", true, 1.0f / 65536},
+        {16, "16 bits Alpha plane is supported.\n", true, 1.0f / 65536},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        shadowMappingSupported = glossMappingSupported = true;
+        fakegl::integers[GL_ALPHA_BITS] = c.bits;
+        fakegl::glutBufferSize = 16;
+        EXPECT_EQ(runAlphaQuery(), c.output);
+        EXPECT_EQ(alphaBits, c.bits);
+        EXPECT_EQ(colorBufferBits, 16);
+        EXPECT_EQ(shadowMappingSupported, c.supported);
+        EXPECT_EQ(glossMappingSupported, c.supported);
+        EXPECT_EQ(alphaIndexStep, c.step);
+    }
+}
+
+TEST_F(Report, CapableSystemPrintsItsLinesInOrder) {
+    fakegl::extensions =
+        "GL_ARB_multitexture GL_EXT_texture_env_combine GL_EXT_texture_filter_anisotropic";
+    int status = 1;
+    EXPECT_EQ(runReport(&status),
+              "GL_EXT_texture_env_combine is supported.\n"
+              "GL_ARB_multitexture is supported.\n"
+              "GL_EXT_texture_filter_anisotropic (max anisotropy: 16) is supported.\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(shadowMappingSupported);
+    EXPECT_TRUE(glossMappingSupported);
+    EXPECT_STREQ(anisotropyFilterName, "GL_EXT_texture_filter_anisotropic");
+    EXPECT_EQ(maxAnisotropy, 16.0f);
+    EXPECT_EQ(anisotropyLevel, 2.0f);
+    EXPECT_EQ(maxTextureSize, 8192);
+    EXPECT_EQ(textureUnitCount, 8);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Report, NvidiaCombineIsPreferred) {
+    fakegl::extensions = "GL_EXT_texture_env_combine GL_NV_texture_env_combine4 GL_ARB_multitexture";
+    int status = 1;
+    EXPECT_EQ(runReport(&status),
+              "GL_NV_texture_env_combine4 is supported.\n"
+              "GL_ARB_multitexture is supported.\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(anisotropyFilterName, nullptr);
+    EXPECT_EQ(maxAnisotropy, 1.0f);
+    EXPECT_EQ(anisotropyLevel, 1.0f);
+}
+
+TEST_F(Report, MissingCombineAfterEightAlphaBits) {
+    fakegl::extensions = "GL_ARB_multitexture";
+    fakegl::integers[GL_ALPHA_BITS] = 8;
+    ::testing::internal::CaptureStdout();
+    queryAlphaPlanes();
+    int status = reportCapabilities();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "8 bits Alpha plane is supported.\n"
+              "Texture env combine extension is not supported (disable shadows, gloss mapping).\n"
+              "GL_ARB_multitexture is supported.\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(shadowMappingSupported);
+    EXPECT_FALSE(glossMappingSupported);
+}
+
+TEST_F(Report, AnisotropyLineAndLevel) {
+    struct Case {
+        float reported;
+        std::deque<GLenum> errors;  // what glGetError returns around the query
+        const char* number;
+        float max;
+        float level;
+    };
+    const Case cases[] = {
+        {16.0f, {}, "16", 16.0f, 2.0f},
+        {1.5f, {}, "1", 1.5f, 1.0f},
+        {2.0f, {}, "2", 2.0f, 2.0f},
+        {1.99f, {}, "1", 1.99f, 1.0f},
+        {16.0f, {GL_NO_ERROR, GL_INVALID_ENUM}, "1", 1.0f, 1.0f},  // query rejected
+        {8.0f, {GL_INVALID_ENUM, GL_NO_ERROR}, "8", 8.0f, 2.0f},   // stale error cleared first
+        {8.0f, {GL_NO_ERROR, GL_INVALID_OPERATION}, "8", 8.0f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reported);
+        fakegl::install();
+        fakegl::exportFromGl("glActiveTextureARB");
+        fakegl::exportFromGl("glMultiTexCoord2fARB");
+        fakegl::extensions = "GL_ARB_multitexture GL_EXT_texture_filter_anisotropic";
+        fakegl::floats[kMaxAnisotropyQuery] = c.reported;
+        fakegl::errors = c.errors;
+        int status = 1;
+        std::string output = runReport(&status);
+        EXPECT_EQ(status, 0);
+        std::string expected = std::string("GL_EXT_texture_filter_anisotropic (max anisotropy: ") +
+                               c.number + ") is supported.\n";
+        ASSERT_GE(output.size(), expected.size());
+        EXPECT_EQ(output.substr(output.size() - expected.size()), expected);
+        EXPECT_EQ(maxAnisotropy, c.max);
+        EXPECT_EQ(anisotropyLevel, c.level);
+    }
+}
+
+TEST_F(Report, NoMultitextureFailsAfterTheBox) {
+    fakegl::extensions = "GL_EXT_texture_env_combine GL_EXT_texture_filter_anisotropic";
+    ::testing::internal::CaptureStderr();
+    int status = 0;
+    std::string output = runReport(&status);
+    std::string errors = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(output, "GL_EXT_texture_env_combine is supported.\n");
+    EXPECT_EQ(errors, "[box answered]\nMulti texture extension is required.\n");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Multi texture extension is required.");
+    EXPECT_EQ(boxes[0].caption, "Initialize Failure");
+    EXPECT_EQ(boxes[0].type, MB_ICONERROR);
+    // Nothing after the failure ran.
+    EXPECT_EQ(anisotropyFilterName, nullptr);
+    EXPECT_EQ(anisotropyLevel, 0.0f);
+    EXPECT_EQ(maxTextureSize, 0);
+}
+
+TEST_F(Report, OnlySgisStillStarts) {
+    fakegl::install();
+    fakegl::extensions = "GL_EXT_texture_env_combine GL_SGIS_multitexture";
+    fakegl::exportFromGl("glSelectTextureSGIS");
+    fakegl::exportFromGl("glMTexCoord2fSGIS");
+    int status = 1;
+    EXPECT_EQ(runReport(&status),
+              "GL_EXT_texture_env_combine is supported.\n"
+              "GL_SGIS_multitexture is supported.\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(textureUnitCount, 2);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include "image/Pnm.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+
+Bitmap* decode(const std::string& bytes) {
+    std::FILE* file = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::rewind(file);
+    Bitmap* bitmap = readPnm(file);
+    std::fclose(file);
+    return bitmap;
+}
+
+Bytes pixelsOf(const Bitmap* bitmap) {
+    return Bytes(bitmap->pixels, bitmap->pixels + size_t(bitmap->width) * bitmap->height * 3);
+}
+
+struct DecodeCase {
+    const char* what;
+    std::string file;
+    int width, height;
+    Bytes pixels;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.what; }
+
+class Decodes : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Decodes, GivesThePixels) {
+    const DecodeCase& c = GetParam();
+    Bitmap* bitmap = decode(c.file);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->width, c.width);
+    EXPECT_EQ(bitmap->height, c.height);
+    EXPECT_EQ(pixelsOf(bitmap), c.pixels);
+    freeBitmap(bitmap);
+}
+
+const std::string kBinaryColour("\x01\x02\x03\xfe\xfd\xfc", 6);
+
+INSTANTIATE_TEST_SUITE_P(
+    Pnm, Decodes,
+    testing::Values(
+        DecodeCase{"plain P6", "P6 2 1 255\n" + kBinaryColour, 2, 1, {1, 2, 3, 254, 253, 252}},
+        DecodeCase{"comments between every token",
+                   "P6\n# a comment\n2\n#another\n# and one more\n1 # after height\n255\n" +
+                       kBinaryColour,
+                   2, 1, {1, 2, 3, 254, 253, 252}},
+        DecodeCase{"comment glued to the magic", "P6#c\n2 1 255\n" + kBinaryColour, 2, 1,
+                   {1, 2, 3, 254, 253, 252}},
+        DecodeCase{"binary data starting with blank and newline",
+                   std::string("P6 2 1 255\n \n\t#\r\v", 17), 2, 1, {' ', '\n', '\t', '#', '\r', '\v'}},
+        DecodeCase{"binary data starting with '#'", "P6\n1 1\n255\n#\n ", 1, 1, {'#', '\n', ' '}},
+        DecodeCase{"P2 maxval 15", "P2 3 1 15\n15 7 8\n", 3, 1, {255, 255, 255, 119, 119, 119, 136, 136, 136}},
+        DecodeCase{"P3 sample above maxval keeps the low byte", "P3 1 1 255 300 255 0", 1, 1, {44, 255, 0}},
+        DecodeCase{"P3 comments among samples", "P3 1 2 255 1#x\n 2 3 # y\n4 5\n#z\n6", 1, 2,
+                   {1, 2, 3, 4, 5, 6}},
+        DecodeCase{"P5 expands grey", std::string("P5 3 1 255\n\x10\x80\x00", 14), 3, 1,
+                   {16, 16, 16, 128, 128, 128, 0, 0, 0}},
+        DecodeCase{"P5 maxval 15 scales", std::string("P5 2 1 15\n\x0f\x01", 12), 2, 1,
+                   {255, 255, 255, 17, 17, 17}},
+        DecodeCase{"P6 maxval 1 scales", std::string("P6 1 1 1\n\x01\x00\x01", 12), 1, 1, {255, 0, 255}},
+        DecodeCase{"P2 maxval 1000 rounds", "P2 2 1 1000 500 1000", 2, 1, {128, 128, 128, 255, 255, 255}},
+        DecodeCase{"truncated P3 leaves black", "P3 2 2 255\n1 2 3 4 5", 2, 2,
+                   {1, 2, 3, 4, 5, 0, 0, 0, 0, 0, 0, 0}},
+        DecodeCase{"truncated P2", "P2 2 2 255\n9 8", 2, 2, {9, 9, 9, 8, 8, 8, 0, 0, 0, 0, 0, 0}},
+        DecodeCase{"truncated P5", std::string("P5 2 2 255\n\x07\x08\x09", 14), 2, 2,
+                   {7, 7, 7, 8, 8, 8, 9, 9, 9, 0, 0, 0}},
+        DecodeCase{"truncated P6 with maxval 15", std::string("P6 2 1 15\n\x0f\x01", 12), 2, 1,
+                   {255, 17, 0, 0, 0, 0}},
+        DecodeCase{"header only", "P6 1 2 255\n", 1, 2, {0, 0, 0, 0, 0, 0}},
+        DecodeCase{"sign and leading digits of the size", "P2 +2abc 1 255 1 2", 2, 1, {1, 1, 1, 2, 2, 2}},
+        DecodeCase{"largest side", "P5 65535 1 255\n", 65535, 1, Bytes(65535 * 3, 0)}),
+    [](const testing::TestParamInfo<DecodeCase>& info) { return "case" + std::to_string(info.index); });
+
+class Rejects : public testing::TestWithParam<const char*> {};
+
+TEST_P(Rejects, GivesNull) {
+    EXPECT_EQ(decode(GetParam()), nullptr) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pnm, Rejects,
+    testing::Values("", "   \n# only a comment\n", "P1 2 2 1 0 1 1 0", "P4 8 1 \x55", "P7 1 1 255 0",
+                    "P0 1 1 255 0", "p6 1 1 255 abc", "P66 1 1 255 abc", "P 1 1 255", "BM6 1 1",
+                    "P6 0 1 255\nabc", "P6 1 0 255\nabc", "P6 -1 1 255\nabc", "P2 1 -5 255 1",
+                    "P6 65536 1 255\nabc", "P6 1 65536 255\nabc", "P6 99999999999999999999 1 255\n",
+                    "P6 1 99999999999999999999 255\n", "P2 1 1 0 5", "P2 1 1 -3 5",
+                    "P3 1 1 -99999999999999999999 1 2 3", "P6 x y 255\nabc", "P5",
+                    "P6 65535 65535 255\n"));  // beyond the pixel budget
+
+TEST(PnmToken, SplitsAtWhitespaceCommentsAndLength) {
+    std::string longToken(300, 'x');
+    std::string input = "  \t#c1\n#c2\n ab#tail\ncd\x0b" "ef\x0c" "gh\ri " + longToken;
+    std::FILE* file = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), file);
+    std::rewind(file);
+    char buffer[256];
+    std::vector<std::string> tokens;
+    int length;
+    while ((length = readPnmToken(file, buffer, sizeof buffer)) > 0) {
+        EXPECT_EQ(length, int(std::string(buffer).size()));
+        tokens.push_back(buffer);
+    }
+    EXPECT_STREQ(buffer, "");
+    std::fclose(file);
+    std::vector<std::string> expected = {"ab", "cd", "ef", "gh", "i", std::string(255, 'x'),
+                                         std::string(45, 'x')};
+    EXPECT_EQ(tokens, expected);
+}
+
+TEST(PnmHeader, ReadsTypeSizeAndMaxval) {
+    struct Case {
+        const char* text;
+        int type, width, height, maxval;
+    };
+    const Case cases[] = {
+        {"P3 640 480 15", 3, 640, 480, 15},
+        {"P4 7 9 1 2 3", 4, 7, 9, 1},     // bitmaps read no maxval
+        {"P1\n3 2\n", 1, 3, 2, 1},
+        {"P5 -4 abc 0", 5, -4, 0, 0},     // nothing validated here
+        {"P6", 6, 0, 0, 0},
+        {"Q6 1 2 3", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::FILE* file = std::tmpfile();
+        std::fputs(c.text, file);
+        std::rewind(file);
+        int width = -1, height = -1, maxval = -1;
+        EXPECT_EQ(readPnmHeader(file, width, height, maxval), c.type) << c.text;
+        if (c.type != 0) {
+            EXPECT_EQ(width, c.width) << c.text;
+            EXPECT_EQ(height, c.height) << c.text;
+            EXPECT_EQ(maxval, c.maxval) << c.text;
+        }
+        std::fclose(file);
+    }
+}
+
+// A scratch working directory, since names are relative to it.
+class ImageSearch : public testing::Test {
+protected:
+    std::string previous;
+    std::string dir;
+
+    void SetUp() override {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        previous = cwd;
+        char pattern[] = "/tmp/pnmsearchXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(previous.c_str()), 0);
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    // A one-pixel grey image whose value tells which file was read.
+    static void writeImage(const std::string& name, int value) {
+        std::ofstream(name) << "P2 1 1 255 " << value << "\n";
+    }
+    static void writeText(const std::string& name, const std::string& text) {
+        std::ofstream(name, std::ios::binary) << text;
+    }
+};
+
+TEST_F(ImageSearch, FollowsTheExtensionOrderAndLetterCase) {
+    struct Case {
+        std::vector<std::pair<std::string, int>> files;  // value -1: not an image
+        const char* name;
+        const char* found;  // null: nothing found
+        int value;
+    };
+    const Case cases[] = {
+        {{{"floor.pgm", 2}}, "floor", "floor.pgm", 2},
+        {{{"floor.pgm", 2}, {"floor.ppm", 1}, {"floor.pbm", 3}}, "floor", "floor.ppm", 1},
+        {{{"floor.pbm", 3}}, "floor", "floor.pbm", 3},
+        {{{"floor.ppm", -1}, {"floor.pgm", 2}}, "floor", "floor.pgm", 2},
+        {{{"FLOOR.PPM", 4}}, "FLOOR.PPM", "FLOOR.PPM", 4},
+        {{{"floor.ppm", 1}, {"FLOOR.PPM.ppm", 5}}, "FLOOR.PPM", nullptr, 0},
+        {{{"floor.pgm", 2}}, "floor.ppm", nullptr, 0},
+        {{{"Spot.PgM", 6}}, "Spot.PgM", "Spot.PgM", 6},
+        {{{"logo.bmp.pgm", 7}, {"logo.bmp", 8}}, "logo.bmp", "logo.bmp.pgm", 7},
+        {{{"mask.pbm", -1}}, "mask.pbm", nullptr, 0},
+        {{{"mask.pbm", -1}}, "mask", nullptr, 0},
+        {{}, "missing", nullptr, 0},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        std::string sub = "round" + std::to_string(round++);
+        ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+        ASSERT_EQ(chdir(sub.c_str()), 0);
+        for (const auto& file : c.files) {
+            if (file.second < 0) writeText(file.first, "P4 8 1 \x55");
+            else writeImage(file.first, file.second);
+        }
+        String found = "untouched";
+        Bitmap* bitmap = findImageFile(c.name, found);
+        if (c.found) {
+            ASSERT_NE(bitmap, nullptr) << c.name;
+            EXPECT_EQ(std::string(found.data), c.found);
+            EXPECT_EQ(bitmap->pixels[0], c.value) << c.name;
+        } else {
+            EXPECT_EQ(bitmap, nullptr) << c.name;
+            EXPECT_EQ(std::string(found.data), "untouched");
+        }
+        freeBitmap(bitmap);
+        ASSERT_EQ(chdir(".."), 0);
+    }
+}
+
+TEST_F(ImageSearch, LoadPnmFileReadsBinaryExactly) {
+    std::string bytes("P5 4 1 255\n\r\n\x1a\x00", 15);
+    writeText("raw.pgm", bytes);
+    Bitmap* bitmap = loadPnmFile("raw.pgm");
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(pixelsOf(bitmap), (Bytes{13, 13, 13, 10, 10, 10, 26, 26, 26, 0, 0, 0}));
+    freeBitmap(bitmap);
+    EXPECT_EQ(loadPnmFile("absent.pgm"), nullptr);
+}
+
+}  // namespace
