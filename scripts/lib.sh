@@ -4,6 +4,8 @@
 repoRoot="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # TARNWICK_BUILD_DIR lets a developer keep a build of their own.
 buildDir="${TARNWICK_BUILD_DIR:-$repoRoot/build}"
+# Absolute, since scripts/run changes into the data folder before starting it.
+mkdir -p "$buildDir" && buildDir="$(cd "$buildDir" && pwd)"
 
 requiredPackages=(
   build-essential cmake freeglut3-dev libglu1-mesa-dev mesa-utils libgl1-mesa-dri
@@ -42,11 +44,15 @@ startXvfb() {
   local n
   for n in $(seq 99 -1 10); do
     if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    # -noreset: a client connecting while the server resets after the last
+    # one left is dropped, which made parallel tests fail now and then.
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfbPid=$!
     local tries
     for tries in $(seq 1 50); do
-      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+      # The lock names our server: another one may have taken the number.
+      if xdpyinfo -display ":$n" >/dev/null 2>&1 &&
+         [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfbPid" ]; then
         xvfbDisplay=":$n"
         export DISPLAY="$xvfbDisplay"
         return 0

@@ -35,9 +35,12 @@ struct Image {
 };
 
 // Binary PNM; bottomUp writes the last row first, for pictures whose first
-// file row lands at the bottom of a quad.
+// file row lands at the bottom of a quad. Written beside the target and
+// renamed over it, so a test copying the data while the build redraws it
+// never sees a half-written file.
 bool writePnm(const std::string& path, const Image& image, bool bottomUp) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::string partial = path + ".partial";
+    std::FILE* file = std::fopen(partial.c_str(), "wb");
     if (!file) return false;
     std::fprintf(file, "P%d\n# Tarnwick texture\n%d %d\n255\n", image.channels == 3 ? 6 : 5,
                  image.width, image.height);
@@ -46,7 +49,11 @@ bool writePnm(const std::string& path, const Image& image, bool bottomUp) {
         int y = bottomUp ? image.height - 1 - row : row;
         std::fwrite(&image.data[size_t(y) * rowBytes], 1, rowBytes, file);
     }
-    return std::fclose(file) == 0;
+    bool written = !std::ferror(file);
+    written = std::fclose(file) == 0 && written;
+    if (written && std::rename(partial.c_str(), path.c_str()) == 0) return true;
+    std::remove(partial.c_str());
+    return false;
 }
 
 double smoothstep(double edge0, double edge1, double x) {

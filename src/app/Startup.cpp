@@ -31,6 +31,8 @@ const char* const kCredits =
     "Press 'H' in the window for help, Esc to quit.";
 const char* const kDefaultTitle = "Tarnwick -- 'H' Toggle Help Information";
 
+}  // namespace
+
 void readOptions(CommandLine& commandLine) {
     windowWidth = commandLine.takeInt("-width", 480, 2);
     windowHeight = commandLine.takeInt("-height", 480, 2);
@@ -45,7 +47,13 @@ void readOptions(CommandLine& commandLine) {
     alphaBias = static_cast<float>(commandLine.takeReal("-abias", -0.5, -1));
 }
 
-}  // namespace
+String effectsWarningText(int alphaPlaneBits, int colorBits) {
+    String warning = "At least 4 bits alpha plane and\n";
+    warning += "texture env combine extension\n";
+    warning += "is required for shadow and gloss mapping.";
+    if (alphaPlaneBits < 4 && colorBits < 32) warning += "\n32 bits display setting is recommended.";
+    return warning;
+}
 
 int initialize(CommandLine& commandLine, char** argv) {
     seedRandom(static_cast<unsigned>(std::time(nullptr)));
@@ -89,10 +97,7 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     if (!shadowMappingSupported) {
         shadowsOn = 0;
         glossOn = 0;
-        String warning = "At least 4 bits alpha plane and\n";
-        warning += "texture env combine extension\n";
-        warning += "is required for shadow and gloss mapping.";
-        if (alphaBits < 4 && colorBufferBits < 32) warning += "\n32 bits display setting is recommended.";
+        String warning = effectsWarningText(alphaBits, colorBufferBits);
         consoleLine(warning);
         MessageBoxA(nullptr, warning.data, "Can't Enable some Effects", MB_ICONWARNING);
     } else {

@@ -1,6 +1,8 @@
 // The start-up sequence: options, window, capabilities, callbacks, clock.
 #pragma once
 
+#include "core/String.h"
+
 class CommandLine;
 
 // Runs the whole start-up; 0 when the main loop may start, non-zero otherwise.
@@ -10,5 +12,11 @@ int initialize(CommandLine& commandLine, char** argv);
 int startGraphics(CommandLine& commandLine, char** argv);
 // glutInit with what the options left, display mode, size, title; always 0.
 int createWindow(CommandLine& commandLine, char** argv);
+// Every option but the title into the render settings. The order matters:
+// each query consumes what it recognised. createWindow reads the title.
+void readOptions(CommandLine& commandLine);
 // Installs the GLUT callbacks.
 void registerCallbacks();
+// The warning shown when shadows and gloss mapping cannot be enabled; a
+// shallow display also gets the advice to switch to 32 bits.
+String effectsWarningText(int alphaPlaneBits, int colorBits);

@@ -23,11 +23,17 @@ void CommandLine::removeArgs(int index, int n)
     count = remaining;
 }
 
-int CommandLine::findValued(const String& option, int minLength) const
+bool CommandLine::takeValue(const String& option, int minLength, String& value)
 {
-    for (int i = 0; i < count - 1; ++i)
-        if (args[i].abbreviates(option, minLength)) return i;
-    return -1;
+    // Only a match with an argument after it counts; the first such one wins.
+    for (int i = 0; i < count - 1; ++i) {
+        if (args[i].abbreviates(option, minLength)) {
+            value = args[i + 1];
+            removeArgs(i, 2);
+            return true;
+        }
+    }
+    return false;
 }
 
 int CommandLine::takeFlag(const String& option, int minLength)
@@ -47,27 +53,18 @@ int CommandLine::takeFlag(const String& option, int minLength)
 
 int CommandLine::takeInt(const String& option, int defaultValue, int minLength)
 {
-    int i = findValued(option, minLength);
-    if (i < 0) return defaultValue;
-    int value = std::atoi(args[i + 1].data);
-    removeArgs(i, 2);
-    return value;
+    String value;
+    return takeValue(option, minLength, value) ? std::atoi(value.data) : defaultValue;
 }
 
 double CommandLine::takeReal(const String& option, double defaultValue, int minLength)
 {
-    int i = findValued(option, minLength);
-    if (i < 0) return defaultValue;
-    double value = std::atof(args[i + 1].data);
-    removeArgs(i, 2);
-    return value;
+    String value;
+    return takeValue(option, minLength, value) ? std::atof(value.data) : defaultValue;
 }
 
 String CommandLine::takeString(const String& option, const String& defaultValue, int minLength)
 {
-    int i = findValued(option, minLength);
-    if (i < 0) return defaultValue;
-    String value(args[i + 1]);
-    removeArgs(i, 2);
-    return value;
+    String value;
+    return takeValue(option, minLength, value) ? value : defaultValue;
 }

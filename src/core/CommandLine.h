@@ -20,5 +20,6 @@ public:
 
 private:
     void removeArgs(int index, int n);   // drops n arguments starting at index
-    int findValued(const String& option, int minLength) const;  // index of a match with a value, or -1
+    // Copies the value after the first matching argument and removes both.
+    bool takeValue(const String& option, int minLength, String& value);
 };

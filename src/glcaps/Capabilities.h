@@ -17,6 +17,9 @@ void queryAlphaPlanes();
 // Prints the combine, multitexture and anisotropy lines; -1 without multitexture.
 int reportCapabilities();
 
+// Steps of the report: the combine extension found (the NVIDIA one first)
+// or null, the anisotropic-filter extension or null, and its largest
+// anisotropy (1 when absent or when GL rejects the query).
 const char* findTextureEnvCombine();
 const char* findAnisotropicFilter();
 float queryMaxAnisotropy();

@@ -2,6 +2,7 @@
 
 #include "glcaps/GlSource.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -42,8 +43,9 @@ float openGlVersion() {
     // Only the first three characters count; a shorter string is padded with blanks.
     char field[4] = {' ', ' ', ' ', '\0'};
     for (int i = 0; i < 3 && version[i] != '\0'; ++i) field[i] = version[i];
+    // Leading white space is skipped as the C conversions skip it.
     const char* start = field;
-    while (*start == ' ') ++start;
+    while (std::isspace(static_cast<unsigned char>(*start))) ++start;
 
     // strtod alone would also take hex, "inf" and "nan"; hand it only the
     // decimal prefix.

@@ -57,7 +57,7 @@ const FormatEntry kFormats[] = {
     {"GL_RGBA16", GL_RGBA16, 4},
 };
 
-// Longer names first: each contains none of the ones after it.
+// First match wins, so each name comes before the shorter ones it contains.
 const FormatEntry kCompressed[] = {
     {"GL_COMPRESSED_ALPHA", GL_ALPHA, 3},
     {"GL_COMPRESSED_LUMINANCE_ALPHA", GL_LUMINANCE_ALPHA, 3},

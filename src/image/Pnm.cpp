@@ -140,7 +140,6 @@ int readPnmHeader(std::FILE* file, int& width, int& height, int& maxval) {
 }
 
 Bitmap* newBitmap(int width, int height, std::size_t bytes) {
-    if (bytes > kMaxPixelBytes) return nullptr;
     Bitmap* bitmap = static_cast<Bitmap*>(std::malloc(sizeof(Bitmap)));
     if (!bitmap) return nullptr;
     bitmap->width = static_cast<std::uint16_t>(width);
@@ -166,7 +165,9 @@ Bitmap* readPnm(std::FILE* file) {
     // Sizes must fit the 16-bit fields and a maxval of 0 cannot scale.
     if (width <= 0 || width > kMaxSide || height <= 0 || height > kMaxSide || maxval <= 0)
         return nullptr;
-    Bitmap* bitmap = newBitmap(width, height, std::size_t(width) * std::size_t(height) * 3);
+    std::size_t bytes = std::size_t(width) * std::size_t(height) * 3;
+    if (bytes > kMaxPixelBytes) return nullptr;
+    Bitmap* bitmap = newBitmap(width, height, bytes);
     if (!bitmap) return nullptr;
     switch (type) {
     case 2: readAsciiSamples(file, bitmap, maxval, true); break;

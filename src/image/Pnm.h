@@ -15,6 +15,7 @@ struct Bitmap {
 
 // Largest pixel buffer the reader will ask for; bigger images count as an
 // allocation failure, so a tiny file cannot declare gigabytes of pixels.
+// A 16384-pixel square, the largest texture llvmpipe takes, still fits.
 constexpr std::size_t kMaxPixelBytes = std::size_t(1) << 30;
 
 // Next header or ASCII-sample token, comments and whitespace skipped; the

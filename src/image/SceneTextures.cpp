@@ -122,6 +122,7 @@ void loadSceneTextures() {
     lightTextures[2] = lightTextures[0];
     lightTextures[3] = lightTextures[1];
 
+    // The shadow maps are made here as well once their module exists.
     for (GLuint& texture : shadowTextures) texture = 0;
 
     createTexture(objectTexture);

@@ -40,6 +40,11 @@ float angleStep(float stepMs) {
     return kAngleFactor * (stepMs > 0.0f ? stepMs : kStepMs);
 }
 
+// Before the first reshape the size may still be unset; never divide by 0.
+float usableExtent(int pixels) {
+    return static_cast<float>(std::max(pixels, 1));
+}
+
 }  // namespace
 
 void onDisplay() {
@@ -56,11 +61,8 @@ void onDisplay() {
 
 void updateSpin() {
     if (leftDragging && (mouseX != dragX || mouseY != dragY)) {
-        // Before the first reshape the size may still be unset.
-        float width = static_cast<float>(std::max(windowWidth, 1));
-        float height = static_cast<float>(std::max(windowHeight, 1));
-        spinX = (mouseX - dragX) * mouseSpeed / width;
-        spinY = (mouseY - dragY) * mouseSpeed / height;
+        spinX = (mouseX - dragX) * mouseSpeed / usableExtent(windowWidth);
+        spinY = (mouseY - dragY) * mouseSpeed / usableExtent(windowHeight);
         dragX = mouseX;
         dragY = mouseY;
     } else {
@@ -87,8 +89,8 @@ void followViewTargets() {
     if (rightDragging) {
         // The pointer leaves the window during a drag; past the edges the
         // cone would grow without bound and the eye pass through the origin.
-        float width = static_cast<float>(std::max(windowWidth, 1));
-        float height = static_cast<float>(std::max(windowHeight, 1));
+        float width = usableExtent(windowWidth);
+        float height = usableExtent(windowHeight);
         float across = std::clamp(static_cast<float>(mouseX), 0.0f, width);
         float down = std::clamp(static_cast<float>(mouseY), 0.0f, height);
         float f = 2.0f * across / width;

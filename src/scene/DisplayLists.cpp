@@ -60,77 +60,83 @@ void drawFloorQuad(bool bare, const float* colour0, const float* colour1, const 
     glEnd();
 }
 
+namespace {
+
+// One sheet: its mouth edge (a, b) in the beam colour, its far edge (c, d) black.
+void beamSheet(const float colour[3], const Vector3& a, const Vector3& b, const Vector3& c,
+               const Vector3& d) {
+    glColor3fv(colour);
+    glVertex3fv(&a.x);
+    glVertex3fv(&b.x);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    glVertex3fv(&c.x);
+    glVertex3fv(&d.x);
+}
+
+// strength / 8 of the light's colour.
+void beamColour(int light, float strength, float colour[3]) {
+    for (int c = 0; c < 3; ++c) colour[c] = strength / 8.0f * lightColour[light][c];
+}
+
+// Offset of sheet j across the bundle, -7/9 to 7/9.
+float sheetOffset(int j) { return (j - 3.5f) * 2.0f / 9.0f; }
+
+}  // namespace
+
+// Leaves the current colour black.
 void drawSpotBeams(int light, float strength) {
-    const float k = strength / 8.0f;
-    const float* L = lightColour[light];
+    float colour[3];
+    beamColour(light, strength, colour);
     glBegin(GL_QUADS);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int j = 0; j < 8; ++j) {
-            float u = j - 3.5f;
-            float w = u * 2.0f / 9.0f;
-            float f = float(std::cos(u * M_PI / 24.0));
-            glColor3f(k * L[0], k * L[1], k * L[2]);
-            if (pass == 0) {
-                glVertex3f(0.7f * w, 0.7f, -0.7f);
-                glVertex3f(0.7f * w, -0.7f, -0.7f);
-                glColor3f(0.0f, 0.0f, 0.0f);
-                glVertex3f(4.0f * f * w, -4.0f * f, -4.0f * f);
-                glVertex3f(4.0f * f * w, 4.0f * f, -4.0f * f);
-            } else {
-                glVertex3f(-0.7f, 0.7f * w, -0.7f);
-                glVertex3f(0.7f, 0.7f * w, -0.7f);
-                glColor3f(0.0f, 0.0f, 0.0f);
-                glVertex3f(4.0f * f, 4.0f * f * w, -4.0f * f);
-                glVertex3f(-4.0f * f, 4.0f * f * w, -4.0f * f);
-            }
-        }
+    for (int j = 0; j < 8; ++j) {
+        float w = sheetOffset(j);
+        float f = float(std::cos((j - 3.5f) * M_PI / 24.0));
+        beamSheet(colour, {0.7f * w, 0.7f, -0.7f}, {0.7f * w, -0.7f, -0.7f},
+                  {4.0f * f * w, -4.0f * f, -4.0f * f}, {4.0f * f * w, 4.0f * f, -4.0f * f});
+    }
+    for (int j = 0; j < 8; ++j) {
+        float w = sheetOffset(j);
+        float f = float(std::cos((j - 3.5f) * M_PI / 24.0));
+        beamSheet(colour, {-0.7f, 0.7f * w, -0.7f}, {0.7f, 0.7f * w, -0.7f},
+                  {4.0f * f, 4.0f * f * w, -4.0f * f}, {-4.0f * f, 4.0f * f * w, -4.0f * f});
     }
     glEnd();
 }
 
+// Leaves the current colour black.
 void drawParallelBeams(int light, float strength) {
-    const float k = strength / 8.0f;
-    const float* L = lightColour[light];
+    float colour[3];
+    beamColour(light, strength, colour);
     glBegin(GL_QUADS);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int j = 0; j < 8; ++j) {
-            float b = 10.0f * (j - 3.5f) * 2.0f / 9.0f;
-            glColor3f(k * L[0], k * L[1], k * L[2]);
-            if (pass == 0) {
-                glVertex3f(b, 10.0f, -0.7f);
-                glVertex3f(b, -10.0f, -0.7f);
-                glColor3f(0.0f, 0.0f, 0.0f);
-                glVertex3f(b, -10.0f, -4.0f);
-                glVertex3f(b, 10.0f, -4.0f);
-            } else {
-                glVertex3f(-10.0f, b, -0.7f);
-                glVertex3f(10.0f, b, -0.7f);
-                glColor3f(0.0f, 0.0f, 0.0f);
-                glVertex3f(10.0f, b, -4.0f);
-                glVertex3f(-10.0f, b, -4.0f);
-            }
-        }
+    for (int j = 0; j < 8; ++j) {
+        float b = 10.0f * sheetOffset(j);
+        beamSheet(colour, {b, 10.0f, -0.7f}, {b, -10.0f, -0.7f}, {b, -10.0f, -4.0f},
+                  {b, 10.0f, -4.0f});
+    }
+    for (int j = 0; j < 8; ++j) {
+        float b = 10.0f * sheetOffset(j);
+        beamSheet(colour, {-10.0f, b, -0.7f}, {10.0f, b, -0.7f}, {10.0f, b, -4.0f},
+                  {-10.0f, b, -4.0f});
     }
     glEnd();
 }
 
 namespace {
 
+// A housing from z = -0.35 (radius near, closed) to z = -0.7 (radius far, open).
+void buildHousingList(GLuint& list, float nearRadius, float farRadius) {
+    beginList(list);
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, -0.525f);
+    drawCylinder(24, nearRadius, 1, farRadius, 0, 0.175f, true, kNoTexGen);
+    glPopMatrix();
+    glEndList();
+}
+
 // Housings, lenses, inner discs and marker materials; axis z, opening to -z.
 void buildMarkerLists() {
-    beginList(spotHousingList);
-    glPushMatrix();
-    glTranslatef(0.0f, 0.0f, -0.525f);
-    drawCylinder(24, 0.35f, 1, 0.7f, 0, 0.175f, true, kNoTexGen);
-    glPopMatrix();
-    glEndList();
-
-    beginList(parallelHousingList);
-    glPushMatrix();
-    glTranslatef(0.0f, 0.0f, -0.525f);
-    drawCylinder(24, 10.0f, 1, 10.0f, 0, 0.175f, true, kNoTexGen);
-    glPopMatrix();
-    glEndList();
+    buildHousingList(spotHousingList, 0.35f, 0.7f);
+    buildHousingList(parallelHousingList, 10.0f, 10.0f);
 
     beginList(spotLensList);
     drawTexturedDisc(24, 0.7f, -0.7f);
@@ -146,7 +152,7 @@ void buildMarkerLists() {
     glEndList();
 
     // Outside in the marker colour with a strong highlight, inside glowing
-    // in the light's own colour.
+    // in the light's own colour. Leaves these materials in force.
     for (int i = 0; i < 4; ++i) {
         beginList(markerMaterialList[i]);
         const float* c = markerColour[i];
@@ -160,11 +166,13 @@ void buildMarkerLists() {
 void buildFloorLists() {
     const float floorColour[4] = {1.0f, 1.0f, 1.0f, floorIndex * alphaIndexStep};
 
+    // Leaves the front diffuse material in the floor's index alpha.
     beginList(floorList);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, floorColour);
     drawFloorQuad(false);
     glEndList();
 
+    // Leaves the current colour in the floor's index colour.
     beginList(floorIndexList);
     glPushMatrix();
     glScalef(1.05f, 1.051f, 1.0f);

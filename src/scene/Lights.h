@@ -19,6 +19,7 @@ struct LightState {
     Vector3 wobblePhase;  // x distance phase, y tilt phase, z unused (degrees)
     Vector3 wobbleRate;   // degrees per 1/60 s added to wobblePhase
 };
+static_assert(sizeof(LightState) == 34 * sizeof(float), "LightState is 34 packed floats");
 
 extern LightState lights[4];               // light i drives GL_LIGHT0 + i
 extern Vector3 lightAimPoint[4];           // every light aims at the world origin

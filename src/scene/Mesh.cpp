@@ -62,6 +62,36 @@ void scaleMatrix(float m[16], float sx, float sy, float sz) {
     m[15] = 1.0f;
 }
 
+// Corners from table (through matrix when given); every corner normal and the
+// face normal from corners 0, 1, 2.
+void setFace(MeshFace& face, const int* index, int corners, const Vector3* table,
+             const float* matrix) {
+    for (int q = 0; q < corners; ++q) {
+        face.position[q] = table[index[q]];
+        if (matrix) face.position[q].transformPoint(matrix);
+    }
+    face.faceNormal = unitNormal(difference(face.position[1], face.position[0]),
+                                 difference(face.position[2], face.position[1]));
+    for (int q = 0; q < corners; ++q) face.normal[q] = face.faceNormal;
+}
+
+// Scaled faces from a vertex table; reversed takes each triple as (t2, t1, t0).
+void buildPolyhedron(FaceMesh& mesh, const Vector3* table, const int (*triples)[3], int count,
+                     bool reversed, float sx, float sy, float sz, int level, bool sphere,
+                     bool radialNormals) {
+    float m[16];
+    scaleMatrix(m, sx, sy, sz);
+    mesh.subdivisionLevel = level;
+    mesh.sphereProjection = sphere;
+    mesh.resize(count);
+    for (int k = 0; k < count; ++k) {
+        const int* t = triples[k];
+        if (reversed) mesh.setTriangle(k, t[2], t[1], t[0], table, m);
+        else mesh.setTriangle(k, t[0], t[1], t[2], table, m);
+    }
+    if (radialNormals) mesh.useRadialNormals();
+}
+
 }  // namespace
 
 void emitVertex(const Vector3& vertex, const TexGenSets& texGen) {
@@ -94,28 +124,14 @@ void FaceMesh::resize(int n) {
 
 void FaceMesh::setTriangle(int k, int i0, int i1, int i2, const Vector3* table,
                            const float* matrix) {
-    MeshFace& face = faces[k];
     const int index[3] = {i0, i1, i2};
-    for (int q = 0; q < 3; ++q) {
-        face.position[q] = table[index[q]];
-        if (matrix) face.position[q].transformPoint(matrix);
-    }
-    face.faceNormal = unitNormal(difference(face.position[1], face.position[0]),
-                                 difference(face.position[2], face.position[1]));
-    for (int q = 0; q < 3; ++q) face.normal[q] = face.faceNormal;
+    setFace(faces[k], index, 3, table, matrix);
 }
 
 void FaceMesh::setQuad(int k, int i0, int i1, int i2, int i3, const Vector3* table,
                        const float* matrix) {
-    MeshFace& face = faces[k];
     const int index[4] = {i0, i1, i2, i3};
-    for (int q = 0; q < 4; ++q) {
-        face.position[q] = table[index[q]];
-        if (matrix) face.position[q].transformPoint(matrix);
-    }
-    face.faceNormal = unitNormal(difference(face.position[1], face.position[0]),
-                                 difference(face.position[2], face.position[1]));
-    for (int q = 0; q < 4; ++q) face.normal[q] = face.faceNormal;
+    setFace(faces[k], index, 4, table, matrix);
 }
 
 void FaceMesh::useRadialNormals() {
@@ -125,30 +141,14 @@ void FaceMesh::useRadialNormals() {
 
 void FaceMesh::buildOctahedron(float sx, float sy, float sz, int level, bool sphere,
                                bool radialNormals) {
-    float m[16];
-    scaleMatrix(m, sx, sy, sz);
-    subdivisionLevel = level;
-    sphereProjection = sphere;
-    resize(8);
-    for (int k = 0; k < 8; ++k) {
-        const int* t = octahedronFaces[k];
-        setTriangle(k, t[0], t[1], t[2], octahedronVertices, m);
-    }
-    if (radialNormals) useRadialNormals();
+    buildPolyhedron(*this, octahedronVertices, octahedronFaces, 8, false, sx, sy, sz, level,
+                    sphere, radialNormals);
 }
 
 void FaceMesh::buildIcosahedron(float sx, float sy, float sz, int level, bool sphere,
                                 bool radialNormals) {
-    float m[16];
-    scaleMatrix(m, sx, sy, sz);
-    subdivisionLevel = level;
-    sphereProjection = sphere;
-    resize(20);
-    for (int k = 0; k < 20; ++k) {
-        const int* t = icosahedronFaces[k];
-        setTriangle(k, t[2], t[1], t[0], icosahedronVertices, m);
-    }
-    if (radialNormals) useRadialNormals();
+    buildPolyhedron(*this, icosahedronVertices, icosahedronFaces, 20, true, sx, sy, sz, level,
+                    sphere, radialNormals);
 }
 
 void FaceMesh::drawSubdivided(int level, bool sphere, bool normals,

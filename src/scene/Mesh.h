@@ -28,6 +28,7 @@ struct MeshFace {
     Vector3 normal[4];
     Vector3 faceNormal;  // unit normal of the plane through corners 0, 1, 2
 };
+static_assert(sizeof(MeshFace) == 27 * sizeof(float), "MeshFace is 27 packed floats");
 
 constexpr float kIcosahedronX = 0.525731f;
 constexpr float kIcosahedronZ = 0.850651f;

@@ -1,6 +1,8 @@
 // The four shadow-casting objects, each lit and as index version. The index
 // versions are slightly larger so that in the light's view they cover the lit
-// surface they stand for.
+// surface they stand for. Lit lists 1 to 3 leave the front diffuse material in
+// their index alpha; every index list leaves the current colour in its last
+// part's index colour.
 #include <GL/gl.h>
 
 #include "glcaps/Capabilities.h"
@@ -74,20 +76,23 @@ void buildCompound() {
     glEndList();
 }
 
+// 320 smooth triangles; the lit one with normals and object texture coordinates.
+void drawGeodesicSphere(float radius, bool lit) {
+    FaceMesh mesh;
+    mesh.buildIcosahedron(radius, radius, radius, 2, true, true);
+    mesh.drawSubdivided(2, true, lit, lit ? objectTexGen : kNoTexGen);
+}
+
 void buildGeodesicSphere() {
     const int index = 0;
     beginList(objectList[3]);
     indexMaterial(index);
-    FaceMesh lit;
-    lit.buildIcosahedron(1.0f, 1.0f, 1.0f, 2, true, true);
-    lit.drawSubdivided(2, true, true, objectTexGen);
+    drawGeodesicSphere(1.0f, true);
     glEndList();
 
     beginList(objectIndexList[3]);
     indexColour(index);
-    FaceMesh shadow;
-    shadow.buildIcosahedron(1.05f, 1.05f, 1.05f, 2, true, true);
-    shadow.drawSubdivided(2, true, false, kNoTexGen);
+    drawGeodesicSphere(1.05f, false);
     glEndList();
 }
 

@@ -16,6 +16,7 @@ struct Vector3 {
     // The point (x, y, z, 1) times an affine matrix; the fourth row is ignored.
     Vector3& transformPoint(const float m[16]);
 };
+static_assert(sizeof(Vector3) == 3 * sizeof(float), "arrays of Vector3 go to GL as floats");
 
 Vector3 normalized(const Vector3& v);
 Vector3 cross(const Vector3& a, const Vector3& b);

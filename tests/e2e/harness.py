@@ -19,8 +19,12 @@ directory, the texture images), TARNWICK_BOXPROBE (a lone message box).
 Keys and mouse go through xdotool (XTest), after moving the pointer over
 the target window so that focus is right without a window manager.
 Message boxes are found by caption: find_message_box / answer_message_box.
+Program.wait_for_window finds the program's window by its base title (the
+-title value or the default), whatever the title shows at the moment: the
+frame rate before it, or a status message in its place.
 """
 
+import fcntl
 import os
 import re
 import signal
@@ -65,13 +69,32 @@ class XServer:
         self.numbers = range(first, last)
         self.process = None
         self.display = None
+        self._claim = None
+
+    @staticmethod
+    def _claim_number(n):
+        """An exclusive hold on display number n among harness users, or None.
+        Two Xvfbs started on one number at the same moment can both survive
+        Xvfb's own lock and steal each other's socket; this keeps them apart."""
+        claim = open("/tmp/.tarnwick-harness-X%d" % n, "a")
+        try:
+            fcntl.flock(claim, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError:
+            claim.close()
+            return None
+        return claim
 
     def start(self):
         for n in self.numbers:
             if os.path.exists("/tmp/.X%d-lock" % n) or os.path.exists("/tmp/.X11-unix/X%d" % n):
                 continue
+            claim = self._claim_number(n)
+            if claim is None:
+                continue
+            # -noreset: a client that connects while the server resets after
+            # the last one left would be dropped.
             process = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", self.size,
-                                        "-nolisten", "tcp"],
+                                        "-nolisten", "tcp", "-noreset"],
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             deadline = time.monotonic() + 10
             while time.monotonic() < deadline and process.poll() is None:
@@ -81,9 +104,11 @@ class XServer:
                 if probe.returncode == 0 and self._owns(n, process):
                     self.process = process
                     self.display = ":%d" % n
+                    self._claim = claim
                     return self
                 time.sleep(0.1)
             _end(process)
+            claim.close()
         raise HarnessError("no Xvfb could be started")
 
     @staticmethod
@@ -99,12 +124,21 @@ class XServer:
         if self.process:
             _end(self.process)
             self.process = None
+        # Released only once the server is gone, so the next holder starts clean.
+        if self._claim:
+            self._claim.close()
+            self._claim = None
 
     def __enter__(self):
         return self.start()
 
     def __exit__(self, *exc):
         self.stop()
+
+    def __del__(self):
+        # A module that forgot tearDownModule must not leave an Xvfb behind.
+        if hasattr(self, "_claim"):
+            self.stop()
 
 
 def _end(process, grace=3):
@@ -131,6 +165,8 @@ class Program:
         self.extra_env = dict(env or {})
         self.process = None
         self.returncode = None
+        self._out = self._err = None
+        self._saved = {}
 
     def start(self):
         env = _x_env(self.display)
@@ -138,35 +174,74 @@ class Program:
         env.update(self.extra_env)
         self._out = tempfile.TemporaryFile()
         self._err = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([self.exe] + self.args, cwd=self.cwd, env=env,
-                                        stdin=subprocess.DEVNULL, stdout=self._out,
-                                        stderr=self._err)
+        try:
+            self.process = subprocess.Popen([self.exe] + self.args, cwd=self.cwd, env=env,
+                                            stdin=subprocess.DEVNULL, stdout=self._out,
+                                            stderr=self._err)
+        except OSError:
+            self._close_output()
+            raise
         return self
 
     @property
     def pid(self):
         return self.process.pid
 
-    def _read(self, stream):
-        if stream.closed:
-            raise HarnessError("output read after kill()")
+    def _read(self, which):
+        stream = self._out if which == "stdout" else self._err
+        if stream is None or stream.closed:
+            return self._saved.get(which, "")
         stream.flush()
         stream.seek(0)
         return stream.read().decode("latin-1")
 
+    def _close_output(self):
+        # What the program wrote stays readable after the files are closed.
+        for which in ("stdout", "stderr"):
+            stream = self._out if which == "stdout" else self._err
+            if stream is not None and not stream.closed:
+                self._saved[which] = self._read(which)
+                stream.close()
+
     def stdout_text(self):
-        return self._read(self._out)
+        return self._read("stdout")
 
     def stderr_text(self):
-        return self._read(self._err)
+        return self._read("stderr")
 
     def running(self):
         return self.process is not None and self.process.poll() is None
 
+    def base_title(self):
+        """The title the program was asked for: the value after the first
+        -t ... -title argument, else the default title."""
+        for i, arg in enumerate(self.args[:-1]):
+            if len(arg) >= 2 and "-title".startswith(arg):
+                return self.args[i + 1]
+        return DEFAULT_TITLE
+
     def wait_for_window(self, name=None, timeout=20):
-        """The first visible window whose title matches the regex name
-        (default: any title starting with "Tarnwick")."""
-        return wait_for_window(name or "^Tarnwick", self.display, timeout, program=self)
+        """The program's window: the first visible one whose title matches
+        the regex name; by default the one carrying base_title(), whatever
+        its title shows now. Message boxes never count."""
+        if name is not None:
+            return wait_for_window(name, self.display, timeout, program=self)
+        base = self.base_title()
+        deadline = time.monotonic() + timeout
+        while True:
+            for window in search_windows(self.display, ""):
+                props = window_properties(window, self.display)
+                if props.get("WM_CLASS") == BOX_CLASS:
+                    continue
+                if props.get("WM_ICON_NAME") == base or base in props.get("WM_NAME", ""):
+                    return window
+            if not self.running():
+                raise HarnessError("program ended (code %s) before its window %r appeared; "
+                                   "stderr: %r" % (self.process.returncode, base,
+                                                   self.stderr_text()))
+            if time.monotonic() > deadline:
+                raise HarnessError("no window titled %r within %ss" % (base, timeout))
+            time.sleep(0.1)
 
     def wait_for_output(self, pattern, timeout=20, stream="stdout"):
         """Waits until stdout (or stderr) matches the regex; returns the text."""
@@ -181,28 +256,40 @@ class Program:
             time.sleep(0.05)
 
     def wait_exit(self, timeout=20):
-        """The exit code; on timeout the program is killed and the test fails."""
+        """The exit code; on timeout the program is killed and the test fails.
+        The output stays readable afterwards."""
         try:
             self.returncode = self.process.wait(timeout)
         except subprocess.TimeoutExpired:
             self.kill()
             raise HarnessError("program did not exit within %ss" % timeout)
+        self._close_output()
         return self.returncode
 
     def kill(self):
-        """Ends the program if it still runs and releases the output files."""
+        """Ends the program if it still runs and releases the output files;
+        what it wrote can still be read."""
         if self.process and self.process.poll() is None:
             self.process.send_signal(signal.SIGKILL)
             self.process.wait(5)
-        for stream in (getattr(self, "_out", None), getattr(self, "_err", None)):
-            if stream and not stream.closed:
-                stream.close()
+        self._close_output()
 
     def __enter__(self):
         return self.start()
 
     def __exit__(self, *exc):
         self.kill()
+
+    def __del__(self):
+        # Forgotten programs end with their owner; no reading at this point.
+        # (__init__ may have failed before setting the fields.)
+        process = getattr(self, "process", None)
+        if process and process.poll() is None:
+            process.kill()
+            process.wait(5)
+        for stream in (getattr(self, "_out", None), getattr(self, "_err", None)):
+            if stream is not None and not stream.closed:
+                stream.close()
 
 
 def run_to_exit(args=(), display=None, env=None, timeout=30, exe=None):
@@ -215,11 +302,25 @@ def run_to_exit(args=(), display=None, env=None, timeout=30, exe=None):
         program.kill()
 
 
+def window_properties(window, display=None):
+    """The window's WM_NAME, WM_ICON_NAME and WM_CLASS (its instance name),
+    each left out when the window has none; one xprop call."""
+    out = x_tool(["xprop", "-id", str(window), "WM_NAME", "WM_ICON_NAME", "WM_CLASS"],
+                 display, check=False)
+    props = {}
+    for line in out.splitlines():
+        # xprop does not escape quotes inside the value: take up to the last one.
+        match = re.match(r'(WM_\w+)\([^)]*\) = "(.*)"$', line)
+        if match:
+            props[match.group(1)] = match.group(2)
+    if "WM_CLASS" in props:
+        props["WM_CLASS"] = props["WM_CLASS"].split('", "')[0]
+    return props
+
+
 def window_class(window, display=None):
     """The WM_CLASS instance name of the window, "" when it has none."""
-    out = x_tool(["xprop", "-id", str(window), "WM_CLASS"], display, check=False)
-    match = re.search(r'= "([^"]*)"', out)
-    return match.group(1) if match else ""
+    return window_properties(window, display).get("WM_CLASS", "")
 
 
 def search_windows(display, name, classname=None):

@@ -1,6 +1,9 @@
 """The start-up capability report with the real driver, and what the program
 does when Mesa hides an extension from it (MESA_EXTENSION_OVERRIDE)."""
 
+import os
+import tempfile
+import time
 import unittest
 
 import harness
@@ -44,6 +47,25 @@ def report_lines(stdout):
     return lines[:lines.index("")]
 
 
+# The box draws its icon as a filled disc: red for errors, gold for warnings.
+ICON_POINT = (32, 20)
+ERROR_ICON = (205, 0, 0)
+WARNING_ICON = (255, 215, 0)
+
+
+def icon_colour(box, timeout=10):
+    """The colour inside the box's icon, once the box has been drawn."""
+    deadline = time.monotonic() + timeout
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "box.png")
+        while True:
+            harness.screenshot(box, path, x.display)
+            colour = harness.pixel(path, *ICON_POINT)
+            if colour in (ERROR_ICON, WARNING_ICON) or time.monotonic() > deadline:
+                return colour
+            time.sleep(0.2)
+
+
 def override(extensions):
     return {"MESA_EXTENSION_OVERRIDE": extensions}
 
@@ -71,7 +93,8 @@ class Capabilities(unittest.TestCase):
 
     def test_without_multitexture_the_box_then_exit_code_1(self):
         with harness.Program(display=x.display, env=override("-GL_ARB_multitexture")) as p:
-            harness.find_message_box("Initialize Failure", x.display, timeout=30)
+            box = harness.find_message_box("Initialize Failure", x.display, timeout=30)
+            self.assertEqual(icon_colour(box), ERROR_ICON)
             # The box comes first; the error line only once it is answered.
             self.assertTrue(p.running())
             self.assertEqual(p.stderr_text(), "")
@@ -88,7 +111,8 @@ class Capabilities(unittest.TestCase):
         env = override("-GL_NV_texture_env_combine4")
         env["MESA_EXTENSION_MAX_YEAR"] = "1999"
         with harness.Program(display=x.display, env=env) as p:
-            harness.find_message_box("Can't Enable some Effects", x.display, timeout=30)
+            box = harness.find_message_box("Can't Enable some Effects", x.display, timeout=30)
+            self.assertEqual(icon_colour(box), WARNING_ICON)
             stdout = p.stdout_text()
             self.assertEqual(report_lines(stdout), [ALPHA, NO_COMBINE, ARB, ANISOTROPY] + WARNING)
             self.assertNotIn("32 bits display setting is recommended.", stdout)

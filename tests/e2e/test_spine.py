@@ -36,12 +36,19 @@ class WindowTest(unittest.TestCase):
 
     def test_default_window_banner_and_escape(self):
         program = self.start()
-        window = program.wait_for_window(title_pattern(harness.DEFAULT_TITLE), timeout=30)
+        window = program.wait_for_window(timeout=30)
         self.assertEqual(harness.window_size(window, server.display), (480, 480))
-        lines = program.stdout_text().split("\n")
+        self.assertRegex(harness.window_title(window, server.display),
+                         title_pattern(harness.DEFAULT_TITLE))
+        # The banner, a credits text of several lines, then one empty line.
+        head, blank, rest = program.stdout_text().partition("\n\n")
+        self.assertEqual(blank, "\n\n")
+        lines = head.split("\n")
         self.assertEqual(lines[0], "Tarnwick-1.2")
-        # The credits end with an empty line.
-        self.assertIn("", lines[1:])
+        self.assertGreaterEqual(len(lines), 3)
+        self.assertNotIn("", lines)
+        # The capability report follows at once, starting with the alpha planes.
+        self.assertRegex(rest.split("\n")[0], "[Aa]lpha plane")
         self.quit_with_escape(program, window)
         self.assertEqual(program.stderr_text(), "")
 
@@ -54,12 +61,28 @@ class WindowTest(unittest.TestCase):
             (["-title", "Tarnwick probe", "-heig", "256"], (480, 256), "Tarnwick probe"),
         ]
         for args, size, title in cases:
-            with self.subTest(args=args):
-                program = self.start(args)
-                window = program.wait_for_window(title_pattern(title), timeout=30)
+            # Each program ends with its subtest, so a failed one cannot take
+            # the next one's keys.
+            with self.subTest(args=args), harness.Program(args, display=server.display) as program:
+                window = program.wait_for_window(timeout=30)
                 self.assertEqual(harness.window_size(window, server.display), size)
                 self.assertRegex(harness.window_title(window, server.display),
                                  title_pattern(title))
+                self.quit_with_escape(program, window)
+
+    def test_glut_sees_leading_entries_of_the_original_arguments(self):
+        # GLUT gets as many leading entries of the unchanged argument vector
+        # as the options left over, recognised options included.
+        cases = [
+            (["-geometry", "+40+30", "-w", "200"], True),
+            (["-w", "200", "-geometry", "+40+30"], False),
+        ]
+        for args, placed in cases:
+            with self.subTest(args=args), harness.Program(args, display=server.display) as program:
+                window = program.wait_for_window(timeout=30)
+                x, y, width, height = harness.window_geometry(window, server.display)
+                self.assertEqual((width, height), (200, 480))
+                self.assertEqual((x, y) == (40, 30), placed)
                 self.quit_with_escape(program, window)
 
     def test_other_keys_do_not_end_the_program(self):
@@ -73,13 +96,12 @@ class WindowTest(unittest.TestCase):
 
 class MessageBoxTest(unittest.TestCase):
     def probe(self, text, caption, style="0x10"):
+        """A lone box, to be started with `with`: it ends with the block, so
+        a box left open by a failed case cannot cover the next one."""
         exe = os.environ.get("TARNWICK_BOXPROBE")
         if not exe:
             self.fail("TARNWICK_BOXPROBE is not set")
-        program = harness.Program([text, caption, style], display=server.display,
-                                  exe=exe).start()
-        self.addCleanup(program.kill)
-        return program
+        return harness.Program([text, caption, style], display=server.display, exe=exe)
 
     def test_box_is_answered_by_key_or_click(self):
         answers = [
@@ -89,9 +111,9 @@ class MessageBoxTest(unittest.TestCase):
             (None, "click"),
         ]
         for key, action in answers:
-            with self.subTest(key=key, action=action):
-                caption = "Probe %s" % (key or action)
-                program = self.probe("Something went wrong", caption)
+            caption = "Probe %s" % (key or action)
+            with self.subTest(key=key, action=action), \
+                    self.probe("Something went wrong", caption) as program:
                 box = harness.find_message_box(caption, server.display)
                 self.assertEqual(harness.window_title(box, server.display), caption)
                 # Modal: the caller waits for the answer.
@@ -106,25 +128,26 @@ class MessageBoxTest(unittest.TestCase):
                 self.assertEqual(program.stdout_text(), "showing\nanswer 1\n")
 
     def test_unrelated_key_and_click_leave_the_box_open(self):
-        program = self.probe("Stay open", "Probe stays")
-        box = harness.find_message_box("Probe stays", server.display)
-        harness.press_key(box, "x", server.display)
-        harness.click(box, 3, 3, display=server.display)
-        program.wait_for_output("showing")
-        self.assertTrue(harness.window_exists(box, server.display))
-        self.assertTrue(program.running())
-        harness.press_key(box, "Return", server.display)
-        self.assertEqual(program.wait_exit(10), 0)
+        with self.probe("Stay open", "Probe stays") as program:
+            box = harness.find_message_box("Probe stays", server.display)
+            harness.press_key(box, "x", server.display)
+            harness.click(box, 3, 3, display=server.display)
+            program.wait_for_output("showing")
+            self.assertTrue(harness.window_exists(box, server.display))
+            self.assertTrue(program.running())
+            harness.press_key(box, "Return", server.display)
+            self.assertEqual(program.wait_exit(10), 0)
 
     def test_each_text_line_gets_its_own_row(self):
         heights = []
         for lines in (1, 4):
             caption = "Probe lines %d" % lines
-            program = self.probe("\n".join("line %d" % i for i in range(lines)), caption, "0x30")
-            box = harness.find_message_box(caption, server.display)
-            heights.append(harness.window_size(box, server.display)[1])
-            harness.press_key(box, "Return", server.display)
-            self.assertEqual(program.wait_exit(10), 0)
+            text = "\n".join("line %d" % i for i in range(lines))
+            with self.probe(text, caption, "0x30") as program:
+                box = harness.find_message_box(caption, server.display)
+                heights.append(harness.window_size(box, server.display)[1])
+                harness.press_key(box, "Return", server.display)
+                self.assertEqual(program.wait_exit(10), 0)
         self.assertGreater(heights[1], heights[0] + 2 * 10)
 
     def test_failed_start_up_shows_its_box_and_exits_with_one(self):

@@ -2,6 +2,7 @@
 
 import os
 import shutil
+import subprocess
 import tempfile
 import unittest
 
@@ -26,15 +27,18 @@ def read_pnm(path):
         data = source.read()
     tokens, pos = [], 0
     while len(tokens) < 4:
-        while data[pos:pos + 1].isspace():
+        if pos >= len(data):
+            raise AssertionError("%s ends inside its header" % path)
+        if data[pos:pos + 1].isspace():
             pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos) + 1
-            continue
-        start = pos
-        while not data[pos:pos + 1].isspace():
-            pos += 1
-        tokens.append(data[start:pos].decode())
+        elif data[pos:pos + 1] == b"#":
+            end = data.find(b"\n", pos)
+            pos = len(data) if end < 0 else end + 1
+        else:
+            start = pos
+            while pos < len(data) and not data[pos:pos + 1].isspace():
+                pos += 1
+            tokens.append(data[start:pos].decode("latin-1"))
     magic, width, height, maxval = tokens[0], int(tokens[1]), int(tokens[2]), int(tokens[3])
     return magic, width, height, maxval, list(data[pos + 1:])
 
@@ -152,6 +156,80 @@ class TextureLoadingTest(unittest.TestCase):
             'Loading ... "spot.pgm".', 'Loading ... "spot2.ppm".', 'Loading ... "object.ppm".',
             'Loading ... "floor.ppm".', 'Loading ... "floor.ppm".', 'Loading ... "floor.pgm".',
             'Loading ... "help.pgm".'])
+
+
+def is_power_of_two(n):
+    return n > 0 and n & (n - 1) == 0
+
+
+class GeneratedImagesTest(unittest.TestCase):
+    """The six images the build draws, read back from its data directory."""
+
+    def image(self, name):
+        data = os.environ.get("TARNWICK_DATA")
+        self.assertTrue(data, "TARNWICK_DATA is not set")
+        magic, width, height, maxval, samples = read_pnm(os.path.join(data, name))
+        self.assertEqual(magic, "P5" if name.endswith(".pgm") else "P6", name)
+        self.assertEqual(maxval, 255, name)
+        self.assertEqual(len(samples), width * height * (1 if magic == "P5" else 3), name)
+        return width, height, samples
+
+    def test_sides_are_powers_of_two_and_gloss_covers_the_floor(self):
+        sizes = {}
+        for name in NAMES:
+            width, height, _ = self.image(name)
+            self.assertTrue(is_power_of_two(width) and is_power_of_two(height), (name, width, height))
+            sizes[name] = (width, height)
+        self.assertGreaterEqual(sizes["floor.pgm"][0], sizes["floor.ppm"][0])
+        self.assertGreaterEqual(sizes["floor.pgm"][1], sizes["floor.ppm"][1])
+
+    def test_spots_are_round_black_outside_and_differ(self):
+        patterns = []
+        for name in ("spot.ppm", "spot2.ppm"):
+            width, height, samples = self.image(name)
+            lit_outside = 0
+            for y in range(height):
+                for x in range(width):
+                    dx, dy = x + 0.5 - width / 2, y + 0.5 - height / 2
+                    if dx * dx + dy * dy > (width / 2) ** 2 and any(samples[(y * width + x) * 3:][:3]):
+                        lit_outside += 1
+            self.assertEqual(lit_outside, 0, name)
+            self.assertGreater(max(samples), 200, name)
+            patterns.append(samples)
+        differing = sum(1 for a, b in zip(*patterns) if abs(a - b) > 32)
+        self.assertGreater(differing, len(patterns[0]) // 10)
+
+    def test_help_is_light_text_on_black_with_its_title_shown_on_top(self):
+        width, height, samples = self.image("help.ppm")
+        pixels = [samples[i:i + 3] for i in range(0, len(samples), 3)]
+        black = sum(1 for p in pixels if max(p) == 0)
+        bright = sum(1 for p in pixels if max(p) >= 200)
+        self.assertGreater(black, len(pixels) * 0.7)
+        self.assertGreater(bright, len(pixels) * 0.02)
+
+        # The first file row is drawn at the bottom of the help quad, so the
+        # last inked row of the file is the top of the picture: the title,
+        # the only warm (red over blue) text.
+        inked = [row for row in range(height)
+                 if any(max(p) >= 200 for p in pixels[row * width:(row + 1) * width])]
+        top = [p for p in pixels[inked[-1] * width:(inked[-1] + 1) * width] if max(p) >= 200]
+        bottom = [p for p in pixels[inked[0] * width:(inked[0] + 1) * width] if max(p) >= 200]
+        self.assertTrue(all(p[0] - p[2] > 64 for p in top), top[:4])
+        self.assertFalse(any(p[0] - p[2] > 64 for p in bottom), bottom[:4])
+
+    def test_every_build_draws_the_same_bytes(self):
+        exe = os.environ.get("TARNWICK_EXE")
+        self.assertTrue(exe, "TARNWICK_EXE is not set")
+        tool = os.path.join(os.path.dirname(exe), "tools", "makeImages")
+        work = tempfile.mkdtemp(prefix="tarnwick-images-")
+        self.addCleanup(shutil.rmtree, work, True)
+        done = subprocess.run([tool, work], capture_output=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(sorted(os.listdir(work)), sorted(NAMES))
+        for name in NAMES:
+            with open(os.path.join(work, name), "rb") as fresh, \
+                    open(os.path.join(os.environ["TARNWICK_DATA"], name), "rb") as built:
+                self.assertEqual(fresh.read(), built.read(), name)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 // The parts of the animation step that use the GL matrix stack: the lights'
-// positions and frames, the view spin, and the background colour.
+// positions and frames, the view spin, the background colour, and the
+// display callback that runs them.
 #include <gtest/gtest.h>
 
 #include <GL/glu.h>
@@ -10,12 +11,21 @@
 #include "app/Settings.h"
 #include "app/Stopwatch.h"
 #include "gl/support/GlWindow.h"
+#include "glcaps/Multitexture.h"
 #include "input/Callbacks.h"
+#include "platform/Platform.h"
 #include "render/FrameLoop.h"
+#include "render/ObjectPlacement.h"
+#include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
 
 namespace {
+
+DWORD fakeNowMs = 0;
+DWORD fakeClock() { return fakeNowMs; }
+// A GL error in a frame ends the program; answer its box at once.
+int answerBox(const char*, const char*, UINT) { return IDOK; }
 
 const double kRadians = 3.14159265358979323846 / 180.0;
 
@@ -33,16 +43,24 @@ void transform(const float m[16], const float in[4], float out[4]) {
         out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r] * in[3];
 }
 
-// The light's view as the animation defines it, built independently here.
-void lightView(const LightState& light, float view[16]) {
+// The model-view matrix that build() multiplies onto the identity.
+template <typename Build>
+void matrixOf(Build build, float m[16]) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glRotatef(light.orbitPhase.y, 0, 0, 1);
-    glRotatef(light.tilt, 1, 0, 0);
-    gluLookAt(light.position.x, light.position.y, light.position.z, 0, 0, 0, 0, 1, 0);
-    glGetFloatv(GL_MODELVIEW_MATRIX, view);
+    build();
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
     glPopMatrix();
+}
+
+// The light's view as the animation defines it, built independently here.
+void lightView(const LightState& light, float view[16]) {
+    matrixOf([&] {
+        glRotatef(light.orbitPhase.y, 0, 0, 1);
+        glRotatef(light.tilt, 1, 0, 0);
+        gluLookAt(light.position.x, light.position.y, light.position.z, 0, 0, 0, 0, 1, 0);
+    }, view);
 }
 
 class GlAnimation : public ::testing::Test {
@@ -230,6 +248,112 @@ TEST_F(GlAnimation, StepMarksShadowsAndUsesTheChosenStep) {
         EXPECT_NEAR(groupAngles.z, 100.0f + c.advance, 1e-3) << c.fixed;
     }
     objectCount = 4;
+}
+
+TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
+    // The eye view selects texture units and calls the floor and object lists.
+    ASSERT_NE(chooseMultitexture(), nullptr);
+    for (GLuint* list : {&floorList, &objectList[0]}) {
+        *list = glGenLists(1);
+        glNewList(*list, GL_COMPILE);
+        glEndList();
+    }
+    setMessageBoxHandler(answerBox);
+    setClockSource(fakeClock);
+    clockResolutionMs = 1.0;
+    lightCount = 1;
+    objectCount = 1;
+    leftDragging = rightDragging = 0;
+    spinX = spinY = 0.0f;
+    helpTarget = 1.0f;
+    const struct { int paused; float groupAdvance, spreadAfter; } cases[] = {
+        {0, 1.2f, 0.076f},  // this frame's 20 ms: 1.2 rate units
+        {1, 0.0f, 0.04f},   // paused: nothing steps, the light cone holds
+    };
+    for (const auto& c : cases) {
+        paused = c.paused;
+        frameTimeMs = 1000.0;
+        fakeNowMs = 1020;
+        groupAngles = Vector3(0, 0, 100);
+        groupVelocity = Vector3(0, 0, 1);
+        lightSpread = 0.04f;
+        lightSpreadTarget = 0.4f;
+        eyeDistance = 8.0f;
+        eyeDistanceTarget = 16.0f;
+        helpOpacity = 0.0f;
+        framesSinceFpsUpdate = 4;
+        int steps = animationSteps;
+
+        onDisplay();
+
+        EXPECT_DOUBLE_EQ(prevFrameTimeMs, 1000.0) << "paused " << c.paused;
+        EXPECT_DOUBLE_EQ(frameTimeMs, 1020.0);
+        EXPECT_DOUBLE_EQ(frameDeltaMs, 20.0);
+        EXPECT_EQ(animationSteps, steps + (c.paused ? 0 : 1));
+        EXPECT_NEAR(groupAngles.z, 100.0f + c.groupAdvance, 1e-3) << "paused " << c.paused;
+        EXPECT_FLOAT_EQ(lightSpread, c.spreadAfter) << "paused " << c.paused;
+        EXPECT_FLOAT_EQ(eyeDistance, 8.8f) << "paused " << c.paused;
+        EXPECT_FLOAT_EQ(helpOpacity, 0.3f) << "paused " << c.paused;
+        EXPECT_EQ(framesSinceFpsUpdate, 5) << "paused " << c.paused;
+    }
+    setClockSource(nullptr);
+    setMessageBoxHandler(nullptr);
+    paused = 0;
+    helpTarget = 0.0f;
+    objectCount = 4;
+}
+
+TEST_F(GlAnimation, ObjectsStandOnTheRingAndTumbleInTheirOrder) {
+    const float r = 2.5980762f;  // 3 sin 60
+    const struct { int object, count; Vector3 angles, in, out, place; } cases[] = {
+        // Even objects turn about x, y, z in that order; odd ones y, z, x.
+        {0, 4, {90, 90, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}},
+        {2, 3, {90, 90, 0}, {1, 0, 0}, {0, 1, 0}, {3, 0, 0}},
+        {3, 4, {90, 90, 0}, {0, 1, 0}, {1, 0, 0}, {3, 0, 0}},
+        {1, 4, {90, 90, 0}, {1, 0, 0}, {0, 0, -1}, {-1.5f, r, 0}},
+        // The ring's turn also turns the object.
+        {2, 4, {0, 0, 90}, {1, 0, 0}, {0.8660254f, -0.5f, 0}, {-1.5f, -r, 0}},
+        {1, 3, {0, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {-3, 0, 0}},
+        // A lone object has no ring: any record stays at the centre.
+        {1, 1, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        objectCount = c.count;
+        objectMotions[c.object].angles = c.angles;
+        float m[16];
+        matrixOf([&] { placeObject(c.object); }, m);
+        const float direction[4] = {c.in.x, c.in.y, c.in.z, 0}, origin[4] = {0, 0, 0, 1};
+        float turned[4], placed[4];
+        transform(m, direction, turned);
+        transform(m, origin, placed);
+        const float expectTurned[3] = {c.out.x, c.out.y, c.out.z};
+        const float expectPlaced[3] = {c.place.x, c.place.y, c.place.z};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(turned[i], expectTurned[i], 1e-5) << "object " << c.object << " of "
+                                                          << c.count << " component " << i;
+            EXPECT_NEAR(placed[i], expectPlaced[i], 1e-5) << "object " << c.object << " of "
+                                                          << c.count << " component " << i;
+        }
+    }
+    objectCount = 4;
+}
+
+TEST_F(GlAnimation, GroupTurnsAboutItsTiltedAxis) {
+    const double s8 = std::sin(8 * kRadians), c8 = std::cos(8 * kRadians);
+    const struct { float angle; Vector3 in; double out[3]; } cases[] = {
+        {0, {1, 0, 0}, {std::cos(16 * kRadians), 0, -std::sin(16 * kRadians)}},
+        {90, {0, 1, 0}, {-c8, 0, s8}},
+        {180, {0, 0, 1}, {0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        groupAngles = Vector3(5, 7, c.angle);  // only z counts
+        float m[16];
+        matrixOf(applyGroupRotation, m);
+        const float direction[4] = {c.in.x, c.in.y, c.in.z, 0};
+        float turned[4];
+        transform(m, direction, turned);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(turned[i], c.out[i], 1e-5) << c.angle << " " << i;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Reshape and the timer in a real window: viewport, projection after a
-// window without area, and the title the timer writes.
+// window without area, the title the timer writes and how it re-arms.
 #include <gtest/gtest.h>
 
 #include <GL/glut.h>
+#include <GL/freeglut_ext.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
@@ -20,6 +21,18 @@ namespace {
 
 DWORD fakeNowMs = 0;
 DWORD fakeClock() { return fakeNowMs; }
+
+// Runs GLUT's events, timers included, until the hold count reaches target
+// or limitMs pass; returns the milliseconds it took.
+int pumpUntilHold(int target, int limitMs) {
+    int start = glutGet(GLUT_ELAPSED_TIME);
+    int elapsed = 0;
+    while (titleHoldCount != target && elapsed < limitMs) {
+        glutMainLoopEvent();
+        elapsed = glutGet(GLUT_ELAPSED_TIME) - start;
+    }
+    return elapsed;
+}
 
 std::string windowName() {
     char* name = nullptr;
@@ -98,6 +111,28 @@ TEST_F(Callbacks, TimerWritesRateAndTitleUnlessAMessageHoldsIt) {
     titleHoldCount = 1;
     setTitleIfFree("held");
     EXPECT_EQ(windowName(), "free");
+    titleHoldCount = 0;
+}
+
+TEST_F(Callbacks, TimerReArmsByItsValue) {
+    framesSinceFpsUpdate = 0;
+    windowTitle = "Base Title";
+    // Quick ticks queued by earlier reshapes run out first; every tick counts
+    // the hold down, so the count tells how many have run.
+    titleHoldCount = 1000000;
+    pumpUntilHold(-1, 300);
+    const int start = titleHoldCount;
+
+    timer(1);  // queues one quick tick of value 2, which queues nothing
+    pumpUntilHold(start - 2, 5000);
+    EXPECT_EQ(titleHoldCount, start - 2);
+    pumpUntilHold(-1, 300);
+    EXPECT_EQ(titleHoldCount, start - 2);
+
+    timer(0);  // queues the next tick of the once-a-second chain
+    int waited = pumpUntilHold(start - 4, 5000);
+    EXPECT_EQ(titleHoldCount, start - 4);
+    EXPECT_GE(waited, 900);
     titleHoldCount = 0;
 }
 

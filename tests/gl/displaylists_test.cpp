@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -120,38 +121,79 @@ Coverage drawnAlphas(GLuint list, float extent, bool lit) {
 
 struct IndexCase {
     const char* name;
-    const GLuint* list;
+    const GLuint* indexList;
+    const GLuint* litList;
     float extent;
     std::set<int> indices;
 };
 
-TEST_F(DisplayLists, IndexListsWriteExactlyTheirIndices) {
+// The index version in its colours, the lit one with the same alpha.
+TEST_F(DisplayLists, IndexAndLitListsWriteExactlyTheirIndices) {
     const IndexCase cases[] = {
-        {"compound", &objectIndexList[0], 2.5f, {4, 5, 6, 7, 8, 9, 10}},
-        {"icosahedron", &objectIndexList[1], 1.5f, {2}},
-        {"cone", &objectIndexList[2], 1.5f, {1}},
-        {"geodesic sphere", &objectIndexList[3], 1.5f, {0}},
-        {"floor", &floorIndexList, 8, {12}},
+        {"compound", &objectIndexList[0], &objectList[0], 2.5f, {4, 5, 6, 7, 8, 9, 10}},
+        {"icosahedron", &objectIndexList[1], &objectList[1], 1.5f, {2}},
+        {"cone", &objectIndexList[2], &objectList[2], 1.5f, {1}},
+        {"geodesic sphere", &objectIndexList[3], &objectList[3], 1.5f, {0}},
+        {"floor", &floorIndexList, &floorList, 8, {12}},
     };
     for (const IndexCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Coverage coverage = drawnAlphas(*c.list, c.extent, false);
-        EXPECT_EQ(coverage.alphas, c.indices);
-        EXPECT_TRUE(coverage.white);
+        Coverage index = drawnAlphas(*c.indexList, c.extent, false);
+        EXPECT_EQ(index.alphas, c.indices);
+        EXPECT_TRUE(index.white);
+        EXPECT_EQ(drawnAlphas(*c.litList, c.extent, true).alphas, c.indices);
     }
 }
 
-TEST_F(DisplayLists, LitListsCarryTheSameIndexInTheirAlpha) {
-    const IndexCase cases[] = {
-        {"compound", &objectList[0], 2.5f, {4, 5, 6, 7, 8, 9, 10}},
-        {"icosahedron", &objectList[1], 1.5f, {2}},
-        {"cone", &objectList[2], 1.5f, {1}},
-        {"geodesic sphere", &objectList[3], 1.5f, {0}},
-        {"floor", &floorList, 8, {12}},
-    };
-    for (const IndexCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(drawnAlphas(*c.list, c.extent, true).alphas, c.indices);
+struct CompoundCase {
+    bool indexVersion;
+    float radius, halfLength, sphereRadius;
+};
+
+// Drawn directly: a replayed list of mixed primitives is not safe in feedback.
+TEST_F(DisplayLists, CompoundObjectPartsStandWhereTheyBelong) {
+    const CompoundCase cases[] = {{false, 0.24f, 1.2f, 0.84f}, {true, 0.28f, 1.24f, 0.88f}};
+    for (const CompoundCase& c : cases) {
+        SCOPED_TRACE(c.indexVersion ? "index" : "lit");
+        loadCaptureView();
+        glPushAttrib(GL_ENABLE_BIT);
+        glDisable(GL_LIGHTING);
+        auto triangles = captureTriangles(
+            [&] { drawCompoundObject(1.2f, compoundBaseIndex, c.indexVersion); });
+        glPopAttrib();
+        std::map<int, int> perIndex;
+        for (const CapturedTriangle& t : triangles) {
+            int index = int(std::lround(t.v[0].colour[3] * 256));
+            ++perIndex[index];
+            for (const CapturedVertex& v : t.v) {
+                EXPECT_EQ(int(std::lround(v.colour[3] * 256)), index);
+                const Vector3& p = v.position;
+                if (index == 10) {
+                    // The sphere, 0.8 s above the centre.
+                    EXPECT_NEAR(lengthOf(minus(p, Vector3(0, 0.96f, 0))), c.sphereRadius, 2e-3f);
+                    continue;
+                }
+                // Rows 0.2 s and 0.8 s below the centre, the second turned onto x;
+                // cylinders 0.8 apart and every vertex on one of the two rims.
+                ASSERT_TRUE(index >= 4 && index <= 9) << index;
+                int j = (index - 4) % 3;
+                float offset = -0.8f + 0.8f * j;
+                float along, radial;
+                if (index <= 6) {
+                    along = p.z;
+                    radial = std::hypot(p.x - offset, p.y + 0.24f);
+                } else {
+                    along = p.x;
+                    radial = std::hypot(p.z + offset, p.y + 0.96f);
+                }
+                EXPECT_NEAR(std::fabs(along), c.halfLength, 2e-3f);
+                EXPECT_TRUE(radial < 2e-3f || std::fabs(radial - c.radius) < 2e-3f) << radial;
+            }
+        }
+        // Each cylinder a fan, a strip and a fan of 16 segments; the sphere 32 triangles.
+        const std::map<int, int> expected = {{4, 64}, {5, 64}, {6, 64}, {7, 64},
+                                             {8, 64}, {9, 64}, {10, 32}};
+        EXPECT_EQ(perIndex, expected);
     }
 }
 
@@ -447,22 +489,24 @@ TEST_F(DisplayLists, BeamSheets) {
         for (const CapturedTriangle& t : triangles)
             for (const CapturedVertex& v : t.v) {
                 float x = v.position.x / scale, y = v.position.y / scale, z = v.position.z;
-                if (std::fabs(z + 0.7f) < 2e-3f) {
+                bool atMouth = std::fabs(z + 0.7f) < 2e-3f;
+                // Each sheet runs along x or y; its edge there has half-length edge,
+                // and across it stands at edge * w with w = (2|u|/9), u = j - 3.5.
+                float edge = atMouth ? (c.spot ? 0.7f : 10) : (c.spot ? -z : 10);
+                float along = std::max(std::fabs(x), std::fabs(y));
+                float across = std::min(std::fabs(x), std::fabs(y));
+                EXPECT_NEAR(along, edge, 0.01f);
+                float u = across / edge * 4.5f;
+                EXPECT_NEAR(u, std::round(u - 0.5f) + 0.5f, 0.01f) << "sheet offset";
+                if (atMouth) {
                     ++mouth;
-                    float reach = c.spot ? 0.7f : 10;
-                    EXPECT_LE(std::fabs(x), reach + 0.01f);
-                    EXPECT_LE(std::fabs(y), reach + 0.01f);
                     for (int k = 0; k < 3; ++k)
                         EXPECT_NEAR(v.colour[k], c.strength / 8 * colours[c.light][k], 2e-3f);
                 } else {
                     ++far;
-                    if (c.spot) {
-                        EXPECT_GE(z, -4.0f - 2e-3f);
-                        EXPECT_LE(z, -4.0f * std::cos(3.5f * 3.14159265f / 24) + 2e-3f);
-                        EXPECT_NEAR(std::max(std::fabs(x), std::fabs(y)), -z, 0.01f);
-                    } else {
-                        EXPECT_NEAR(z, -4.0f, 2e-3f);
-                    }
+                    // Spot sheets end at -4 cos(u pi / 24), parallel ones at -4.
+                    float end = c.spot ? -4.0f * std::cos(u * 3.14159265f / 24) : -4.0f;
+                    EXPECT_NEAR(z, end, 2e-3f);
                     for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(v.colour[k], 0.0f);
                 }
             }
@@ -554,6 +598,92 @@ TEST_F(DisplayLists, GlossCombinerAddsSigned) {
         EXPECT_NEAR(pixel[0], 64, 1);
         EXPECT_NEAR(pixel[1], 255, 1);
         EXPECT_NEAR(pixel[3], c.expectedAlpha, 1);
+    }
+}
+
+struct EnvRow {
+    int unit;
+    GLenum parameter;
+    GLint value;
+};
+
+// A valid value of parameter other than value, to see the list overwrite it.
+GLint decoyFor(GLenum parameter, GLint value) {
+    switch (parameter) {
+    case GL_TEXTURE_ENV_MODE: return GL_DECAL;
+    case GL_COMBINE_RGB_EXT:
+    case GL_COMBINE_ALPHA_EXT: return value == GL_ADD ? GL_MODULATE : GL_ADD;
+    case GL_OPERAND0_RGB_EXT:
+    case GL_OPERAND1_RGB_EXT: return GL_ONE_MINUS_SRC_COLOR;
+    case GL_OPERAND0_ALPHA_EXT:
+    case GL_OPERAND1_ALPHA_EXT:
+        return value == GL_SRC_ALPHA ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
+    default: return GL_CONSTANT_EXT;  // the sources
+    }
+}
+
+void expectEnvironment(GLuint list, const std::vector<EnvRow>& rows) {
+    for (const EnvRow& row : rows) {
+        selectTextureUnit(row.unit);
+        glTexEnvi(GL_TEXTURE_ENV, row.parameter, decoyFor(row.parameter, row.value));
+    }
+    glCallList(list);
+    for (const EnvRow& row : rows) {
+        selectTextureUnit(row.unit);
+        GLint value = 0;
+        glGetTexEnviv(GL_TEXTURE_ENV, row.parameter, &value);
+        EXPECT_EQ(value, row.value) << "unit " << row.unit << " parameter 0x" << std::hex
+                                    << row.parameter;
+    }
+    for (int unit : {1, 0}) {
+        selectTextureUnit(unit);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+}
+
+TEST_F(DisplayLists, CombinerListsSetEveryParameter) {
+    const std::vector<EnvRow> shadow = {
+        {0, GL_TEXTURE_ENV_MODE, GL_COMBINE_EXT},
+        {0, GL_COMBINE_RGB_EXT, GL_MODULATE},
+        {0, GL_SOURCE0_RGB_EXT, GL_PREVIOUS_EXT},
+        {0, GL_OPERAND0_RGB_EXT, GL_SRC_COLOR},
+        {0, GL_SOURCE1_RGB_EXT, GL_TEXTURE},
+        {0, GL_OPERAND1_RGB_EXT, GL_SRC_COLOR},
+        {0, GL_COMBINE_ALPHA_EXT, GL_REPLACE},
+        {0, GL_SOURCE0_ALPHA_EXT, GL_PREVIOUS_EXT},
+        {0, GL_OPERAND0_ALPHA_EXT, GL_SRC_ALPHA},
+        {1, GL_TEXTURE_ENV_MODE, GL_COMBINE_EXT},
+        {1, GL_COMBINE_RGB_EXT, GL_MODULATE},
+        {1, GL_SOURCE0_RGB_EXT, GL_PREVIOUS_EXT},
+        {1, GL_OPERAND0_RGB_EXT, GL_SRC_COLOR},
+        {1, GL_SOURCE1_RGB_EXT, GL_TEXTURE},
+        {1, GL_OPERAND1_RGB_EXT, GL_SRC_COLOR},
+        {1, GL_COMBINE_ALPHA_EXT, GL_ADD_SIGNED_EXT},
+        {1, GL_SOURCE0_ALPHA_EXT, GL_PRIMARY_COLOR_EXT},
+        {1, GL_OPERAND0_ALPHA_EXT, GL_SRC_ALPHA},
+        {1, GL_SOURCE1_ALPHA_EXT, GL_TEXTURE},
+        {1, GL_OPERAND1_ALPHA_EXT, GL_ONE_MINUS_SRC_ALPHA},
+    };
+    const std::vector<EnvRow> gloss = {
+        {0, GL_TEXTURE_ENV_MODE, GL_COMBINE_EXT},
+        {0, GL_COMBINE_RGB_EXT, GL_MODULATE},
+        {0, GL_SOURCE0_RGB_EXT, GL_PREVIOUS_EXT},
+        {0, GL_OPERAND0_RGB_EXT, GL_SRC_COLOR},
+        {0, GL_SOURCE1_RGB_EXT, GL_TEXTURE},
+        {0, GL_OPERAND1_RGB_EXT, GL_SRC_COLOR},
+        {0, GL_COMBINE_ALPHA_EXT, GL_ADD_SIGNED_EXT},
+        {0, GL_SOURCE1_ALPHA_EXT, GL_PRIMARY_COLOR_EXT},
+        {0, GL_OPERAND1_ALPHA_EXT, GL_SRC_ALPHA},
+        {0, GL_SOURCE0_ALPHA_EXT, GL_TEXTURE},
+        {0, GL_OPERAND0_ALPHA_EXT, GL_SRC_ALPHA},
+    };
+    {
+        SCOPED_TRACE("envTwoUnitList");
+        expectEnvironment(envTwoUnitList, shadow);
+    }
+    {
+        SCOPED_TRACE("envOneUnitList");
+        expectEnvironment(envOneUnitList, gloss);
     }
 }
 

@@ -184,6 +184,45 @@ TEST_F(Meshes, LatheGrowsAMeshThatIsTooSmall) {
     EXPECT_EQ(triangles.size(), 8u + 16u);
 }
 
+struct ApexCase {
+    const char* name;
+    int points;
+    float profile[8];
+    int edge;    // the profile edge that ends on the axis
+    int corner;  // the apex corner of its faces
+};
+
+TEST_F(Meshes, LatheApexNormalsAverageThreeFaces) {
+    // Pointed apexes, where the flat caps of the scene cannot show the rule.
+    const ApexCase cases[] = {
+        {"start apex", 2, {0, 1, 1, -1}, 0, 0},
+        {"end apex", 2, {1, 1, 0, -1}, 0, 1},
+        {"both, start", 3, {0, 1, 1, 0, 0, -2}, 0, 0},
+        {"both, end", 3, {0, 1, 1, 0, 0, -2}, 1, 1},
+    };
+    const int segments = 6;
+    for (const ApexCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int edges = c.points - 1;
+        FaceMesh mesh(segments * edges);
+        for (int k = 0; k < mesh.faceCount; ++k) mesh.faces[k].normal[3].set(7, 7, 7);
+        mesh.buildLathe(segments, c.points, c.profile);
+        mesh.smoothLatheNormals();
+        for (int i = 0; i < segments; ++i) {
+            auto faceNormal = [&](int segment) {
+                return mesh.faces[((segment + segments) % segments) * edges + c.edge].faceNormal;
+            };
+            Vector3 sum = faceNormal(i);
+            sum += faceNormal(i + 1);
+            sum += faceNormal(i - 1);
+            const MeshFace& face = mesh.faces[i * edges + c.edge];
+            expectNear(face.normal[c.corner], normalized(sum), 1e-5f);
+            // The start cap is a triangle: its fourth corner is never written.
+            if (c.edge == 0 && c.corner == 0) expectNear(face.normal[3], Vector3(7, 7, 7), 0);
+        }
+    }
+}
+
 TEST_F(Meshes, DiscWithoutSegmentsDrawsNothing) {
     auto triangles = captureTriangles([] {
         drawDisc(0, 1, 0);
@@ -280,6 +319,38 @@ TEST_F(Meshes, NoNormalsMeansTheCurrentNormalStays) {
         ASSERT_FALSE(triangles.empty());
         for (const CapturedTriangle& t : triangles)
             for (const CapturedVertex& v : t.v) expectNear(v.normal, Vector3(0, 1, 0), 0.01f);
+    }
+}
+
+TEST_F(Meshes, EveryVertexCarriesItsObjectLinearCoordinates) {
+    const Vector3 sPlane(0.5f, 0.0f, -0.25f), tPlane(0.0f, -0.2f, 0.4f);
+    FaceMesh smooth, flat;
+    smooth.buildIcosahedron(1.5f, 1.5f, 1.5f, 2, true, true);
+    flat.buildOctahedron(1.5f, 1.5f, 1.5f, 1, true, false);
+    // Whichever of the four sets carries the planes, they reach every vertex.
+    for (int slot = 0; slot < 4; ++slot) {
+        TexGenSets texGen = kNoTexGen;
+        texGen.sets[slot] = TexGenSet{0, &sPlane, &tPlane};
+        const std::function<void()> drawers[] = {
+            [&] { smooth.drawSubdivided(2, true, true, texGen); },
+            [&] { flat.drawSubdivided(1, true, false, texGen); },
+            [&] { drawCylinder(12, 1.0f, 1, 0.5f, 1, 1.0f, true, texGen); },
+            [&] { drawIcosahedron(1.5f, true, texGen); },
+            [&] { drawIcosahedron(1.5f, false, texGen); },
+        };
+        for (int d = 0; d < 5; ++d) {
+            SCOPED_TRACE(testing::Message() << "set " << slot << ", drawer " << d);
+            auto triangles = captureTriangles([&] {
+                glTexCoord2f(9, 9);
+                drawers[d]();
+            });
+            ASSERT_FALSE(triangles.empty());
+            for (const CapturedTriangle& t : triangles)
+                for (const CapturedVertex& v : t.v) {
+                    EXPECT_NEAR(v.texCoord[0], dot(sPlane, v.position), 2e-3f);
+                    EXPECT_NEAR(v.texCoord[1], dot(tPlane, v.position), 2e-3f);
+                }
+        }
     }
 }
 

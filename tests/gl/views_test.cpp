@@ -66,7 +66,7 @@ protected:
 TEST_F(Views, EyeDepthRangeFollowsTheDistanceWithTheNearPlaneClamped) {
     const struct { float distance; double zNear, zFar; } cases[] = {
         {8.0f, 0.5, 18.0}, {16.0f, 6.0, 26.0}, {0.0f, 0.5, 10.0},
-        {10.5f, 0.5, 20.5}, {11.0f, 1.0, 21.0}, {32.0f, 22.0, 42.0},
+        {10.2f, 0.5, 20.2}, {10.5f, 0.5, 20.5}, {11.0f, 1.0, 21.0}, {32.0f, 22.0, 42.0},
     };
     ASSERT_TRUE(setProjectionParameters(800, 400));
     for (const auto& c : cases) {

@@ -2,6 +2,8 @@
 // view parameters; nothing here needs a GL context.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/Settings.h"
 #include "app/Stopwatch.h"
 #include "input/Callbacks.h"
@@ -133,6 +135,20 @@ TEST_F(ViewMotion, RightDragTargetsRunAcrossTheWindowAndStopAtItsEdges) {
         EXPECT_FLOAT_EQ(lightSpreadTarget, c.spread) << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(eyeDistanceTarget, c.distance) << c.x << "," << c.y;
     }
+}
+
+TEST_F(ViewMotion, WindowSizeNotYetKnownGivesFiniteMotion) {
+    windowWidth = 0;
+    windowHeight = 0;
+    leftDragging = rightDragging = 1;
+    dragX = dragY = 0;
+    mouseX = 3;
+    mouseY = -2;
+    updateSpin();
+    EXPECT_TRUE(std::isfinite(spinX) && std::isfinite(spinY));
+    followViewTargets();
+    EXPECT_TRUE(std::isfinite(lightSpreadTarget) && std::isfinite(eyeDistanceTarget));
+    EXPECT_TRUE(std::isfinite(lightSpread) && std::isfinite(eyeDistance));
 }
 
 TEST_F(ViewMotion, PauseHoldsTheLightConeButNotTheEye) {

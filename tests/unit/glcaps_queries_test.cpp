@@ -27,7 +27,11 @@ TEST_F(GlQueries, VersionFromFirstThreeCharacters) {
         {"4.5 (Compatibility Profile) Mesa 22.3.6", 4.5f},
         {"12.1", 12.0f},          // only "12." takes part
         {"  3", 3.0f},            // leading blanks skipped
+        {"\t2.", 2.0f},           // any leading white space
+        {" -", 1.0f},             // a sign alone is no number
         {"1e1", 10.0f},           // decimal exponent
+        {"3e0", 3.0f},
+        {"5E-", 5.0f},            // an exponent needs a digit
         {"2.e", 2.0f},            // an unfinished exponent ends the number
         {"+3.", 3.0f},
         {"0x4", 1.0f},            // no hexadecimal

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -160,6 +161,9 @@ TEST_F(Report, AnisotropyLineAndLevel) {
         {16.0f, {GL_NO_ERROR, GL_INVALID_ENUM}, "1", 1.0f, 1.0f},  // query rejected
         {8.0f, {GL_INVALID_ENUM, GL_NO_ERROR}, "8", 8.0f, 2.0f},   // stale error cleared first
         {8.0f, {GL_NO_ERROR, GL_INVALID_OPERATION}, "8", 8.0f, 2.0f},
+        {-2.5f, {}, "-2", -2.5f, 1.0f},                       // toward zero
+        {3e9f, {}, "2147483647", 3e9f, 2.0f},                 // beyond an int: clamped
+        {std::nanf(""), {}, "0", std::nanf(""), 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reported);
@@ -176,7 +180,11 @@ TEST_F(Report, AnisotropyLineAndLevel) {
                                c.number + ") is supported.\n";
         ASSERT_GE(output.size(), expected.size());
         EXPECT_EQ(output.substr(output.size() - expected.size()), expected);
-        EXPECT_EQ(maxAnisotropy, c.max);
+        if (std::isnan(c.max)) {
+            EXPECT_TRUE(std::isnan(maxAnisotropy)) << maxAnisotropy;
+        } else {
+            EXPECT_EQ(maxAnisotropy, c.max);
+        }
         EXPECT_EQ(anisotropyLevel, c.level);
     }
 }

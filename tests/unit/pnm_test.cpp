@@ -101,6 +101,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "P3 1 1 -99999999999999999999 1 2 3", "P6 x y 255\nabc", "P5",
                     "P6 65535 65535 255\n"));  // beyond the pixel budget
 
+// A header-only file of each size: the pixel budget of 1 GiB is the line.
+TEST(PnmBudget, LargestImagesStillDecode) {
+    const struct {
+        const char* text;
+        bool decodes;
+    } cases[] = {
+        {"P6 18918 18918 255\n", true},   // 1 073 672 172 bytes
+        {"P6 18919 18919 255\n", false},  // 1 073 785 683 bytes
+        {"P5 65535 5461 255\n", true},
+        {"P5 65535 5462 255\n", false},
+    };
+    for (const auto& c : cases) {
+        Bitmap* bitmap = decode(c.text);
+        EXPECT_EQ(bitmap != nullptr, c.decodes) << c.text;
+        freeBitmap(bitmap);
+    }
+}
+
 TEST(PnmToken, SplitsAtWhitespaceCommentsAndLength) {
     std::string longToken(300, 'x');
     std::string input = "  \t#c1\n#c2\n ab#tail\ncd\x0b" "ef\x0c" "gh\ri " + longToken;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Settings.h"
+#include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
 
@@ -173,6 +174,26 @@ TEST(SetUpScene, BrightColoursDoubleAndCap) {
             SCOPED_TRACE(testing::Message() << "light " << i << " channel " << c);
             EXPECT_FLOAT_EQ(lightBrightColour[i][c], expected[i][c]);
         }
+}
+
+TEST(SetUpScene, ObjectPlanesAreTheSourcesNormalisedToAThird) {
+    objectPlaneS.set(9, 9, 9);
+    objectPlaneT.set(9, 9, 9);
+    prepareObjectPlanes();
+    // s = (x - z) / (3 sqrt 2), t = (z - y) / (3 sqrt 2).
+    const float k = 1.0f / (3.0f * std::sqrt(2.0f));
+    const float expected[2][3] = {{k, 0, -k}, {0, -k, k}};
+    const Vector3* planes[2] = {&objectPlaneS, &objectPlaneT};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p == 0 ? "S" : "T");
+        EXPECT_NEAR(planes[p]->x, expected[p][0], 1e-6f);
+        EXPECT_NEAR(planes[p]->y, expected[p][1], 1e-6f);
+        EXPECT_NEAR(planes[p]->z, expected[p][2], 1e-6f);
+    }
+    // Preparing again gives the same planes: the sources are left alone.
+    prepareObjectPlanes();
+    EXPECT_NEAR(objectPlaneS.x, k, 1e-6f);
+    EXPECT_NEAR(objectPlaneT.z, k, 1e-6f);
 }
 
 }  // namespace

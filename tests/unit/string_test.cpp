@@ -1,6 +1,8 @@
 #include "core/String.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -108,6 +110,57 @@ TEST(StringCapacity, SetLengthFollowsGrowAndShrinkRule)
         EXPECT_EQ(expected, text(s));
         expectTerminated(s);
     }
+}
+
+TEST(StringCapacity, FixedLengthConstructorReadsNoFurtherThanN)
+{
+    // Three bytes without a terminator, right before an unreadable page.
+    long page = sysconf(_SC_PAGESIZE);
+    void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(MAP_FAILED, pages);
+    char* guard = static_cast<char*>(pages) + page;
+    ASSERT_EQ(0, mprotect(guard, page, PROT_NONE));
+    std::memcpy(guard - 3, "GL4", 3);
+    String s(guard - 3, 3);
+    EXPECT_EQ("GL4", text(s));
+    EXPECT_EQ(64, s.capacity);
+    munmap(pages, 2 * page);
+}
+
+TEST(StringCapacity, NegativeLengthsGiveTheEmptyText)
+{
+    String cut = pattern(100);
+    cut.setLength(-5);
+    EXPECT_EQ(0, cut.length);
+    EXPECT_EQ(64, cut.capacity);
+    expectTerminated(cut);
+
+    String fixed("abc", -2);
+    EXPECT_EQ(0, fixed.length);
+    EXPECT_EQ(64, fixed.capacity);
+    expectTerminated(fixed);
+}
+
+TEST(StringCapacity, NullTextsActAsEmpty)
+{
+    const char* none = nullptr;
+    String made(none);
+    EXPECT_EQ(0, made.length);
+    EXPECT_EQ(1, made.capacity);
+
+    String assigned = pattern(10);
+    assigned = none;
+    EXPECT_EQ("", text(assigned));
+    assigned = "ab";
+    assigned += none;
+    EXPECT_EQ("ab", text(assigned));
+    EXPECT_TRUE(String() == none);
+    EXPECT_FALSE(assigned == none);
+    EXPECT_EQ(0, assigned.find(none));
+    EXPECT_EQ(0, assigned.count(none));
+    EXPECT_EQ("ab", text(assigned + none));
+    EXPECT_EQ("ab", text(none + assigned));
+    EXPECT_EQ("   ", text(String(none, 3)));
 }
 
 TEST(StringCapacity, AppendingGrowsAndTruncatingKeepsAHalfFullBuffer)

@@ -5,9 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/Platform.h"
+
 namespace {
 int window = 0;
 void display() {}
+
+// A box nobody expected would wait for a user who never comes: say what it
+// said and answer it at once, so the fatal path ends the test program.
+int unexpectedBox(const char* text, const char* caption, UINT) {
+    std::fprintf(stderr, "unexpected message box \"%s\": %s\n", caption, text);
+    return IDOK;
+}
 }  // namespace
 
 void openGlWindow(int width, int height) {
@@ -16,6 +25,7 @@ void openGlWindow(int width, int height) {
             std::fprintf(stderr, "GL tests need an X display (scripts/test starts Xvfb)\n");
             std::exit(2);
         }
+        setMessageBoxHandler(unexpectedBox);
         int argc = 1;
         char name[] = "gltest";
         char* argv[] = {name, nullptr};

@@ -1,0 +1,100 @@
+#include <GL/glut.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Settings.h"
+#include "app/Startup.h"
+#include "core/CommandLine.h"
+
+namespace {
+
+const char* const kThreeLines =
+    "At least 4 bits alpha plane and\n"
+    "texture env combine extension\n"
+    "is required for shadow and gloss mapping.";
+
+TEST(StartupWarning, ShallowDisplayGetsTheFourthLine) {
+    struct Case { int alphaBits; int colorBufferBits; bool recommends32; };
+    const Case cases[] = {
+        {0, 16, true}, {3, 24, true}, {0, 31, true},
+        {4, 16, false},  // enough alpha: only the combiner was missing
+        {0, 32, false},  // deep colour without alpha: no advice to change it
+        {8, 32, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.alphaBits) + " alpha, " + std::to_string(c.colorBufferBits));
+        String text = effectsWarningText(c.alphaBits, c.colorBufferBits);
+        std::string expected = kThreeLines;
+        if (c.recommends32) expected += "\n32 bits display setting is recommended.";
+        EXPECT_EQ(expected, std::string(text.data, text.length));
+    }
+}
+
+// Each case starts from the settings as the program loads them.
+void resetOptionSettings() {
+    windowWidth = 480;
+    windowHeight = 480;
+    textureFilter = kUnsetFilter;
+    mouseSpeed = 160.0f;
+    showFps = 0;
+    bufferMode = GLUT_DOUBLE;
+    vertexFresnel = 1;
+    alphaBias = -0.5f;
+}
+
+struct Settings {
+    int width, height, filter;
+    float mouse;
+    int fps, buffer, fresnel;
+    float bias;
+};
+
+TEST(StartupOptions, ReadIntoTheRenderSettings) {
+    const Settings defaults = {480, 480, GL_LINEAR_MIPMAP_LINEAR, 160.0f, 0, GLUT_DOUBLE, 1, -0.5f};
+    struct Case {
+        std::vector<std::string> args;
+        Settings expected;
+        int left;  // arguments that stay for GLUT, the program name included
+    };
+    const Case cases[] = {
+        {{}, defaults, 1},
+        {{"-N"}, {480, 480, GL_NEAREST, 160.0f, 0, GLUT_DOUBLE, 1, -0.5f}, 1},
+        {{"-L", "-N"}, {480, 480, GL_LINEAR, 160.0f, 0, GLUT_DOUBLE, 1, -0.5f}, 1},
+        {{"-LL", "-N", "-L"}, defaults, 1},
+        {{"-w", "320", "-h", "200", "-FPS", "-F", "-S"},
+         {320, 200, GL_LINEAR_MIPMAP_LINEAR, 160.0f, 2, GLUT_SINGLE, 1, -0.5f}, 1},
+        // Stored as single precision.
+        {{"-ms", "0.1", "-", "0.3", "-vfr", "0"},
+         {480, 480, GL_LINEAR_MIPMAP_LINEAR, 0.1f, 0, GLUT_DOUBLE, 0, 0.3f}, 1},
+        // The width swallows -N before the filter is read.
+        {{"-width", "-N"}, {0, 480, GL_LINEAR_MIPMAP_LINEAR, 160.0f, 0, GLUT_DOUBLE, 1, -0.5f}, 1},
+        // The title is not read here, unknown arguments stay.
+        {{"-t", "x", "-geometry", "9x9"}, defaults, 5},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) joined += "[" + a + "]";
+        SCOPED_TRACE(joined);
+        std::vector<std::string> texts = {"tarnwick"};
+        texts.insert(texts.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& t : texts) argv.push_back(&t[0]);
+        argv.push_back(nullptr);
+        CommandLine commandLine(static_cast<int>(texts.size()), argv.data());
+        resetOptionSettings();
+        readOptions(commandLine);
+        EXPECT_EQ(c.expected.width, windowWidth);
+        EXPECT_EQ(c.expected.height, windowHeight);
+        EXPECT_EQ(c.expected.filter, textureFilter);
+        EXPECT_EQ(c.expected.mouse, mouseSpeed);
+        EXPECT_EQ(c.expected.fps, showFps);
+        EXPECT_EQ(c.expected.buffer, bufferMode);
+        EXPECT_EQ(c.expected.fresnel, vertexFresnel);
+        EXPECT_EQ(c.expected.bias, alphaBias);
+        EXPECT_EQ(c.left, commandLine.count);
+    }
+}
+
+}  // namespace
