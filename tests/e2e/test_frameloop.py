@@ -67,6 +67,15 @@ class FrameLoopTest(unittest.TestCase):
         self.assertEqual(self.program.stderr_text(), "")
         self.assertEqual(harness.search_windows(server.display, ".*", harness.BOX_CLASS), [])
 
+    def watch_scene_area(self, reached, timeout=10.0):
+        """The scene's area once reached(area) holds, or the last one seen."""
+        deadline = time.monotonic() + timeout
+        while True:
+            time.sleep(0.5)
+            area = sum(scene_mask(self.shot()))
+            if reached(area) or time.monotonic() > deadline:
+                return area
+
     def quit(self):
         harness.press_key(self.window, "Escape", server.display)
         self.assertEqual(self.program.wait_exit(20), 0, self.program.stderr_text())
@@ -125,15 +134,15 @@ class FrameLoopTest(unittest.TestCase):
         self.assertGreater(differing(still, turned), 2 * baseline + 480 * 480 // 50)
 
         # A right drag to the top edge pulls the eye back to 32: the scene shrinks.
+        # The eye eases towards its target frame by frame, so on a loaded machine
+        # the picture is watched until it gets there, within a bound.
         area = sum(turned)
         harness.drag(self.window, (240, 240), (240, 0), button=3, display=server.display)
-        time.sleep(1.5)
-        far = sum(scene_mask(self.shot()))
+        far = self.watch_scene_area(lambda a: a < area * 0.6)
         self.assertLess(far, area * 0.6)
         # To the bottom edge the eye comes close: the scene fills more of the window.
         harness.drag(self.window, (240, 0), (240, 400), button=3, display=server.display)
-        time.sleep(1.5)
-        near = sum(scene_mask(self.shot()))
+        near = self.watch_scene_area(lambda a: a > far * 2)
         self.assertGreater(near, far * 2)
         self.assert_healthy()
         self.quit()
