@@ -67,14 +67,11 @@ const FormatEntry kCompressed[] = {
     {"GL_COMPRESSED_RGB", GL_RGB, 3},
 };
 
-// Replaces the first shortForm by longForm unless longForm is already there.
+// Replaces the first shortForm by longForm unless longForm is already there;
+// longForm contains shortForm, so replaceAll stops after the first one.
 void expandShortForm(String& name, const char* shortForm, const char* longForm) {
     if (name.find(longForm) != 0) return;
-    int position = name.find(shortForm);
-    if (position == 0) return;
-    int shortLength = String(shortForm).length;
-    String tail = right(name, name.length - (position - 1) - shortLength);
-    name = left(name, position - 1) + longForm + tail;
+    name.replaceAll(shortForm, longForm);
 }
 
 }  // namespace

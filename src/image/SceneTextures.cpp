@@ -136,11 +136,11 @@ void loadSceneTextures() {
 
     // Projected textures take eye-linear coordinates; planes and enables are
     // set with the shadow maps.
-    selectTextureUnitProc(textureUnitBase + projectionTextureUnit);
+    selectTextureUnit(projectionTextureUnit);
     glTexGenf(GL_S, GL_TEXTURE_GEN_MODE, 9216.0f);
     glTexGenf(GL_T, GL_TEXTURE_GEN_MODE, 9216.0f);
     glTexGenf(GL_Q, GL_TEXTURE_GEN_MODE, 9216.0f);
-    selectTextureUnitProc(textureUnitBase + primaryTextureUnit);
+    selectTextureUnit(primaryTextureUnit);
 
     applyAnisotropy(anisotropyLevel);
 }

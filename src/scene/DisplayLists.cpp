@@ -46,6 +46,13 @@ void beginList(GLuint& list) {
     glNewList(list, GL_COMPILE);
 }
 
+void indexColour(int index) { glColor4f(1.0f, 1.0f, 1.0f, index * alphaIndexStep); }
+
+void indexMaterial(int index) {
+    const float colour[4] = {1.0f, 1.0f, 1.0f, index * alphaIndexStep};
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, colour);
+}
+
 void drawFloorQuad(bool bare, const float* colour0, const float* colour1, const float* colour2,
                    const float* colour3) {
     const float* colours[4] = {colour0, colour1, colour2, colour3};
@@ -164,11 +171,9 @@ void buildMarkerLists() {
 }
 
 void buildFloorLists() {
-    const float floorColour[4] = {1.0f, 1.0f, 1.0f, floorIndex * alphaIndexStep};
-
     // Leaves the front diffuse material in the floor's index alpha.
     beginList(floorList);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, floorColour);
+    indexMaterial(floorIndex);
     drawFloorQuad(false);
     glEndList();
 
@@ -176,7 +181,7 @@ void buildFloorLists() {
     beginList(floorIndexList);
     glPushMatrix();
     glScalef(1.05f, 1.051f, 1.0f);
-    glColor4fv(floorColour);
+    indexColour(floorIndex);
     drawFloorQuad(true);
     glPopMatrix();
     glEndList();

@@ -49,6 +49,10 @@ void drawFloorQuad(bool bare, const float* colour0 = nullptr, const float* colou
 
 // Allocates one list name into list and starts compiling it (GL_COMPILE).
 void beginList(GLuint& list);
+// A caster's index as colour (1, 1, 1, index x alphaIndexStep): as the current
+// colour for the index lists, as the front diffuse material for the lit ones.
+void indexColour(int index);
+void indexMaterial(int index);
 // objectList and objectIndexList, slot 0 then 3, 2, 1.
 void buildObjectLists();
 

@@ -45,38 +45,43 @@ void setMaterial(GLenum face, float r, float g, float b, float alpha, float refl
 
 namespace {
 
-// Ambient, diffuse and specular from a colour and the three factors.
-void sendLightColours(GLenum light, const float ambient[4], const float diffuse[4],
-                      float specularScale) {
+// Ambient = ambientFactor x colour and diffuse = colour, both x intensity;
+// specular = specularScale x diffuse, black when the scale is 0.
+void sendLightColours(GLenum light, const float colour[4], float ambientFactor,
+                      float specularScale, float intensity) {
+    float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float diffuse[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     float specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (specularScale != 0.0f)
-        for (int c = 0; c < 3; ++c) specular[c] = specularScale * diffuse[c];
+    for (int c = 0; c < 3; ++c) {
+        ambient[c] = ambientFactor * colour[c] * intensity;
+        diffuse[c] = colour[c] * intensity;
+        if (specularScale != 0.0f) specular[c] = specularScale * diffuse[c];
+    }
     glLightfv(light, GL_AMBIENT, ambient);
     glLightfv(light, GL_DIFFUSE, diffuse);
     glLightfv(light, GL_SPECULAR, specular);
+}
+
+void sendAttenuationAndSpot(GLenum light, float constant, float linear, float quadratic,
+                            const float direction[4], float cutoff, float exponent) {
+    glLightf(light, GL_CONSTANT_ATTENUATION, constant);
+    glLightf(light, GL_LINEAR_ATTENUATION, linear);
+    glLightf(light, GL_QUADRATIC_ATTENUATION, quadratic);
+    glLightfv(light, GL_SPOT_DIRECTION, direction);
+    glLightf(light, GL_SPOT_CUTOFF, cutoff);
+    glLightf(light, GL_SPOT_EXPONENT, exponent);
 }
 
 }  // namespace
 
 void setDirectionalLight(GLenum light, const Vector3& direction, const float colour[4],
                          float ambientScale, float specularScale, float intensity) {
-    float ambientFactor = ambientScale != 0.0f ? ambientScale : 0.1f;
-    float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    float diffuse[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    for (int c = 0; c < 3; ++c) {
-        ambient[c] = ambientFactor * colour[c] * intensity;
-        diffuse[c] = colour[c] * intensity;
-    }
     Vector3 unit = normalized(direction);
-    float lightVector[4] = {unit.x, unit.y, unit.z, 0.0f};
+    const float lightVector[4] = {unit.x, unit.y, unit.z, 0.0f};
     glLightfv(light, GL_POSITION, lightVector);
-    sendLightColours(light, ambient, diffuse, specularScale);
-    glLightf(light, GL_CONSTANT_ATTENUATION, 1.0f);
-    glLightf(light, GL_LINEAR_ATTENUATION, 0.0f);
-    glLightf(light, GL_QUADRATIC_ATTENUATION, 0.0f);
-    glLightfv(light, GL_SPOT_DIRECTION, lightVector);
-    glLightf(light, GL_SPOT_CUTOFF, 180.0f);
-    glLightf(light, GL_SPOT_EXPONENT, 0.0f);
+    sendLightColours(light, colour, ambientScale != 0.0f ? ambientScale : 0.1f, specularScale,
+                     intensity);
+    sendAttenuationAndSpot(light, 1.0f, 0.0f, 0.0f, lightVector, 180.0f, 0.0f);
 }
 
 void setPointLight(GLenum light, const float position[4], const float colour[4],
@@ -84,12 +89,6 @@ void setPointLight(GLenum light, const float position[4], const float colour[4],
                    float constantAttenuation, float linearAttenuation,
                    float quadraticAttenuation, const float* spotDirection, float spotCutoff,
                    float spotExponent) {
-    float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    float diffuse[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    for (int c = 0; c < 3; ++c) {
-        ambient[c] = ambientScale * colour[c] * intensity;
-        diffuse[c] = colour[c] * intensity;
-    }
     if (spotDirection) {
         Vector3 unit = normalized(Vector3(spotDirection[0], spotDirection[1], spotDirection[2]));
         currentSpotDirection[0] = unit.x;
@@ -98,13 +97,9 @@ void setPointLight(GLenum light, const float position[4], const float colour[4],
         currentSpotDirection[3] = spotDirection[3];
     }
     glLightfv(light, GL_POSITION, position);
-    sendLightColours(light, ambient, diffuse, specularScale);
-    glLightf(light, GL_CONSTANT_ATTENUATION, constantAttenuation);
-    glLightf(light, GL_LINEAR_ATTENUATION, linearAttenuation);
-    glLightf(light, GL_QUADRATIC_ATTENUATION, quadraticAttenuation);
-    glLightfv(light, GL_SPOT_DIRECTION, currentSpotDirection);
-    glLightf(light, GL_SPOT_CUTOFF, spotCutoff);
-    glLightf(light, GL_SPOT_EXPONENT, spotExponent);
+    sendLightColours(light, colour, ambientScale, specularScale, intensity);
+    sendAttenuationAndSpot(light, constantAttenuation, linearAttenuation, quadraticAttenuation,
+                           currentSpotDirection, spotCutoff, spotExponent);
 }
 
 void configureLights() {

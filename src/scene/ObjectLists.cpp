@@ -5,20 +5,8 @@
 // part's index colour.
 #include <GL/gl.h>
 
-#include "glcaps/Capabilities.h"
 #include "scene/DisplayLists.h"
 #include "scene/Mesh.h"
-
-namespace {
-
-void indexColour(int index) { glColor4f(1.0f, 1.0f, 1.0f, index * alphaIndexStep); }
-
-void indexMaterial(int index) {
-    const float colour[4] = {1.0f, 1.0f, 1.0f, index * alphaIndexStep};
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, colour);
-}
-
-}  // namespace
 
 void drawCylinderRow(float s, int first, bool indexVersion) {
     float r = indexVersion ? 0.2f * s + 0.04f : 0.2f * s;
