@@ -18,6 +18,7 @@
 #include "input/Keyboard.h"
 #include "platform/Platform.h"
 #include "render/FrameLoop.h"
+#include "render/ScenePasses.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"

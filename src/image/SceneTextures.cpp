@@ -9,6 +9,7 @@
 #include "image/FormatNames.h"
 #include "image/Upload.h"
 #include "platform/Platform.h"
+#include "render/ShadowMaps.h"
 
 #ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
 #define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
@@ -122,8 +123,8 @@ void loadSceneTextures() {
     lightTextures[2] = lightTextures[0];
     lightTextures[3] = lightTextures[1];
 
-    // The shadow maps are made here as well once their module exists.
     for (GLuint& texture : shadowTextures) texture = 0;
+    createShadowTextures();
 
     createTexture(objectTexture);
     loadTexture("object", GL_REPEAT, textureFilter);

@@ -8,6 +8,7 @@
 
 #include "app/Settings.h"
 #include "app/Stopwatch.h"
+#include "render/ShadowMaps.h"
 
 double fovY = 50.0;
 double aspect = 1.0;
@@ -42,10 +43,12 @@ bool setProjectionParameters(int width, int height) {
 
 void reshape(int width, int height) {
     glViewport(0, 0, width, height);
-    setProjectionParameters(width, height);
+    bool usable = setProjectionParameters(width, height);
     // Leaves the model-view matrix selected.
     glMatrixMode(GL_MODELVIEW);
     glutTimerFunc(1, timer, 1);
+    // A minimised window has no size to fit maps to: it keeps the ones it has.
+    if (usable) createShadowTextures();
 }
 
 void idle() {

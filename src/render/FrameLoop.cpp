@@ -10,7 +10,8 @@
 #include "app/Settings.h"
 #include "app/Stopwatch.h"
 #include "input/Callbacks.h"
-#include "render/EyeView.h"
+#include "render/Reflection.h"
+#include "render/ShadowMaps.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
 
@@ -20,7 +21,6 @@ float spinX = 0.0f;
 float spinY = 0.0f;
 float helpOpacity = 0.0f;
 int animationSteps = 0;
-int currentLight = -1;
 
 namespace {
 
@@ -194,7 +194,11 @@ void updateClearColor() {
 }
 
 void renderFrame() {
-    drawEyeView();
+    if (shadowsOn && shadowMapsDirty) {
+        renderShadowMaps();
+        shadowMapsDirty = 0;
+    }
+    renderEyeView();
     if (bufferMode == GLUT_DOUBLE) glutSwapBuffers();
     else glFlush();
 }

@@ -14,7 +14,6 @@ extern float spinX;              // view spin from horizontal drags, degrees per
 extern float spinY;              // view spin from vertical drags, degrees per frame
 extern float helpOpacity;        // current opacity of the help overlay
 extern int animationSteps;       // animation steps taken since start
-extern int currentLight;         // light of the lit pass being drawn, -1 for none
 
 // GLUT display callback: one frame.
 void onDisplay();

@@ -10,6 +10,12 @@
 
 constexpr int floorIndex = 12;        // index of the floor
 constexpr int compoundBaseIndex = 4;  // first index of object slot 0 (it uses 4..10)
+// Slot 3's index. Index 0 makes the comparison land exactly on 0.5, which an
+// 8-bit alpha test rounds up and never finds equal, so that caster would
+// never be lit; 3 is free (the others use 1, 2, 4..10 and 12).
+constexpr int geodesicSphereIndex = 3;
+constexpr int truncatedConeIndex = 1;  // slot 2
+constexpr int icosahedronIndex = 2;    // slot 1
 
 extern Vector3 floorPoints[5];   // floor corners counter-clockwise from (-5, -5, -2), then its centre
 extern Vector3 objectPlaneS;     // object-linear S plane of the objects

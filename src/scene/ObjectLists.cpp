@@ -72,7 +72,7 @@ void drawGeodesicSphere(float radius, bool lit) {
 }
 
 void buildGeodesicSphere() {
-    const int index = 0;
+    const int index = geodesicSphereIndex;
     beginList(objectList[3]);
     indexMaterial(index);
     drawGeodesicSphere(1.0f, true);
@@ -85,7 +85,7 @@ void buildGeodesicSphere() {
 }
 
 void buildTruncatedCone() {
-    const int index = 1;
+    const int index = truncatedConeIndex;
     beginList(objectList[2]);
     indexMaterial(index);
     drawCylinder(32, 0.54f, 1, 0.9f, 1, 0.72f, true, objectTexGen);
@@ -98,7 +98,7 @@ void buildTruncatedCone() {
 }
 
 void buildIcosahedronObject() {
-    const int index = 2;
+    const int index = icosahedronIndex;
     beginList(objectList[1]);
     indexMaterial(index);
     drawIcosahedron(1.0f, true, objectTexGen);

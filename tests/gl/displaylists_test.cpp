@@ -133,7 +133,7 @@ TEST_F(DisplayLists, IndexAndLitListsWriteExactlyTheirIndices) {
         {"compound", &objectIndexList[0], &objectList[0], 2.5f, {4, 5, 6, 7, 8, 9, 10}},
         {"icosahedron", &objectIndexList[1], &objectList[1], 1.5f, {2}},
         {"cone", &objectIndexList[2], &objectList[2], 1.5f, {1}},
-        {"geodesic sphere", &objectIndexList[3], &objectList[3], 1.5f, {0}},
+        {"geodesic sphere", &objectIndexList[3], &objectList[3], 1.5f, {geodesicSphereIndex}},
         {"floor", &floorIndexList, &floorList, 8, {12}},
     };
     for (const IndexCase& c : cases) {

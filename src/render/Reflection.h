@@ -1,0 +1,17 @@
+// The eye view: camera, the Fresnel weight of the mirror floor, the
+// reflected scene masked to the floor, and the normal scene over it.
+#pragma once
+
+extern float fresnelTerms[5];  // reflectance at the floor's corners (0-3) and centre (4); renderEyeView
+extern float floorViewCosine;  // floor normal . direction to the eye at the centre, >= 0; renderEyeView
+
+constexpr double kRefractionRatio = 0.5;  // sin(refracted) / sin(incident) at the floor
+constexpr double kGrazingCosine = 1e-5;   // stands in for a cosine that is not positive
+constexpr float kPlainReflectance = 0.25f;  // reflection weight with Fresnel off
+
+// Unpolarised Fresnel reflectance of the floor for the cosine mu between
+// its normal and the view direction; 1/9 at a perpendicular view.
+double fresnel(double mu);
+// Viewport, camera of viewLight, Fresnel terms, then the reflection and scene.
+void renderEyeView();
+void renderReflectionAndScene();

@@ -1,0 +1,324 @@
+// The lit passes over the scene and the floor variants they draw.
+#include "render/ScenePasses.h"
+
+#include <GL/gl.h>
+
+#include "app/Settings.h"
+#include "glcaps/Capabilities.h"
+#include "glcaps/GlQueries.h"
+#include "glcaps/Multitexture.h"
+#include "image/SceneTextures.h"
+#include "render/ObjectPlacement.h"
+#include "render/Reflection.h"
+#include "render/ShadowMaps.h"
+#include "scene/DisplayLists.h"
+#include "scene/Lights.h"
+#include "scene/SceneSetup.h"
+
+int currentLight = -1;
+
+const float sceneAmbient[4] = {0.34f, 0.34f, 0.40f, 1.0f};
+const float floorAmbient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+const float noAmbient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+namespace {
+
+const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+void setLightModelAmbient(const float colour[4]) {
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, colour);
+}
+
+void setFrontMaterial(float grey, float alpha) {
+    const float colour[4] = {grey, grey, grey, alpha};
+    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, colour);
+}
+
+// The floor quad lit through colour material with one colour per corner.
+void drawFloorWithCornerColours(const float corners[4][4]) {
+    drawFloorQuad(false, corners[0], corners[1], corners[2], corners[3]);
+}
+
+// Corner colours (grey, grey, grey, alpha) with grey or alpha from 1 - F.
+void fresnelCorners(bool weightColour, float alpha, float corners[4][4]) {
+    for (int k = 0; k < 4; ++k) {
+        float opacity = 1.0f - fresnelTerms[k];
+        float grey = weightColour ? opacity : 1.0f;
+        corners[k][0] = corners[k][1] = corners[k][2] = grey;
+        corners[k][3] = weightColour ? alpha : opacity;
+    }
+}
+
+// The floor's opacity over the reflection is 1 - F, so the reflection
+// shows with weight F. Leaves blending off with (one, one).
+void drawAmbientFloorOverReflection() {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, floorTexture);
+    if (vertexFresnel) {
+        float corners[4][4];
+        fresnelCorners(false, 0.0f, corners);
+        glEnable(GL_COLOR_MATERIAL);
+        drawFloorWithCornerColours(corners);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glDisable(GL_COLOR_MATERIAL);
+    } else {
+        setFrontMaterial(1.0f, 1.0f - fresnelTerms[4]);
+        drawFloorQuad(false);
+        glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, kWhite);
+    }
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDisable(GL_BLEND);
+}
+
+// The combiner's alpha, gloss + (1 - F) - 0.5, is the floor's opacity and
+// goes into the frame buffer's alpha as well. Leaves the colour mask with
+// alpha writes off for the rest of the frame, so the light passes can read it.
+void drawGlossFloorOverReflection() {
+    glBindTexture(GL_TEXTURE_2D, floorGlossTexture);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    float corners[4][4];
+    if (vertexFresnel) {
+        fresnelCorners(false, 0.0f, corners);
+        glEnable(GL_COLOR_MATERIAL);
+    } else {
+        setFrontMaterial(1.0f, 1.0f - fresnelTerms[4]);
+    }
+    auto drawQuad = [&]() {
+        if (vertexFresnel) drawFloorWithCornerColours(corners);
+        else drawFloorQuad(false);
+    };
+    glCallList(envOneUnitList);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    drawQuad();
+    glDepthFunc(GL_LEQUAL);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glDisable(GL_BLEND);
+    drawQuad();
+    glPopAttrib();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+}
+
+// The light's contribution scaled by the opacity the gloss floor stored.
+// Leaves the blend function at (one, one).
+void drawGlossFloorLight() {
+    glBindTexture(GL_TEXTURE_2D, floorTexture);
+    glBlendFunc(GL_DST_ALPHA, GL_ONE);
+    glCallList(floorList);
+    glBlendFunc(GL_ONE, GL_ONE);
+}
+
+// The light's contribution scaled by 1 - F; the alpha keeps the floor's
+// index for the shadow test.
+void drawFloorLightOverReflection() {
+    glBindTexture(GL_TEXTURE_2D, floorTexture);
+    float indexAlpha = floorIndex * alphaIndexStep;
+    if (vertexFresnel) {
+        float corners[4][4];
+        fresnelCorners(true, indexAlpha, corners);
+        glEnable(GL_COLOR_MATERIAL);
+        drawFloorWithCornerColours(corners);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glDisable(GL_COLOR_MATERIAL);
+    } else {
+        setFrontMaterial(1.0f - fresnelTerms[4], indexAlpha);
+        drawFloorQuad(false);
+        glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, kWhite);
+    }
+}
+
+}  // namespace
+
+// Leaves depth writes on, blending off, the alpha test off, lighting on,
+// currentLight -1, the primary unit active (the projection unit after the
+// light volumes), the projection unit textured
+// with coordinate generation when a light pass ran, and the blend function
+// of its last use. The colour mask stays as it was, except after the gloss
+// floor (alpha writes off).
+void drawScenePasses(bool reflected) {
+    currentLight = -1;
+    selectTextureUnit(projectionTextureUnit);
+    glDisable(GL_TEXTURE_2D);
+    selectTextureUnit(primaryTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, objectTexture);
+    enableBaseTexture();
+    beginAmbientLighting();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+
+    glPushMatrix();
+    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+    drawScene(reflected);
+    glPopMatrix();
+
+    if (spotLight) drawLightMarkers();
+    if (tntRenderer) glEnable(GL_POLYGON_OFFSET_FILL);
+    if (shadowsOn) glEnable(GL_ALPHA_TEST);
+    else glDisable(GL_ALPHA_TEST);
+
+    for (int i = 0; i < lightCount; ++i) {
+        currentLight = i;
+        if (i == 0) {
+            // Each light adds at the ambient pass's depth without writing it.
+            glDepthMask(GL_FALSE);
+            glDepthFunc(GL_LEQUAL);
+            glBlendFunc(GL_ONE, GL_ONE);
+            glEnable(GL_BLEND);
+        }
+        selectTextureUnit(projectionTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, projectedTextures[i]);
+        enableProjectedTexture();
+        beginLightPass(i);
+        selectTextureUnit(primaryTextureUnit);
+        // The light the scene is seen from sees everything it lights.
+        bool viewedFrom = shadowsOn && i == viewLight;
+        if (viewedFrom) glDisable(GL_ALPHA_TEST);
+        glPushMatrix();
+        glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+        drawScene(reflected);
+        glPopMatrix();
+        if (viewedFrom) glEnable(GL_ALPHA_TEST);
+    }
+
+    currentLight = -1;
+    if (shadowsOn) glDisable(GL_ALPHA_TEST);
+    if (tntRenderer) glDisable(GL_POLYGON_OFFSET_FILL);
+
+    if (atmosphereOn && spotLight) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_CULL_FACE);
+        selectTextureUnit(primaryTextureUnit);
+        glDisable(GL_TEXTURE_2D);
+        drawLightVolumes(reflected);
+        glEnable(GL_CULL_FACE);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void beginAmbientLighting() {
+    setLightModelAmbient(sceneAmbient);
+    for (int j = 0; j < lightCount; ++j) glDisable(GL_LIGHT0 + j);
+}
+
+void beginLightPass(int light) {
+    for (int j = 0; j < lightCount; ++j)
+        if (j != light) glDisable(GL_LIGHT0 + j);
+    setLightModelAmbient(noAmbient);
+    if (light >= 0) {
+        glEnable(GL_LIGHT0 + light);
+        setLightAndTexGen(light);
+    }
+}
+
+void drawScene(bool reflected) {
+    if (!reflected) drawFloor();
+    glBindTexture(GL_TEXTURE_2D, objectTexture);
+    applyGroupRotation();
+    for (int object = 0; object < objectCount; ++object) drawObject(object);
+}
+
+void drawObject(int object) {
+    glPushMatrix();
+    placeObject(object);
+    glCallList(objectList[object]);
+    glPopMatrix();
+}
+
+void drawFloor() {
+    bool ambientPass = currentLight == -1;
+    if (ambientPass) {
+        setLightModelAmbient(floorAmbient);
+        glDisable(GL_CULL_FACE);
+    }
+    if (floorViewCosine <= 0.0f) {
+        // No visible reflection: opaque, and additive in the light passes.
+        glBindTexture(GL_TEXTURE_2D, floorTexture);
+        glCallList(floorList);
+    } else if (ambientPass) {
+        if (glossOn) drawGlossFloorOverReflection();
+        else drawAmbientFloorOverReflection();
+    } else {
+        if (glossOn) drawGlossFloorLight();
+        else drawFloorLightOverReflection();
+    }
+    if (ambientPass) {
+        glEnable(GL_CULL_FACE);
+        setLightModelAmbient(sceneAmbient);
+    }
+}
+
+// Mask 0x2BF2. Leaves the blend function at (source alpha, one minus source
+// alpha), which the attribute push does not save.
+void drawLightMarkers() {
+    glPushAttrib(GL_POINT_BIT | GL_POLYGON_STIPPLE_BIT | GL_PIXEL_MODE_BIT | GL_LIGHTING_BIT |
+                 GL_FOG_BIT | GL_DEPTH_BUFFER_BIT | GL_ACCUM_BUFFER_BIT | GL_VIEWPORT_BIT |
+                 GL_ENABLE_BIT);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_LIGHT7);
+    for (int i = 0; i < lightCount; ++i) {
+        if (i == viewLight) continue;
+        glCallList(markerMaterialList[i]);
+        drawLightMarker(i);
+    }
+    glPopAttrib();
+}
+
+void drawLightMarker(int light) {
+    // The lamp is as wide as the light's cone opening.
+    glPushMatrix();
+    applyLightFrame(light);
+    glScalef(lightSpread, lightSpread, 1.0f);
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glEnable(GL_NORMALIZE);
+    glDisable(GL_CULL_FACE);
+    glCallList(spotLight ? spotHousingList : parallelHousingList);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glColor3fv(lightBrightColour[light]);
+    glCallList(spotLight ? spotInnerDiscList : parallelInnerDiscList);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, lightTextures[light]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glEnable(GL_BLEND);
+    glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
+    glCallList(spotLight ? spotLensList : parallelLensList);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glPopAttrib();
+    glPopMatrix();
+}
+
+// Leaves the projection unit active.
+void drawLightVolumes(bool reflected) {
+    // The projection unit keeps the last light pass's matrix, enables and
+    // generation, so each volume shows its light's pattern and shadows.
+    selectTextureUnit(projectionTextureUnit);
+    for (int i = 0; i < lightCount; ++i) {
+        if (i == viewLight) continue;
+        glBindTexture(GL_TEXTURE_2D, projectedTextures[i]);
+        setLightAndTexGen(i);
+        drawLightVolume(i, reflected);
+    }
+}
+
+void drawLightVolume(int light, bool reflected) {
+    glPushMatrix();
+    applyLightFrame(light);
+    glScalef(lightSpread, lightSpread, 1.0f);
+    bool bright = reflected && maskingReflectionOn;
+    if (spotLight) glCallList(bright ? spotBeamBrightList[light] : spotBeamList[light]);
+    else glCallList(bright ? parallelBeamBrightList[light] : parallelBeamList[light]);
+    glPopMatrix();
+}

@@ -1,0 +1,213 @@
+// Index shadow maps: every caster is drawn from each light with its index in
+// alpha, copied into that light's texture, and compared for equality with
+// the surface's own index in the lit passes.
+#include "render/ShadowMaps.h"
+
+#include "app/Settings.h"
+#include "glcaps/Capabilities.h"
+#include "glcaps/Multitexture.h"
+#include "image/SceneTextures.h"
+#include "render/Combiners.h"
+#include "render/ObjectPlacement.h"
+#include "render/Views.h"
+#include "scene/DisplayLists.h"
+#include "scene/Lights.h"
+#include "scene/SceneSetup.h"
+
+GLuint projectedTextures[4] = {0, 0, 0, 0};
+int shadowWidth = 0;
+int shadowHeight = 0;
+float texGenPlaneS[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+float texGenPlaneT[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+float texGenPlaneQ[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+
+int shadowTextureSize(int dimension) {
+    // Whole-number doubling instead of ln d / ln 2: the same result without
+    // the rounding of the logarithms at exact powers of two.
+    if (dimension < 1) return 0;
+    int size = 1;
+    while (size <= dimension / 2) size *= 2;
+    return size < maxTextureSize ? size : maxTextureSize;
+}
+
+void createShadowTextures() {
+    for (GLuint& texture : shadowTextures) {
+        if (texture == 0) continue;
+        glDeleteTextures(1, &texture);
+        // GL hands a deleted name out again; a stale entry would later
+        // delete whatever texture got it.
+        texture = 0;
+    }
+    if (shadowsOn) {
+        shadowMapsDirty = 1;
+        shadowWidth = shadowTextureSize(windowWidth);
+        shadowHeight = shadowTextureSize(windowHeight);
+        glScissor(0, 0, shadowWidth, shadowHeight);
+        GLenum format = GL_RGBA8;
+        if (alphaBits > 12) format = GL_RGBA16;
+        else if (alphaBits > 8) format = GL_RGBA12;
+        for (GLuint& texture : shadowTextures) {
+            glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, format, shadowWidth, shadowHeight, 0, GL_RGB,
+                         GL_UNSIGNED_BYTE, nullptr);
+            loadTexture("", GL_CLAMP, shadowMapFilter);
+        }
+    }
+    selectProjectedTextures(shadowsOn);
+    applyShadowCombiner(shadowsOn);
+}
+
+void selectProjectedTextures(bool useShadows) {
+    const GLuint* source = shadowMappingSupported && useShadows ? shadowTextures : lightTextures;
+    for (int i = 0; i < 4; ++i) projectedTextures[i] = source[i];
+}
+
+void applyShadowCombiner(bool useShadows) {
+    // Per-unit state that lasts until changed, so it is set here, not per frame.
+    if (useShadows) {
+        // At start-up the textures come before the lists; GL refuses to
+        // call list 0, so the set-up runs directly that once.
+        if (envTwoUnitList != 0) glCallList(envTwoUnitList);
+        else setupShadowCombiner();
+    } else {
+        selectTextureUnit(projectionTextureUnit);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+}
+
+// Leaves the colour mask at red, green and blue without alpha (not saved by
+// the attribute push), the projection matrix selected and unit 0 active.
+void renderShadowMaps() {
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_DITHER);
+    glDisable(GL_LIGHTING);
+    // The scissor box from createShadowTextures keeps clears in the map's rectangle.
+    glEnable(GL_SCISSOR_TEST);
+    for (int light = 0; light < lightCount; ++light) renderShadowMap(light);
+    glPopAttrib();
+}
+
+void renderShadowMap(int light) {
+    glViewport(0, 0, shadowWidth, shadowHeight);
+    setLightProjection(light);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawIndexPass(light);
+    glBindTexture(GL_TEXTURE_2D, shadowTextures[light]);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, shadowWidth, shadowHeight);
+}
+
+void drawIndexPass(int light) {
+    selectTextureUnit(primaryTextureUnit);
+    glDisable(GL_TEXTURE_2D);
+    selectTextureUnit(projectionTextureUnit);
+    glDisable(GL_TEXTURE_2D);
+
+    // Alpha only: the nearest caster's index.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glPushMatrix();
+    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);  // scene axes (z up from the floor) into world space
+    drawIndexScene();
+    glPopMatrix();
+
+    // Colour only: the light's pattern over the whole map.
+    selectTextureUnit(0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, lightTextures[light]);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glCallList(screenQuadList);
+}
+
+void drawIndexScene() {
+    glDisable(GL_CULL_FACE);
+    glCallList(floorIndexList);
+    glEnable(GL_CULL_FACE);
+    applyGroupRotation();
+    for (int object = 0; object < objectCount; ++object) drawObjectIndex(object);
+}
+
+void drawObjectIndex(int object) {
+    glPushMatrix();
+    placeObject(object);
+    glCallList(objectIndexList[object]);
+    glPopMatrix();
+}
+
+void applyLightFrame(int light) { glMultMatrixf(lights[light].frame); }
+
+void loadProjectionTextureMatrix() {
+    // (s, t, r, q) -> (0.5 s + 0.5 q, 0.5 t + 0.5 q, r, q): clip space to [0, 1].
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glScalef(0.5f, 0.5f, 1.0f);
+    glTranslatef(1.0f, 1.0f, 0.0f);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void loadIdentityTextureMatrix() {
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void enableProjectedTexture() {
+    loadProjectionTextureMatrix();
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    // A parallel light projects without perspective: q stays 1.
+    if (spotLight) glEnable(GL_TEXTURE_GEN_Q);
+    else glDisable(GL_TEXTURE_GEN_Q);
+}
+
+void enableBaseTexture() {
+    loadIdentityTextureMatrix();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_TEXTURE_2D);
+}
+
+void setLightAndTexGen(int light) {
+    // Eye planes are taken through the inverse of the model-view in force, so
+    // under the light's frame they act on light-space coordinates. For a spot
+    // light s / q = x / (lightSpread z): the shadow camera's normalised x,
+    // since that camera is the light's view turned 180 degrees about its
+    // axis (setLightView) and sees x and y negated.
+    GLenum glLight = GL_LIGHT0 + light;
+    glPushMatrix();
+    applyLightFrame(light);
+    if (spotLight) {
+        glLightfv(glLight, GL_POSITION, spotLightPosition);
+        glLightfv(glLight, GL_SPOT_DIRECTION, spotLightDirection);
+        texGenPlaneQ[2] = lightSpread;
+        glTexGenfv(GL_S, GL_EYE_PLANE, texGenPlaneS);
+        glTexGenfv(GL_T, GL_EYE_PLANE, texGenPlaneT);
+        glTexGenfv(GL_Q, GL_EYE_PLANE, texGenPlaneQ);
+    } else {
+        glLightfv(glLight, GL_POSITION, parallelLightPosition);
+        float scale = -1.0f / (10.0f * lightSpread);
+        texGenPlaneS[0] = scale;
+        texGenPlaneT[1] = scale;
+        glTexGenfv(GL_S, GL_EYE_PLANE, texGenPlaneS);
+        glTexGenfv(GL_T, GL_EYE_PLANE, texGenPlaneT);
+    }
+    glPopMatrix();
+}
+
+void resetTexGenPlanes() {
+    selectTextureUnit(projectionTextureUnit);
+    const float s[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    const float t[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+    const float q[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    for (int i = 0; i < 4; ++i) {
+        texGenPlaneS[i] = s[i];
+        texGenPlaneT[i] = t[i];
+        texGenPlaneQ[i] = q[i];
+    }
+    glTexGenfv(GL_S, GL_EYE_PLANE, texGenPlaneS);
+    glTexGenfv(GL_T, GL_EYE_PLANE, texGenPlaneT);
+    glTexGenfv(GL_Q, GL_EYE_PLANE, texGenPlaneQ);
+}

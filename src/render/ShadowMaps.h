@@ -1,0 +1,45 @@
+// Object-index shadow maps: the shadow textures, the index pass that fills
+// them from each light, and the projection of a light's texture onto the
+// scene with the index comparison of the lit passes.
+#pragma once
+
+#include <GL/gl.h>
+
+extern GLuint projectedTextures[4];  // what light i projects: its shadow map or its pattern; createShadowTextures
+extern int shadowWidth;              // width of every shadow map and of the index pass; createShadowTextures
+extern int shadowHeight;             // height of the same; createShadowTextures
+extern float texGenPlaneS[4];        // eye-linear S plane of the projection unit; setLightAndTexGen, resetTexGenPlanes
+extern float texGenPlaneT[4];        // eye-linear T plane; the same writers
+extern float texGenPlaneQ[4];        // eye-linear Q plane; the same writers
+
+// The largest power of two not above dimension, capped by maxTextureSize;
+// 0 for a dimension below 1.
+int shadowTextureSize(int dimension);
+// Deletes the shadow textures and, while shadows are on, makes them anew at
+// the window's power-of-two size; then picks what the lights project.
+void createShadowTextures();
+// projectedTextures from the shadow maps or from the light patterns.
+void selectProjectedTextures(bool useShadows);
+// The projection unit's environment: the index comparison, or modulate.
+void applyShadowCombiner(bool useShadows);
+
+// The index maps of the active lights, rendered and copied into their textures.
+void renderShadowMaps();
+void renderShadowMap(int light);
+void drawIndexPass(int light);
+void drawIndexScene();
+void drawObjectIndex(int object);
+
+// Multiplies light's frame (light space to world) onto the model-view matrix.
+void applyLightFrame(int light);
+void loadProjectionTextureMatrix();
+void loadIdentityTextureMatrix();
+// On the projection unit: texture matrix, texturing and coordinate generation.
+void enableProjectedTexture();
+// On the primary unit: identity texture matrix, modulate, texturing on.
+void enableBaseTexture();
+// Places GL light `light` and the projection planes in the light's space,
+// under the eye view on the model-view stack.
+void setLightAndTexGen(int light);
+// The three planes back to (1,0,0,0), (0,1,0,0), (0,0,1,0), given to GL.
+void resetTexGenPlanes();
