@@ -1,0 +1,167 @@
+#include "gl/support/SceneRig.h"
+
+#include <GL/glu.h>
+#include <GL/freeglut.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/GlState.h"
+#include "app/Settings.h"
+#include "app/Startup.h"
+#include "core/CommandLine.h"
+#include "glcaps/Capabilities.h"
+#include "input/Callbacks.h"
+#include "platform/Platform.h"
+#include "render/FrameLoop.h"
+#include "render/Reflection.h"
+#include "render/ShadowMaps.h"
+#include "scene/Lights.h"
+#include "scene/SceneSetup.h"
+
+namespace {
+
+bool started = false;
+
+int failBox(const char* text, const char* caption, UINT) {
+    std::fprintf(stderr, "unexpected message box \"%s\": %s\n", caption, text);
+    std::exit(3);
+}
+
+void restoreSettings() {
+    lightCount = 2;
+    objectCount = 4;
+    spotLight = 1;
+    shadowsOn = shadowMappingSupported ? 1 : 0;
+    glossOn = glossMappingSupported ? 1 : 0;
+    shadowMapFilter = GL_LINEAR;
+    reflectionOn = 1;
+    maskingReflectionOn = 1;
+    fresnelOn = 1;
+    atmosphereOn = 1;
+    viewLight = -1;
+    vertexFresnel = 1;
+    alphaBias = -0.5f;
+    helpTarget = 0.0f;
+    applyAlphaBias();
+}
+
+}  // namespace
+
+void startScene(int width, int height, unsigned seed) {
+    if (!started) {
+        if (!std::getenv("DISPLAY")) {
+            std::fprintf(stderr, "GL tests need an X display (scripts/test starts Xvfb)\n");
+            std::exit(2);
+        }
+        setMessageBoxHandler(failBox);
+        if (chdir(TARNWICK_DATA_DIR) != 0) {
+            std::fprintf(stderr, "no image folder %s\n", TARNWICK_DATA_DIR);
+            std::exit(2);
+        }
+        static char name[] = "scenetest";
+        static char* argv[] = {name, nullptr};
+        static CommandLine commandLine(1, argv);
+        if (initialize(commandLine, argv) != 0) std::exit(2);
+        started = true;
+    }
+    restoreSettings();
+    seedRandom(seed);
+    setUpScene();
+    lightSpread = lightSpreadTarget;
+    eyeDistance = eyeDistanceTarget;
+    animationSteps = 0;
+    lightCount = 4;
+    objectCount = 5;
+    advanceAnimation(true);
+    lightCount = 2;
+    objectCount = 4;
+    paused = 1;
+    glutReshapeWindow(width, height);
+    reshape(width, height);
+    configureLights();
+    // Let the window system settle on the new size before anything is read.
+    for (int i = 0; i < 3; ++i) glutMainLoopEvent();
+    shadowMapsDirty = 1;
+}
+
+void drawSceneFrame() {
+    if (shadowsOn && shadowMapsDirty) {
+        renderShadowMaps();
+        shadowMapsDirty = 0;
+    }
+    renderEyeView();
+    glFinish();
+}
+
+Pixels readPixels(int x, int y, int width, int height) {
+    Pixels pixels;
+    pixels.x = x;
+    pixels.y = y;
+    pixels.width = width;
+    pixels.height = height;
+    pixels.rgba.resize(size_t(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(bufferMode == GLUT_DOUBLE ? GL_BACK : GL_FRONT);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
+    return pixels;
+}
+
+Pixels readWindow() { return readPixels(0, 0, windowWidth, windowHeight); }
+
+testing::AssertionResult probeRegion(const Pixels& pixels, int x, int y, int width, int height,
+                                     const int expected[4], int tolerance) {
+    for (int py = y; py < y + height; ++py) {
+        for (int px = x; px < x + width; ++px) {
+            const unsigned char* p = pixels.at(px, py);
+            for (int c = 0; c < 4; ++c) {
+                if (expected[c] < 0) continue;
+                if (std::abs(int(p[c]) - expected[c]) > tolerance) {
+                    return testing::AssertionFailure()
+                           << "pixel (" << px << ", " << py << ") is (" << int(p[0]) << ", "
+                           << int(p[1]) << ", " << int(p[2]) << ", " << int(p[3])
+                           << "), channel " << c << " expected " << expected[c] << " +- "
+                           << tolerance;
+                }
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+int bitDepthTolerance() {
+    GLint red = 8;
+    glGetIntegerv(GL_RED_BITS, &red);
+    return red >= 8 ? 1 : (255 >> red) + 1;
+}
+
+Vector3 toWindow(const Vector3& world) {
+    double modelView[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    double x, y, z;
+    gluProject(world.x, world.y, world.z, modelView, projection, viewport, &x, &y, &z);
+    return Vector3(float(x), float(y), float(z));
+}
+
+Vector3 sceneToWorld(const Vector3& scene) {
+    // A turn of 90 degrees about x: (x, y, z) -> (x, -z, y).
+    return Vector3(scene.x, -scene.z, scene.y);
+}
+
+void savePicture(const Pixels& pixels, const char* name) {
+    const char* folder = std::getenv("TARNWICK_PICTURES");
+    if (!folder) return;
+    std::string path = std::string(folder) + "/" + name + ".ppm";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return;
+    std::fprintf(file, "P6\n%d %d\n255\n", pixels.width, pixels.height);
+    for (int row = pixels.height - 1; row >= 0; --row)
+        for (int col = 0; col < pixels.width; ++col)
+            std::fwrite(pixels.at(pixels.x + col, pixels.y + row), 1, 3, file);
+    std::fclose(file);
+}

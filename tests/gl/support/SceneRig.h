@@ -1,0 +1,50 @@
+// The whole program started in a real window for the GL tests of the
+// picture: fixed seed, paused animation, frames drawn without the swap and
+// read back, and piglit-style probes with a tolerance.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "scene/Vector3.h"
+
+// The start-up sequence once per test program (window, textures, lists,
+// lights, GL state), then a reshape to width x height. Every call also
+// restores the default settings, reseeds the scene with seed, runs the
+// start-up animation step and pauses, so tests start from the same picture.
+void startScene(int width = 256, int height = 256, unsigned seed = 1);
+// One frame without the swap: the shadow maps while dirty, then the eye view.
+void drawSceneFrame();
+
+// A window region read back as RGBA bytes, origin at the bottom left.
+struct Pixels {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    const unsigned char* at(int px, int py) const {
+        return &rgba[4 * (size_t(py - y) * width + (px - x))];
+    }
+    bool contains(int px, int py) const {
+        return px >= x && py >= y && px < x + width && py < y + height;
+    }
+};
+Pixels readPixels(int x, int y, int width, int height);
+// The whole window.
+Pixels readWindow();
+
+// Every pixel of the region within tolerance of expected (bytes, RGBA;
+// a negative expected channel is not checked).
+testing::AssertionResult probeRegion(const Pixels& pixels, int x, int y, int width, int height,
+                                     const int expected[4], int tolerance);
+// Tolerance of one rounding step of the colour buffer, in bytes.
+int bitDepthTolerance();
+
+// A world point in window pixels under the current projection and model-view
+// matrices and viewport; z is the window depth.
+Vector3 toWindow(const Vector3& world);
+// A point in the scene's own axes (floor at z = -2) in world space.
+Vector3 sceneToWorld(const Vector3& scene);
+
+// Writes the pixels as a binary PPM when TARNWICK_PICTURES is set to a
+// folder; for looking at what a test saw.
+void savePicture(const Pixels& pixels, const char* name);
