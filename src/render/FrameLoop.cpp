@@ -10,8 +10,10 @@
 #include "app/Settings.h"
 #include "app/Stopwatch.h"
 #include "input/Callbacks.h"
+#include "render/Overlays.h"
 #include "render/Reflection.h"
 #include "render/ShadowMaps.h"
+#include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
 
@@ -199,6 +201,12 @@ void renderFrame() {
         shadowMapsDirty = 0;
     }
     renderEyeView();
+    drawHelpOverlay(helpOpacity);
+    if (showFps) {
+        // Recorded anew only in the first frame after a measurement.
+        if (framesSinceFpsUpdate == 0) compileTextList(GL_COMPILE_AND_EXECUTE);
+        else glCallList(fpsList);
+    }
     if (bufferMode == GLUT_DOUBLE) glutSwapBuffers();
     else glFlush();
 }

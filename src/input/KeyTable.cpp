@@ -1,0 +1,116 @@
+// The key table: every key command with its effect, its title messages and
+// the rebuilds it asks for afterwards.
+#include <GL/gl.h>
+
+#include "app/Settings.h"
+#include "glcaps/Capabilities.h"
+#include "input/Keyboard.h"
+
+namespace {
+
+// Message 0, Disable..., when the flag was on; message 1, Enable..., when it was off.
+KeyOutcome toggle(int& flag) {
+    bool wasOn = flag != 0;
+    flag = wasOn ? 0 : 1;
+    return {wasOn ? 0 : 1, 0.0};
+}
+
+KeyOutcome say(int message, double number = 0.0) { return {message, number}; }
+
+const KeyOutcome kSilence = {kSilent, 0.0};
+constexpr int kCantEnable = 2;
+
+// The messages of u and U: 0 for level 1, 1 for any other level, 2 without the extension.
+KeyOutcome showAnisotropy() {
+    keyActions.applyAnisotropy(anisotropyLevel);
+    return anisotropyLevel == 1.0f ? say(0) : say(1, anisotropyLevel);
+}
+
+// The view after e or E. A light view left behind by a smaller lightCount
+// still steps inside the four lights.
+KeyOutcome showView() { return viewLight == -1 ? say(0) : say(1, viewLight); }
+
+}  // namespace
+
+// Columns: keys, effect, title messages (the effect picks one), rebuilds afterwards.
+const KeyCommand keyTable[] = {
+    // Esc
+    {"\x1b", [](char) { keyActions.quit(0); return kSilence; },
+     {}, kNoRebuild},
+    {" ", [](char) { paused = 1; keyActions.advanceAnimation(true); return kSilence; },
+     {}, kNoRebuild},
+    {"01234", [](char key) {
+         keyActions.beginLightPass(-1);
+         lightCount = key - '0';
+         return lightCount == 0 ? say(0) : say(1, lightCount); },
+     {"Ambient Only.", "%d Light Source(s)."}, kRebuildLights | kRebuildTextList},
+    {"5678", [](char key) { objectCount = key - '4'; return kSilence; },
+     {}, kRebuildLights | kRebuildTextList},
+    {"a", [](char) { alphaBias += 0.5f; return say(0, alphaBias); },
+     {"Alpha Bias: %3.1f"}, kRebuildAlphaTest},
+    {"A", [](char) { alphaBias -= 0.5f; return say(0, alphaBias); },
+     {"Alpha Bias: %3.1f"}, kRebuildAlphaTest},
+    {"Dd", [](char) { return toggle(maskingReflectionOn); },
+     {"Disable Masking Reflection.", "Enable Masking Reflection."}, kRebuildTextList},
+    {"e", [](char) { if (++viewLight >= lightCount) viewLight = -1; return showView(); },
+     {"Eye View.", "Light %d View."}, kRebuildTextList},
+    {"E", [](char) { if (--viewLight < -1) viewLight = lightCount - 1; return showView(); },
+     {"Eye View.", "Light %d View."}, kRebuildTextList},
+    {"Ff", [](char) { return toggle(fresnelOn); },
+     {"Disable Fresnel Effect.", "Enable Fresnel Effect."}, kRebuildTextList},
+    {"Gg", [](char) { return glossMappingSupported ? toggle(glossOn) : say(kCantEnable); },
+     {"Disable Gloss Mapping.", "Enable Gloss Mapping.", "Can't Enable Gloss Mapping."},
+     kRebuildTextList},
+    {"Hh", [](char) { helpTarget = helpTarget > 0.0f ? 0.0f : 1.0f; return kSilence; },
+     {}, kNoRebuild},
+    {"Ll", [](char) { return toggle(spotLight); },
+     {"Parallel Light Source.", "Spot Light Source."},
+     kRebuildLights | kRebuildTexGenPlanes | kRebuildTextList},
+    {"Oo", [](char) {
+         showFps = showFps != 0 ? 0 : 1;
+         if (showFps) keyActions.compileTextList(GL_COMPILE);
+         return kSilence; },
+     {}, kNoRebuild},
+    {"Pp", [](char) {
+         bool resume = paused != 0;
+         paused = resume ? 0 : 1;
+         shadowMapsDirty = 1;
+         return resume ? kSilence : say(0); },
+     {"Pause!!"}, kNoRebuild},
+    {"Rr", [](char) { return toggle(reflectionOn); },
+     {"Disable Reflection.", "Enable Reflection."}, kRebuildTextList},
+    {"Ss", [](char) {
+         if (!shadowMappingSupported) return say(kCantEnable);
+         KeyOutcome shown = toggle(shadowsOn);
+         keyActions.createShadowTextures();
+         return shown; },
+     {"Disable Shadow Mapping.", "Enable Shadow Mapping.", "Can't Enable Shadow Mapping."},
+     kRebuildTextList},
+    {"Tt", [](char) {
+         shadowMapFilter = shadowMapFilter == GL_NEAREST ? GL_LINEAR : GL_NEAREST;
+         return say(shadowMapFilter == GL_LINEAR ? 0 : 1); },
+     {"Shadow Map Filter: Bi-linear", "Shadow Map Filter: Nearest Point"},
+     kRebuildShadowTextures},
+    {"u", [](char) {
+         if (!anisotropyFilterName) return say(kCantEnable);
+         anisotropyLevel *= 2.0f;
+         if (anisotropyLevel > maxAnisotropy) anisotropyLevel = 1.0f;
+         return showAnisotropy(); },
+     {"Disable Anisotropic Filtering (Max Anisotropy: 1).",
+      "Enable Anisotropic Filtering (Max Anisotropy: %d).",
+      "Can't Enable Enable Anisotropic Filtering. (Max Anisotropy: 1)."},
+     kNoRebuild},
+    {"U", [](char) {
+         if (!anisotropyFilterName) return say(kCantEnable);
+         anisotropyLevel *= 0.5f;
+         if (anisotropyLevel < 1.0f) anisotropyLevel = maxAnisotropy;
+         return showAnisotropy(); },
+     {"Disable Anisotropic Filtering (Max Anisotropy: 1).",
+      "Enable Anisotropic Filtering (Max Anisotropy: %d).",
+      "Can't Enable Enable Anisotropic Filtering. (Max Anisotropy: 1)."},
+     kNoRebuild},
+    {"Vv", [](char) { return toggle(atmosphereOn); },
+     {"Disable Atmospheric Effect.", "Enable Atmospheric Effect."}, kRebuildTextList},
+};
+
+const int keyTableSize = sizeof keyTable / sizeof keyTable[0];

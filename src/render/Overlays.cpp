@@ -1,0 +1,104 @@
+// The help picture with its ghosting fade and the frame-rate text in its
+// display list.
+#include "render/Overlays.h"
+
+#include <GL/glut.h>
+
+#include "app/Settings.h"
+#include "glcaps/Multitexture.h"
+#include "image/SceneTextures.h"
+#include "input/Callbacks.h"
+#include "scene/DisplayLists.h"
+
+String overlayText;
+
+// Leaves the projection, model-view and (active unit's) texture matrices at
+// the identity; every other state as it found it.
+void drawHelpOverlay(float opacity) {
+    if (opacity <= kHelpHiddenOpacity) return;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_CULL_FACE);
+    selectTextureUnit(projectionTextureUnit);
+    glDisable(GL_TEXTURE_2D);
+    selectTextureUnit(primaryTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, helpTexture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_TEXTURE_2D);
+
+    // Screen fashion: picture + scene * (1 - picture); black leaves the scene.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+    glEnable(GL_BLEND);
+
+    if (opacity >= kHelpSolidOpacity) {
+        glColor3f(opacity, opacity, opacity);
+        glCallList(helpQuadList);
+    } else {
+        // The copies converge as the picture fades in and spread as it fades out.
+        float spread = (1.0f - opacity) * kHelpGhostSpread;
+        float intensity = kHelpGhostIntensity * opacity;
+        for (int i = 0; i < kHelpGhostCopies; ++i) {
+            glPushMatrix();
+            glTranslatef((i - 1.5f) * spread, 0.0f, 0.0f);
+            glColor3f(intensity, intensity, intensity);
+            glCallList(helpQuadList);
+            glPopMatrix();
+        }
+    }
+    glPopAttrib();
+}
+
+void compileTextList(GLenum mode) {
+    // The name stays allocated; only its contents are replaced.
+    if (fpsList != 0) glDeleteLists(fpsList, 1);
+    overlayText = fpsText;
+    glNewList(fpsList, mode);
+    drawOverlayText();
+    glEndList();
+}
+
+// Leaves every state as it found it, the matrices included.
+void drawOverlayText() {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_LIGHTING);
+    selectTextureUnit(projectionTextureUnit);
+    glDisable(GL_TEXTURE_2D);
+    selectTextureUnit(primaryTextureUnit);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+
+    // The shadow copy one pixel to the right: two device units per window
+    // width, at the width in force when the list is compiled.
+    glColor3f(0.7f, 0.7f, 0.5f);
+    drawBitmapText(overlayText, messagePos[0] + 2.0f / windowWidth, messagePos[1], messagePos[2],
+                   GLUT_BITMAP_8_BY_13);
+    glColor3f(0.9f, 0.9f, 0.7f);
+    drawBitmapText(overlayText, messagePos[0], messagePos[1], messagePos[2], GLUT_BITMAP_8_BY_13);
+
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void drawBitmapText(const String& text, float x, float y, float z, void* font) {
+    glRasterPos3f(x, y, z);
+    for (int position = 1; position <= text.length; ++position)
+        glutBitmapCharacter(font, static_cast<unsigned char>(text.charAt(position)));
+}

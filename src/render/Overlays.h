@@ -1,0 +1,24 @@
+// What is drawn over the finished scene: the fading help picture and the
+// frame-rate text, each with its own matrices.
+#pragma once
+
+#include <GL/gl.h>
+
+#include "core/String.h"
+
+constexpr float kHelpHiddenOpacity = 0.02f;  // at or below: the help picture is not drawn
+constexpr float kHelpSolidOpacity = 0.98f;   // at or above: one copy instead of four ghosts
+constexpr int kHelpGhostCopies = 4;          // copies drawn while the picture fades
+constexpr float kHelpGhostSpread = 0.1f;     // copy spacing at opacity 0, device units
+constexpr float kHelpGhostIntensity = 0.38f; // each copy's brightness per unit of opacity
+
+extern String overlayText;  // the text fpsList was last compiled from; compileTextList
+
+// The help picture at this opacity, added to the scene in screen fashion.
+void drawHelpOverlay(float opacity);
+// Records fpsList anew from fpsText; mode GL_COMPILE or GL_COMPILE_AND_EXECUTE.
+void compileTextList(GLenum mode);
+// overlayText at messagePos with its shadow copy; what fpsList holds.
+void drawOverlayText();
+// text at raster position (x, y, z), character by character in font.
+void drawBitmapText(const String& text, float x, float y, float z, void* font);
