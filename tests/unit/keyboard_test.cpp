@@ -1,0 +1,378 @@
+// Every key command: the settings it changes, its title message and the
+// rebuilds it asks for, with the GL calls replaced by a recorder.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/Settings.h"
+#include "glcaps/Capabilities.h"
+#include "input/Keyboard.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+Calls calls;                  // what the commands called, in order
+std::vector<std::string> titles;  // every title message shown
+
+void recordConfigureLights() { calls.push_back("configureLights"); }
+void recordCreateShadowTextures() { calls.push_back("createShadowTextures"); }
+void recordResetTexGenPlanes() { calls.push_back("resetTexGenPlanes"); }
+void recordCompileTextList(GLenum mode) {
+    calls.push_back(mode == GL_COMPILE ? "compileTextList(GL_COMPILE)" : "compileTextList(?)");
+}
+void recordApplyAlphaBias() { calls.push_back("applyAlphaBias"); }
+void recordApplyAnisotropy(float level) {
+    calls.push_back("applyAnisotropy(" + std::to_string(level) + ")");
+}
+// lightCount at the call shows whether the lights went off before it changed.
+void recordBeginLightPass(int light) {
+    calls.push_back("beginLightPass(" + std::to_string(light) + ") with " +
+                    std::to_string(lightCount));
+}
+void recordAdvanceAnimation(bool fixedStep) {
+    calls.push_back(std::string("advanceAnimation(") + (fixedStep ? "true" : "false") +
+                    ") paused " + std::to_string(paused));
+}
+void recordTitle(const String& text, int count) {
+    titles.push_back(text.data);
+    calls.push_back("title for " + std::to_string(count));
+}
+void recordQuit(int code) { calls.push_back("quit(" + std::to_string(code) + ")"); }
+
+const std::string kTextList = "compileTextList(GL_COMPILE)";
+const std::string kTitle = "title for 3";
+
+// Every setting a key may touch, by name.
+std::map<std::string, double> settings() {
+    return {
+        {"lightCount", lightCount},     {"objectCount", objectCount},
+        {"spotLight", spotLight},       {"shadowsOn", shadowsOn},
+        {"glossOn", glossOn},           {"shadowMapFilter", shadowMapFilter},
+        {"reflectionOn", reflectionOn}, {"maskingReflectionOn", maskingReflectionOn},
+        {"fresnelOn", fresnelOn},       {"atmosphereOn", atmosphereOn},
+        {"viewLight", viewLight},       {"paused", paused},
+        {"helpTarget", helpTarget},     {"shadowMapsDirty", shadowMapsDirty},
+        {"showFps", showFps},           {"alphaBias", alphaBias},
+        {"anisotropyLevel", anisotropyLevel},
+    };
+}
+
+// The settings that differ between two snapshots, with their new values.
+std::map<std::string, double> changes(const std::map<std::string, double>& before,
+                                      const std::map<std::string, double>& after) {
+    std::map<std::string, double> changed;
+    for (const auto& [name, value] : after)
+        if (before.at(name) != value) changed[name] = value;
+    return changed;
+}
+
+class Keyboard : public testing::Test {
+protected:
+    void SetUp() override {
+        saved = keyActions;
+        keyActions = {recordConfigureLights, recordCreateShadowTextures, recordResetTexGenPlanes,
+                      recordCompileTextList, recordApplyAlphaBias,       recordApplyAnisotropy,
+                      recordBeginLightPass,  recordAdvanceAnimation,     recordTitle,
+                      recordQuit};
+        calls.clear();
+        titles.clear();
+        lightCount = 2;
+        objectCount = 4;
+        spotLight = 1;
+        shadowsOn = 1;
+        glossOn = 1;
+        shadowMapFilter = GL_LINEAR;
+        reflectionOn = maskingReflectionOn = fresnelOn = atmosphereOn = 1;
+        viewLight = -1;
+        paused = 0;
+        helpTarget = 0.0f;
+        shadowMapsDirty = 0;
+        showFps = 0;
+        alphaBias = -0.5f;
+        shadowMappingSupported = glossMappingSupported = true;
+        anisotropyFilterName = "GL_EXT_texture_filter_anisotropic";
+        maxAnisotropy = 8.0f;
+        anisotropyLevel = 2.0f;
+    }
+    void TearDown() override { keyActions = saved; }
+
+    // Presses key and returns the title it showed, "" for none.
+    std::string press(unsigned char key) {
+        size_t shown = titles.size();
+        keyboard(key, 17, 23);
+        EXPECT_LE(titles.size(), shown + 1) << "key " << key;
+        return titles.size() > shown ? titles.back() : "";
+    }
+
+    KeyActions saved{};
+};
+
+TEST_F(Keyboard, EveryToggleNamesTheNewStateInBothCases) {
+    const struct {
+        const char* keys;
+        int* flag;
+        const char* disable;
+        const char* enable;
+        Calls afterwards;
+    } toggles[] = {
+        {"Dd", &maskingReflectionOn, "Disable Masking Reflection.", "Enable Masking Reflection.",
+         {kTitle, kTextList}},
+        {"Ff", &fresnelOn, "Disable Fresnel Effect.", "Enable Fresnel Effect.", {kTitle, kTextList}},
+        {"Gg", &glossOn, "Disable Gloss Mapping.", "Enable Gloss Mapping.", {kTitle, kTextList}},
+        {"Rr", &reflectionOn, "Disable Reflection.", "Enable Reflection.", {kTitle, kTextList}},
+        {"Ss", &shadowsOn, "Disable Shadow Mapping.", "Enable Shadow Mapping.",
+         {"createShadowTextures", kTitle, kTextList}},
+        {"Vv", &atmosphereOn, "Disable Atmospheric Effect.", "Enable Atmospheric Effect.",
+         {kTitle, kTextList}},
+        {"Ll", &spotLight, "Parallel Light Source.", "Spot Light Source.",
+         {kTitle, "configureLights", "resetTexGenPlanes", kTextList}},
+    };
+    for (const auto& t : toggles) {
+        for (const char* key = t.keys; *key; ++key) {
+            for (int start : {1, 0}) {
+                SCOPED_TRACE(std::string("key ") + *key + " from " + std::to_string(start));
+                *t.flag = start;
+                calls.clear();
+                auto before = settings();
+                EXPECT_EQ(press(*key), start ? t.disable : t.enable);
+                EXPECT_EQ(*t.flag, start ? 0 : 1);
+                EXPECT_EQ(changes(before, settings()).size(), 1u);
+                EXPECT_EQ(calls, t.afterwards);
+            }
+        }
+    }
+}
+
+TEST_F(Keyboard, EveryOtherRowChangesItsSettingWithItsMessage) {
+    struct Case {
+        unsigned char key;
+        std::map<std::string, double> start;    // set before the key
+        std::map<std::string, double> changed;  // every setting that changes, new values
+        const char* title;                      // "" leaves the title alone
+        Calls calls;
+    };
+    const std::string lightsOff = "beginLightPass(-1) with 2";
+    const Case cases[] = {
+        {27, {}, {}, "", {"quit(0)"}},
+        {' ', {}, {{"paused", 1}}, "", {"advanceAnimation(true) paused 1"}},
+        {' ', {{"paused", 1}}, {}, "", {"advanceAnimation(true) paused 1"}},
+        {'0', {}, {{"lightCount", 0}}, "Ambient Only.",
+         {lightsOff, kTitle, "configureLights", kTextList}},
+        {'1', {}, {{"lightCount", 1}}, "1 Light Source(s).",
+         {lightsOff, kTitle, "configureLights", kTextList}},
+        {'2', {}, {}, "2 Light Source(s).", {lightsOff, kTitle, "configureLights", kTextList}},
+        {'3', {}, {{"lightCount", 3}}, "3 Light Source(s).",
+         {lightsOff, kTitle, "configureLights", kTextList}},
+        {'4', {}, {{"lightCount", 4}}, "4 Light Source(s).",
+         {lightsOff, kTitle, "configureLights", kTextList}},
+        {'5', {}, {{"objectCount", 1}}, "", {"configureLights", kTextList}},
+        {'6', {}, {{"objectCount", 2}}, "", {"configureLights", kTextList}},
+        {'7', {}, {{"objectCount", 3}}, "", {"configureLights", kTextList}},
+        {'8', {{"objectCount", 1}}, {{"objectCount", 4}}, "", {"configureLights", kTextList}},
+        {'a', {}, {{"alphaBias", 0.0}}, "Alpha Bias: 0.0", {kTitle, "applyAlphaBias"}},
+        {'A', {}, {{"alphaBias", -1.0}}, "Alpha Bias: -1.0", {kTitle, "applyAlphaBias"}},
+        {'H', {}, {{"helpTarget", 1}}, "", {}},
+        {'h', {{"helpTarget", 1}}, {{"helpTarget", 0}}, "", {}},
+        {'h', {{"helpTarget", 0.5}}, {{"helpTarget", 0}}, "", {}},
+        {'O', {}, {{"showFps", 1}}, "", {kTextList}},
+        {'o', {}, {{"showFps", 1}}, "", {kTextList}},
+        {'o', {{"showFps", 1}}, {{"showFps", 0}}, "", {}},
+        {'O', {{"showFps", 5}}, {{"showFps", 0}}, "", {}},
+        {'P', {}, {{"paused", 1}, {"shadowMapsDirty", 1}}, "Pause!!", {kTitle}},
+        {'p', {}, {{"paused", 1}, {"shadowMapsDirty", 1}}, "Pause!!", {kTitle}},
+        {'p', {{"paused", 1}}, {{"paused", 0}, {"shadowMapsDirty", 1}}, "", {}},
+        {'P', {{"paused", 1}}, {{"paused", 0}, {"shadowMapsDirty", 1}}, "", {}},
+        {'T', {}, {{"shadowMapFilter", GL_NEAREST}}, "Shadow Map Filter: Nearest Point",
+         {kTitle, "createShadowTextures"}},
+        {'t', {{"shadowMapFilter", GL_NEAREST}}, {{"shadowMapFilter", GL_LINEAR}},
+         "Shadow Map Filter: Bi-linear", {kTitle, "createShadowTextures"}},
+        {'t', {}, {{"shadowMapFilter", GL_NEAREST}}, "Shadow Map Filter: Nearest Point",
+         {kTitle, "createShadowTextures"}},
+    };
+    auto set = [](const std::string& name, double value) {
+        if (name == "paused") paused = int(value);
+        else if (name == "helpTarget") helpTarget = float(value);
+        else if (name == "showFps") showFps = int(value);
+        else if (name == "objectCount") objectCount = int(value);
+        else if (name == "shadowMapFilter") shadowMapFilter = int(value);
+        else FAIL() << "no setter for " << name;
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        SCOPED_TRACE(std::string("key ") + char(c.key) + " (" + std::to_string(c.key) + ")");
+        for (const auto& [name, value] : c.start) set(name, value);
+        auto before = settings();
+        EXPECT_EQ(press(c.key), c.title);
+        EXPECT_EQ(changes(before, settings()), c.changed);
+        EXPECT_EQ(calls, c.calls);
+    }
+}
+
+TEST_F(Keyboard, WithoutSupportOnlyTheCantEnableMessage) {
+    shadowMappingSupported = glossMappingSupported = false;
+    anisotropyFilterName = nullptr;
+    shadowsOn = glossOn = 0;
+    const struct { unsigned char key; const char* title; Calls calls; } cases[] = {
+        {'S', "Can't Enable Shadow Mapping.", {kTitle, kTextList}},
+        {'s', "Can't Enable Shadow Mapping.", {kTitle, kTextList}},
+        {'G', "Can't Enable Gloss Mapping.", {kTitle, kTextList}},
+        {'g', "Can't Enable Gloss Mapping.", {kTitle, kTextList}},
+        {'u', "Can't Enable Enable Anisotropic Filtering. (Max Anisotropy: 1).", {kTitle}},
+        {'U', "Can't Enable Enable Anisotropic Filtering. (Max Anisotropy: 1).", {kTitle}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("key ") + char(c.key));
+        calls.clear();
+        auto before = settings();
+        EXPECT_EQ(press(c.key), c.title);
+        EXPECT_TRUE(changes(before, settings()).empty());
+        EXPECT_EQ(calls, c.calls);
+    }
+}
+
+TEST_F(Keyboard, LightViewsCycleThroughTheActiveLights) {
+    const struct {
+        int lights, view;
+        const char* keys;
+        std::vector<std::string> titles;
+        int endView;
+    } cases[] = {
+        {2, -1, "eee", {"Light 0 View.", "Light 1 View.", "Eye View."}, -1},
+        {2, -1, "EEE", {"Light 1 View.", "Light 0 View.", "Eye View."}, -1},
+        {0, -1, "eE", {"Eye View.", "Eye View."}, -1},
+        {4, 2, "ee", {"Light 3 View.", "Eye View."}, -1},
+        // A view left on a light that a digit switched off still cycles
+        // within the four lights.
+        {1, 3, "e", {"Eye View."}, -1},
+        {1, 3, "E", {"Light 2 View."}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + " with " + std::to_string(c.lights) + " lights");
+        lightCount = c.lights;
+        viewLight = c.view;
+        titles.clear();
+        calls.clear();
+        for (const char* key = c.keys; *key; ++key) {
+            press(*key);
+            EXPECT_GE(viewLight, -1);
+            EXPECT_LT(viewLight, 4);
+        }
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(viewLight, c.endView);
+        EXPECT_EQ(calls.size(), 2 * titles.size());
+        EXPECT_EQ(calls.back(), kTextList);
+    }
+}
+
+TEST_F(Keyboard, DigitsKeepTheLightView) {
+    lightCount = 4;
+    viewLight = 3;
+    for (unsigned char key : {'1', '0', '4', '2'}) {
+        press(key);
+        EXPECT_EQ(viewLight, 3) << key;
+    }
+}
+
+TEST_F(Keyboard, AnisotropyDoublesAndHalvesWithinItsMaximum) {
+    const struct {
+        float max, start;
+        const char* keys;
+        std::vector<float> levels;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {8, 2, "uuuu", {4, 8, 1, 2},
+         {"Enable Anisotropic Filtering (Max Anisotropy: 4).",
+          "Enable Anisotropic Filtering (Max Anisotropy: 8).",
+          "Disable Anisotropic Filtering (Max Anisotropy: 1).",
+          "Enable Anisotropic Filtering (Max Anisotropy: 2)."}},
+        {8, 1, "UUU", {8, 4, 2},
+         {"Enable Anisotropic Filtering (Max Anisotropy: 8).",
+          "Enable Anisotropic Filtering (Max Anisotropy: 4).",
+          "Enable Anisotropic Filtering (Max Anisotropy: 2)."}},
+        {8, 2, "U", {1}, {"Disable Anisotropic Filtering (Max Anisotropy: 1)."}},
+        {2, 2, "uu", {1, 2},
+         {"Disable Anisotropic Filtering (Max Anisotropy: 1).",
+          "Enable Anisotropic Filtering (Max Anisotropy: 2)."}},
+        // The number shown is the level, truncated.
+        {2.5f, 1, "Uu", {2.5f, 1},
+         {"Enable Anisotropic Filtering (Max Anisotropy: 2).",
+          "Disable Anisotropic Filtering (Max Anisotropy: 1)."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + " from " + std::to_string(c.start) + " max " +
+                     std::to_string(c.max));
+        maxAnisotropy = c.max;
+        anisotropyLevel = c.start;
+        titles.clear();
+        for (size_t i = 0; c.keys[i]; ++i) {
+            calls.clear();
+            press(c.keys[i]);
+            EXPECT_EQ(anisotropyLevel, c.levels[i]);
+            EXPECT_EQ(calls, (Calls{"applyAnisotropy(" + std::to_string(c.levels[i]) + ")", kTitle}));
+        }
+        EXPECT_EQ(titles, c.titles);
+    }
+}
+
+TEST_F(Keyboard, AlphaBiasShowsOneDecimal) {
+    std::vector<std::string> up;
+    for (int i = 0; i < 10; ++i) up.push_back(press('a'));
+    EXPECT_EQ(up.front(), "Alpha Bias: 0.0");
+    EXPECT_EQ(up[1], "Alpha Bias: 0.5");
+    EXPECT_EQ(up.back(), "Alpha Bias: 4.5");
+    std::string last;
+    for (int i = 0; i < 10; ++i) last = press('A');
+    EXPECT_EQ(last, "Alpha Bias: -0.5");
+    // Far in either direction it still counts and shows.
+    for (int i = 0; i < 1000; ++i) last = press('A');
+    EXPECT_EQ(last, "Alpha Bias: -500.5");
+    EXPECT_FLOAT_EQ(alphaBias, -500.5f);
+    for (int i = 0; i < 2000; ++i) last = press('a');
+    EXPECT_EQ(last, "Alpha Bias: 499.5");
+}
+
+TEST_F(Keyboard, PauseTwiceMarksTheMapsDirtyBothTimes) {
+    EXPECT_EQ(press('P'), "Pause!!");
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(shadowMapsDirty, 1);
+    shadowMapsDirty = 0;
+    calls.clear();
+    EXPECT_EQ(press('p'), "");
+    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(shadowMapsDirty, 1);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Keyboard, SpaceStepsOnceEachTimeAndStaysPaused) {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(press(' '), "");
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(calls, Calls(3, "advanceAnimation(true) paused 1"));
+}
+
+TEST_F(Keyboard, KeysWithoutACommandChangeNothing) {
+    const unsigned char keys[] = {'x', 'b', 'X', 'B', 'c', 'i', 'z', 'Z', '9', '!', '\r',
+                                  '\t', 0, 127, 200, 255};
+    for (unsigned char key : keys) {
+        auto before = settings();
+        EXPECT_EQ(findKeyCommand(key), nullptr) << int(key);
+        EXPECT_EQ(press(key), "") << int(key);
+        EXPECT_TRUE(changes(before, settings()).empty()) << int(key);
+    }
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Keyboard, EachKeyHasOneRow) {
+    std::map<char, int> rows;
+    for (int i = 0; i < keyTableSize; ++i)
+        for (const char* key = keyTable[i].keys; *key; ++key) ++rows[*key];
+    for (const auto& [key, count] : rows) EXPECT_EQ(count, 1) << key;
+    // Esc, space, the digits 0 to 8 and both cases of a, d, e, f, g, h, l, o, p, r, s, t, u, v.
+    EXPECT_EQ(rows.size(), 2u + 9u + 28u);
+}
+
+}  // namespace
