@@ -1,0 +1,85 @@
+// Every key command with its real rebuilds in a real window: each is
+// followed by a full frame, which must draw without a GL error, including
+// light views left on lights a digit has switched off.
+#include <gtest/gtest.h>
+
+#include <GL/glut.h>
+
+#include <string>
+
+#include "app/Settings.h"
+#include "gl/support/SceneRig.h"
+#include "glcaps/Capabilities.h"
+#include "image/SceneTextures.h"
+#include "input/Keyboard.h"
+#include "render/FrameLoop.h"
+#include "render/ShadowMaps.h"
+
+namespace {
+
+// Presses the keys one by one, each followed by a frame of the display
+// callback (a GL error there ends the test program).
+void pressAndDraw(const std::string& keys) {
+    for (char key : keys) {
+        keyboard(static_cast<unsigned char>(key), 0, 0);
+        onDisplay();
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "after key " << key;
+    }
+}
+
+class GlKeyboard : public testing::Test {
+protected:
+    void SetUp() override { startScene(200, 160); }
+    void TearDown() override {
+        showFps = 0;
+        helpTarget = 0.0f;
+        paused = 1;
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+};
+
+TEST_F(GlKeyboard, EveryCommandDrawsCleanly) {
+    // Both cases of every letter, each twice so every toggle comes back.
+    pressAndDraw(" 5678 12340 2 aaAA DDdd eeEE FFff GGgg HHhh LLll OOoo PPpp RRrr SSss TTtt "
+                 "uuuuuUUUUU VVvv xb");
+    EXPECT_EQ(shadowsOn, shadowMappingSupported ? 1 : 0);
+    EXPECT_EQ(spotLight, 1);
+    EXPECT_EQ(shadowMapFilter, GL_LINEAR);
+    EXPECT_EQ(paused, 1);
+}
+
+TEST_F(GlKeyboard, ShadowMapsFollowTheShadowKey) {
+    if (!shadowMappingSupported) GTEST_SKIP() << "no shadow mapping here";
+    pressAndDraw("s");
+    EXPECT_EQ(shadowsOn, 0);
+    EXPECT_EQ(projectedTextures[0], lightTextures[0]);
+    pressAndDraw("s");
+    EXPECT_EQ(shadowsOn, 1);
+    EXPECT_NE(projectedTextures[0], lightTextures[0]);
+    EXPECT_TRUE(glIsTexture(projectedTextures[0]));
+}
+
+TEST_F(GlKeyboard, LightViewOnASwitchedOffLightStillDraws) {
+    pressAndDraw("4eeee");
+    EXPECT_EQ(viewLight, 3);
+    // Fewer lights than the view names, with shadows on and off, in both light kinds.
+    pressAndDraw("1");
+    EXPECT_EQ(viewLight, 3);
+    pressAndDraw("sLsL0");
+    EXPECT_EQ(viewLight, 3);
+    pressAndDraw("E");
+    EXPECT_EQ(viewLight, 2);
+    pressAndDraw("2e");
+    EXPECT_EQ(viewLight, -1);
+}
+
+TEST_F(GlKeyboard, AlphaBiasFarOutKeepsDrawing) {
+    for (int i = 0; i < 300; ++i) keyboard('a', 0, 0);
+    pressAndDraw("a");
+    EXPECT_FLOAT_EQ(alphaBias, 150.0f);
+    for (int i = 0; i < 600; ++i) keyboard('A', 0, 0);
+    pressAndDraw("A");
+    EXPECT_FLOAT_EQ(alphaBias, -151.0f);
+}
+
+}  // namespace
