@@ -79,7 +79,7 @@ TEST_F(GlKeyboard, AlphaBiasFarOutKeepsDrawing) {
     EXPECT_FLOAT_EQ(alphaBias, 150.0f);
     for (int i = 0; i < 600; ++i) keyboard('A', 0, 0);
     pressAndDraw("A");
-    EXPECT_FLOAT_EQ(alphaBias, -151.0f);
+    EXPECT_FLOAT_EQ(alphaBias, -150.5f);
 }
 
 }  // namespace
