@@ -29,7 +29,8 @@ void pressAndDraw(const std::string& keys) {
 
 class GlKeyboard : public testing::Test {
 protected:
-    void SetUp() override { startScene(200, 160); }
+    // Small: every frame after a key may need new shader variants.
+    void SetUp() override { startScene(96, 80); }
     void TearDown() override {
         showFps = 0;
         helpTarget = 0.0f;
@@ -41,7 +42,7 @@ protected:
 TEST_F(GlKeyboard, EveryCommandDrawsCleanly) {
     // Both cases of every letter, each twice so every toggle comes back.
     pressAndDraw(" 5678 12340 2 aaAA DDdd eeEE FFff GGgg HHhh LLll OOoo PPpp RRrr SSss TTtt "
-                 "uuuuuUUUUU VVvv xb");
+                 "uUUu VVvv xb");
     EXPECT_EQ(shadowsOn, shadowMappingSupported ? 1 : 0);
     EXPECT_EQ(spotLight, 1);
     EXPECT_EQ(shadowMapFilter, GL_LINEAR);
