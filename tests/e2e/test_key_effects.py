@@ -1,0 +1,69 @@
+"""Each key whose effect shows in the picture changes it, and pressing the
+opposite key brings the picture back; paused, so frames do not move."""
+
+import sys
+import unittest
+
+import harness
+import keyshots
+
+server = None
+
+
+def setUpModule():
+    global server
+    server = harness.XServer().start()
+    keyshots.KeyWindowTest.server = server
+
+
+def tearDownModule():
+    server.stop()
+
+
+class KeyEffectsTest(keyshots.KeyWindowTest):
+    def test_each_effect_changes_the_picture_and_back(self):
+        # Anisotropic filtering of the light patterns is slow on llvmpipe and
+        # not what this test looks at.
+        self.press_shown("U", "Disable Anisotropic Filtering (Max Anisotropy: 1).")
+        self.press_drawn("p", "Pause!!")
+        reference = self.settled()
+        shadows = "texture_env_combine" in self.program.stdout_text()
+        # (key, its message, the keys that undo it with their last message,
+        # what the change does to the brightness: +1 brighter, -1 darker, 0 either)
+        cases = [
+            ("s", "Disable Shadow Mapping.", "S", "Enable Shadow Mapping.", 0),
+            ("r", "Disable Reflection.", "R", "Enable Reflection.", 0),
+            ("g", "Disable Gloss Mapping.", "G", "Enable Gloss Mapping.", 0),
+            ("v", "Disable Atmospheric Effect.", "V", "Enable Atmospheric Effect.", -1),
+            ("l", "Parallel Light Source.", "L", "Spot Light Source.", 0),
+            ("0", "Ambient Only.", "2", "2 Light Source(s).", -1),
+            ("1", "1 Light Source(s).", "2", "2 Light Source(s).", -1),
+            ("3", "3 Light Source(s).", "2", "2 Light Source(s).", +1),
+            ("4", "4 Light Source(s).", "2", "2 Light Source(s).", +1),
+            ("e", "Light 0 View.", "ee", "Eye View.", 0),
+        ]
+        for key, message, undo, undone, direction in cases:
+            if key in "sg" and not shadows:
+                continue
+            with self.subTest(key=key):
+                self.press_drawn(key, message)
+                changed = self.settled()
+                for k in undo[:-1]:
+                    self.press(k)
+                self.press_drawn(undo[-1], undone)
+                back = self.settled()
+                # Paused, the picture is the same frame after frame: a few
+                # dozen pixels that differ are the effect's, and undoing it
+                # brings the picture back.
+                self.assertGreater(len(reference.changed(changed)), 40)
+                left = reference.changed(back)
+                self.assertLess(len(left), 10, left[:20])
+                if direction:
+                    self.assertEqual(direction, 1 if changed.brightness() > reference.brightness()
+                                     else -1)
+        self.quit()
+
+
+if __name__ == "__main__":
+    result = unittest.main(exit=False, verbosity=2).result
+    sys.exit(0 if result.wasSuccessful() else 1)
