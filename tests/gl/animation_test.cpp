@@ -251,9 +251,10 @@ TEST_F(GlAnimation, StepMarksShadowsAndUsesTheChosenStep) {
 }
 
 TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
-    // The eye view selects texture units and calls the floor and object lists.
+    // The eye view selects texture units and calls the floor and object
+    // lists; the fading help picture calls its quad.
     ASSERT_NE(chooseMultitexture(), nullptr);
-    for (GLuint* list : {&floorList, &objectList[0]}) {
+    for (GLuint* list : {&floorList, &objectList[0], &helpQuadList}) {
         *list = glGenLists(1);
         glNewList(*list, GL_COMPILE);
         glEndList();
