@@ -11,6 +11,7 @@ int bufferMode = GLUT_DOUBLE;
 int vertexFresnel = 1;
 float alphaBias = -0.5f;
 String windowTitle;
+int swapInterval = kDriverSwapInterval;
 
 int lightCount = 2;
 int objectCount = 4;

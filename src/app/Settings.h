@@ -14,6 +14,7 @@ extern int bufferMode;             // GLUT_DOUBLE or GLUT_SINGLE
 extern int vertexFresnel;          // non-zero: Fresnel term at the floor corners, 0: at its centre
 extern float alphaBias;            // alpha-test reference offset, in index steps
 extern String windowTitle;         // the window's base title
+extern int swapInterval;           // -vsync: 0 off, 1 on, kDriverSwapInterval leaves the driver's choice
 
 // Scene and effect settings.
 extern int lightCount;             // active lights, 0 to 4
@@ -42,3 +43,4 @@ extern int windowId;               // GLUT window, 0 before it exists
 extern unsigned timerPeriodStatus; // result of timeBeginPeriod(1), 0 when granted
 
 constexpr int kUnsetFilter = -999999;  // textureFilter before the filter options are read
+constexpr int kDriverSwapInterval = -1;  // swapInterval without the -vsync option

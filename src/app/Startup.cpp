@@ -17,6 +17,7 @@
 #include "input/Callbacks.h"
 #include "input/Keyboard.h"
 #include "platform/Platform.h"
+#include "platform/SwapControl.h"
 #include "render/FrameLoop.h"
 #include "render/ScenePasses.h"
 #include "scene/DisplayLists.h"
@@ -46,6 +47,9 @@ void readOptions(CommandLine& commandLine) {
     bufferMode = commandLine.takeFlag("-SINGLE", 2) ? GLUT_SINGLE : GLUT_DOUBLE;
     vertexFresnel = commandLine.takeInt("-vfresnel", 1, 4);
     alphaBias = static_cast<float>(commandLine.takeReal("-abias", -0.5, -1));
+    // Beyond the original set, read last so the original options behave as
+    // they always did.
+    swapInterval = commandLine.takeInt("-vsync", kDriverSwapInterval, 3);
 }
 
 String effectsWarningText(int alphaPlaneBits, int colorBits) {
@@ -83,6 +87,7 @@ int initialize(CommandLine& commandLine, char** argv) {
 int startGraphics(CommandLine& commandLine, char** argv) {
     int status = createWindow(commandLine, argv);
     if (status != 0) return status;
+    applySwapInterval();
     queryAlphaPlanes();
     queryRenderer();
     if (tntRenderer) {
@@ -112,6 +117,12 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     configureLights();
     setInitialGlState();
     return 0;
+}
+
+void applySwapInterval() {
+    if (swapInterval == kDriverSwapInterval) return;
+    if (!setSwapInterval(swapInterval != 0 ? 1 : 0))
+        consoleLine("No GLX swap control: -vsync is ignored, the driver's setting stays.");
 }
 
 int createWindow(CommandLine& commandLine, char** argv) {

@@ -15,6 +15,9 @@ int createWindow(CommandLine& commandLine, char** argv);
 // Every option but the title into the render settings. The order matters:
 // each query consumes what it recognised. createWindow reads the title.
 void readOptions(CommandLine& commandLine);
+// The -vsync choice on the new window; one console line when the driver
+// offers no way to set it.
+void applySwapInterval();
 // Installs the GLUT callbacks.
 void registerCallbacks();
 // The warning shown when shadows and gloss mapping cannot be enabled; a
