@@ -12,6 +12,7 @@
 #include "app/Startup.h"
 #include "core/CommandLine.h"
 #include "input/Callbacks.h"
+#include "render/Animation.h"
 #include "render/FrameLoop.h"
 
 namespace {

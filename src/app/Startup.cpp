@@ -17,6 +17,7 @@
 #include "input/Callbacks.h"
 #include "input/Keyboard.h"
 #include "platform/Platform.h"
+#include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"

@@ -14,6 +14,7 @@
 #include "glcaps/Multitexture.h"
 #include "input/Callbacks.h"
 #include "platform/Platform.h"
+#include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "render/ObjectPlacement.h"
 #include "scene/DisplayLists.h"

@@ -9,6 +9,7 @@
 #include "app/Settings.h"
 #include "gl/support/GlWindow.h"
 #include "input/Callbacks.h"
+#include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "render/Views.h"
 #include "scene/Lights.h"
