@@ -2,13 +2,12 @@
 
 #include "app/Settings.h"
 #include "glcaps/Capabilities.h"
+#include "render/Animation.h"
+#include "render/Views.h"
 #include "scene/Lights.h"
 #include "scene/Vector3.h"
 
 #include <GL/gl.h>
-
-float viewRotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-float clearColor[4] = {0, 0, 0, 0};
 
 // Leaves: model-view matrix mode with the identity loaded, face culling and
 // dithering on; blending, colour material, polygon offset, the alpha test and

@@ -8,15 +8,13 @@
 
 #include "app/Settings.h"
 #include "app/Stopwatch.h"
+#include "render/FrameLoop.h"
+#include "render/Views.h"
 
-double fovY = 50.0;
-double aspect = 1.0;
 float messagePos[3] = {-0.9f, 0.9f, 0.0f};
 int titleHoldCount = 0;
-int framesSinceFpsUpdate = 0;
 int lastTimerMs = 0;
 int prevTimerMs = 0;
-float measuredFps = 0.0f;
 char fpsBuffer[27] = "";
 String fpsText;
 

@@ -5,14 +5,14 @@
 
 #include <cmath>
 
-#include "app/GlState.h"
 #include "app/Settings.h"
 #include "app/Stopwatch.h"
-#include "input/Callbacks.h"
+#include "render/FrameLoop.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
 
 int animationSteps = 0;
+float clearColor[4] = {0, 0, 0, 0};
 
 namespace {
 

@@ -9,6 +9,7 @@ constexpr double kFineClockLimitMs = 3.0;    // a finer clock gives usable frame
 constexpr float kAngleFactor = 0.060000025f; // degrees per 1/60 s -> degrees per millisecond
 
 extern int animationSteps;       // animation steps taken since start, counted by advanceAnimation
+extern float clearColor[4];      // background colour, written by updateClearColor
 
 // One animation step; fixedStep takes kStepMs whatever the clock says.
 void advanceAnimation(bool fixedStep);

@@ -6,12 +6,11 @@
 #include <cmath>
 
 #include "app/Errors.h"
-#include "app/GlState.h"
 #include "app/Settings.h"
 #include "app/Stopwatch.h"
-#include "input/Callbacks.h"
 #include "render/Animation.h"
 #include "render/EyeView.h"
+#include "render/Views.h"
 #include "scene/SceneSetup.h"
 
 float eyeDistance = 8.0f;
@@ -20,6 +19,8 @@ float spinX = 0.0f;
 float spinY = 0.0f;
 float helpOpacity = 0.0f;
 int currentLight = -1;
+int framesSinceFpsUpdate = 0;
+float measuredFps = 0.0f;
 
 namespace {
 

@@ -8,6 +8,10 @@ extern float spinX;              // view spin from horizontal drags, degrees per
 extern float spinY;              // view spin from vertical drags, degrees per frame
 extern float helpOpacity;        // current opacity of the help overlay
 extern int currentLight;         // light of the lit pass being drawn, -1 for none
+extern int framesSinceFpsUpdate; // frames drawn since the timer last measured the frame rate;
+                                 // counted here, read and reset by measureFrameRate
+extern float measuredFps;        // last measured frame rate, 0 until measured; written by
+                                 // measureFrameRate, read by animationStepMs
 
 // GLUT display callback: one frame.
 void onDisplay();

@@ -2,12 +2,14 @@
 
 #include <GL/glu.h>
 
-#include "app/GlState.h"
 #include "app/Settings.h"
-#include "input/Callbacks.h"
 #include "render/FrameLoop.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
+
+double fovY = 50.0;
+double aspect = 1.0;
+float viewRotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 void setLightProjection(int light) {
     glMatrixMode(GL_PROJECTION);

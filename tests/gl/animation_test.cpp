@@ -7,16 +7,15 @@
 
 #include <cmath>
 
-#include "app/GlState.h"
 #include "app/Settings.h"
 #include "app/Stopwatch.h"
 #include "gl/support/GlWindow.h"
 #include "glcaps/Multitexture.h"
-#include "input/Callbacks.h"
 #include "platform/Platform.h"
 #include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "render/ObjectPlacement.h"
+#include "render/Views.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"

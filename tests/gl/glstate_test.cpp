@@ -3,6 +3,8 @@
 #include "app/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "gl/support/GlWindow.h"
+#include "render/Animation.h"
+#include "render/Views.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "app/GlState.h"
 #include "app/Settings.h"
 #include "gl/support/GlWindow.h"
 #include "input/Callbacks.h"
