@@ -42,3 +42,11 @@ extern int windowId;               // GLUT window, 0 before it exists
 extern unsigned timerPeriodStatus; // result of timeBeginPeriod(1), 0 when granted
 
 constexpr int kUnsetFilter = -999999;  // textureFilter before the filter options are read
+
+// Start values, shared by the settings, the option reader, the scene set-up and the tests.
+constexpr int kDefaultWindowSize = 480;         // window width and height in pixels
+constexpr float kDefaultMouseSpeed = 160.0f;    // degrees for a drag across the window
+constexpr float kDefaultAlphaBias = -0.5f;      // alpha-test offset in index steps
+constexpr int kDefaultLightCount = 2;           // lights switched on
+constexpr int kDefaultObjectCount = 4;          // objects drawn
+constexpr const char* kDefaultTitle = "Tarnwick -- 'H' Toggle Help Information";  // base title

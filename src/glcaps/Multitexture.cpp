@@ -58,12 +58,15 @@ struct MultitextureKind {
 
 const MultitextureKind kArb = {"GL_ARB_multitexture",
     "glActiveTextureARB", "_glActiveTextureARB@4",
-    "glMultiTexCoord2fARB", "_glMultiTexCoord2fARB@12", 0x84C0, 0x84E2};
+    "glMultiTexCoord2fARB", "_glMultiTexCoord2fARB@12", GL_TEXTURE0_ARB,
+    GL_MAX_TEXTURE_UNITS_ARB};
 const MultitextureKind kExt = {"GL_EXT_multitexture",
     "glSelectTextureEXT", "_glSelectTextureEXT@4",
-    "glMultiTexCoord2fEXT", "_glMultiTexCoord2fEXT@12", 0x83C6, 0x83C3};
+    "glMultiTexCoord2fEXT", "_glMultiTexCoord2fEXT@12", GL_TEXTURE0_EXT,
+    GL_MAX_TEXTURES_EXT};
 const MultitextureKind kSgis = {"GL_SGIS_multitexture",
-    "glSelectTextureSGIS", "_glSelectTextureSGIS@4", nullptr, nullptr, 0x835E, 0};
+    "glSelectTextureSGIS", "_glSelectTextureSGIS@4", nullptr, nullptr,
+    GL_TEXTURE0_SGIS, 0};
 
 // SGIS shipped its coordinate call under two names.
 PROC resolveSgisTexCoord() {

@@ -7,6 +7,18 @@
 
 #include <GL/gl.h>
 
+// The first unit of the two older multitexture extensions and EXT's unit
+// count query; today's GL headers no longer carry them.
+#ifndef GL_TEXTURE0_EXT
+#define GL_TEXTURE0_EXT 0x83C6
+#endif
+#ifndef GL_MAX_TEXTURES_EXT
+#define GL_MAX_TEXTURES_EXT 0x83C3
+#endif
+#ifndef GL_TEXTURE0_SGIS
+#define GL_TEXTURE0_SGIS 0x835E
+#endif
+
 // Holder of one dynamically loaded library, loaded on first lookup.
 class OpenGLModule {
 public:

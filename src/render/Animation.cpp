@@ -16,10 +16,8 @@ float clearColor[4] = {0, 0, 0, 0};
 
 namespace {
 
-const double kDegrees = 3.14159265358979323846 / 180.0;
-
 double sinDegrees(double degrees) {
-    return std::sin(degrees * kDegrees);
+    return std::sin(degrees * kDegreesToRadians);
 }
 
 void advanceWrapped(Vector3& angles, const Vector3& rate, float k) {
@@ -74,8 +72,8 @@ void animateLights(float stepMs) {
         light.distance = light.baseDistance + static_cast<float>(sinDegrees(light.wobblePhase.x));
         light.tilt = static_cast<float>((sinDegrees(light.wobblePhase.y) - 0.75) * 12.0);
 
-        double elevation = (sinDegrees(light.orbitPhase.x) + 1.5) * 30.0 * kDegrees;
-        double azimuth = light.orbitPhase.z * kDegrees;
+        double elevation = (sinDegrees(light.orbitPhase.x) + 1.5) * 30.0 * kDegreesToRadians;
+        double azimuth = light.orbitPhase.z * kDegreesToRadians;
         double y = -light.distance * std::sin(elevation);
         double z = light.distance * std::cos(elevation);
         light.position.set(static_cast<float>(z * std::sin(azimuth)), static_cast<float>(y),
