@@ -79,6 +79,9 @@ void animateLights(float stepMs) {
         light.position.set(static_cast<float>(z * std::sin(azimuth)), static_cast<float>(y),
                            static_cast<float>(z * std::cos(azimuth)));
 
+        // The light's own view, whose inverse is its frame. The shadow camera,
+        // setLightView in render/Views.cpp, is built separately as this view
+        // turned 180 degrees about the viewing axis; a GL test pins the two.
         const Vector3& aim = lightAimPoint[i];
         float view[16];
         glPushMatrix();
