@@ -120,6 +120,9 @@ void selectTextureUnit(int unit) {
     selectTextureUnitProc(static_cast<GLenum>(textureUnitBase + unit));
 }
 
+// The two routing rules differ by design: this one trusts its caller's unit
+// and sends it whenever multitexture exists, while planeCoord below also
+// falls back to the ordinary coordinate for a unit the hardware lacks.
 void texCoordForUnit(float s, float t, int unit) {
     if (unit != 0 && textureUnitBase != 0) {
         multiTexCoordProc(static_cast<GLenum>(textureUnitBase + unit), s, t);

@@ -53,6 +53,8 @@ PROC resolveEntryPoint(const char* plainName, const char* decoratedName);
 const char* chooseMultitexture();
 
 void selectTextureUnit(int unit);  // selectTextureUnitProc(textureUnitBase + unit)
+// (s, t) for unit; unit 0, or no multitexture at all, takes the ordinary
+// coordinate. Unlike texGenVertex it does not check textureUnitCount.
 void texCoordForUnit(float s, float t, int unit);
 // Texture coordinates from plane pairs (a null plane skips its set), then the vertex.
 void texGenVertex(const float vertex[3],
