@@ -211,3 +211,8 @@ void resetTexGenPlanes() {
     glTexGenfv(GL_T, GL_EYE_PLANE, texGenPlaneT);
     glTexGenfv(GL_Q, GL_EYE_PLANE, texGenPlaneQ);
 }
+
+void applyAlphaBias() {
+    float reference = alphaIndexStep * alphaBias + 0.5f;
+    glAlphaFunc(GL_EQUAL, reference);
+}
