@@ -20,6 +20,7 @@
 #include "platform/SwapControl.h"
 #include "render/Animation.h"
 #include "render/FrameLoop.h"
+#include "render/IndexInspector.h"
 #include "render/ScenePasses.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
@@ -50,6 +51,8 @@ void readOptions(CommandLine& commandLine) {
     // Beyond the original set, read last so the original options behave as
     // they always did.
     swapInterval = commandLine.takeInt("-vsync", kDriverSwapInterval, 3);
+    // "-ma" at least, so that "-m" and "-ms" stay with -mspeed.
+    showIndexMaps = commandLine.takeFlag("-maps", 3) ? 1 : 0;
 }
 
 String effectsWarningText(int alphaPlaneBits, int colorBits) {

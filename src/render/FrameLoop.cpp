@@ -9,6 +9,7 @@
 #include "app/Settings.h"
 #include "app/Stopwatch.h"
 #include "render/Animation.h"
+#include "render/IndexInspector.h"
 #include "render/Reflection.h"
 #include "render/ShadowMaps.h"
 #include "render/Views.h"
@@ -98,6 +99,7 @@ void renderFrame() {
         shadowMapsDirty = 0;
     }
     renderEyeView();
+    if (showIndexMaps) drawIndexInspector();
     if (bufferMode == GLUT_DOUBLE) glutSwapBuffers();
     else glFlush();
 }
