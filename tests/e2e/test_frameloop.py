@@ -50,10 +50,11 @@ class FrameLoopTest(harness.ProgramTest):
     def scene_covers(self, image, share):
         return sum(scene_mask(image)) > image.width * image.height * share
 
-    def settled_pair(self, timeout=30.0):
-        """Two successive pictures once the scene's area holds still: at the
-        start the eye eases from close by to its distance frame by frame,
-        which takes seconds on a loaded machine."""
+    def settled_pair(self, share=1 / 20, timeout=30.0):
+        """Two successive pictures once the scene covers the share of the
+        window and its area holds still: at the start the eye eases from close
+        by to its distance frame by frame, and after a left drag the view spins
+        on for a while; both take seconds on a loaded machine."""
         pictures = [self.shot()]
 
         def next_pair():
@@ -63,7 +64,7 @@ class FrameLoopTest(harness.ProgramTest):
 
         def still(pair):
             first, second = (sum(scene_mask(p)) for p in pair)
-            return (self.scene_covers(pair[1], 1 / 20)
+            return (self.scene_covers(pair[1], share)
                     and abs(first - second) < pair[1].width * pair[1].height // 100)
 
         return harness.watch(next_pair, still, timeout, interval=0.05)
@@ -140,8 +141,9 @@ class FrameLoopTest(harness.ProgramTest):
 
         # A right drag to the top edge pulls the eye back to 32: the scene shrinks.
         # The eye eases towards its target frame by frame, so on a loaded machine
-        # the picture is watched until it gets there, within a bound.
-        area = sum(turned)
+        # the picture is watched until it gets there, within a bound. The area to
+        # compare with is the one where the spin has come to rest.
+        area = sum(scene_mask(self.settled_pair(share=0)[1]))
         harness.drag(self.window, (240, 240), (240, 0), button=3, display=self.display)
         far = self.watch_scene_area(lambda a: a < area * 0.6)
         self.assertLess(far, area * 0.6)
