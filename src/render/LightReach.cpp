@@ -1,7 +1,7 @@
 // A light adds colour only where its projected texture is not black: inside
 // its frustum (spot) or box (parallel), since the clamped texture is black
-// beyond its edge and the light pass has no ambient term. The scene lies
-// within kSceneRadius of the origin, which bounds that region in depth.
+// beyond its edge and the light pass has no ambient term. The floor's corners
+// and a sphere around the objects bound that region in depth.
 #include "render/LightReach.h"
 
 #include <GL/gl.h>
@@ -11,6 +11,7 @@
 
 #include "app/Settings.h"
 #include "render/ShadowMaps.h"
+#include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
 
@@ -33,14 +34,28 @@ void multiply(const float a[16], const float b[16], float out[16]) {
         }
 }
 
+// The scene's own axes (floor at z = -2) turned into world space.
+Vector3 sceneToWorld(const Vector3& p) { return Vector3(p.x, -p.z, p.y); }
+
 }  // namespace
 
 bool lightScreenBounds(int light, int box[4]) {
     const float* frame = lights[light].frame;
-    // The world origin in light space: the transposed rotation of -position.
-    float centreZ = -(frame[8] * frame[12] + frame[9] * frame[13] + frame[10] * frame[14]);
-    float nearZ = centreZ + kSceneRadius;
-    float farZ = centreZ - kSceneRadius;
+    // Light-space depth of a world point: the transposed rotation applied
+    // to the point less the light's position.
+    auto lightZ = [frame](float x, float y, float z) {
+        return frame[8] * (x - frame[12]) + frame[9] * (y - frame[13]) +
+               frame[10] * (z - frame[14]);
+    };
+    float centreZ = lightZ(0.0f, 0.0f, 0.0f);
+    float nearZ = centreZ + kObjectsRadius;
+    float farZ = centreZ - kObjectsRadius;
+    for (int corner = 0; corner < 4; ++corner) {
+        Vector3 world = sceneToWorld(floorPoints[corner]);
+        float z = lightZ(world.x, world.y, world.z);
+        nearZ = std::max(nearZ, z);
+        farZ = std::min(farZ, z);
+    }
     // A spot light projects backwards through its apex as well.
     if (spotLight && nearZ > -0.001f) return false;
 

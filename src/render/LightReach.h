@@ -5,7 +5,7 @@
 
 extern int lightPassScissorOn;  // confine each light pass to its light's reach; tests switch it off
 
-constexpr float kSceneRadius = 7.5f;    // every lit surface lies within this of the world origin
+constexpr float kObjectsRadius = 4.5f;  // every object lies within this of the world origin
 constexpr float kReachMargin = 1.05f;   // covers the filtered fringe of the projected texture
 
 // The window rectangle (x, y, width, height) outside which light's pass adds
