@@ -15,6 +15,7 @@
 #include "app/Startup.h"
 #include "core/CommandLine.h"
 #include "input/Callbacks.h"
+#include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "scene/Lights.h"
 

@@ -1,4 +1,6 @@
 // The start-up sequence: options, window, capabilities, callbacks, clock.
+// The top layer with main and GlState: it may include every folder, and only
+// main includes it.
 #pragma once
 
 #include "core/String.h"

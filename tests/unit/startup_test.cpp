@@ -32,16 +32,26 @@ TEST(StartupWarning, ShallowDisplayGetsTheFourthLine) {
     }
 }
 
+// The named start values are the documented ones; everything below uses the names.
+TEST(StartupOptions, DefaultsAreTheDocumentedValues) {
+    EXPECT_EQ(kDefaultWindowSize, 480);
+    EXPECT_EQ(kDefaultMouseSpeed, 160.0f);
+    EXPECT_EQ(kDefaultAlphaBias, -0.5f);
+    EXPECT_EQ(kDefaultLightCount, 2);
+    EXPECT_EQ(kDefaultObjectCount, 4);
+    EXPECT_STREQ(kDefaultTitle, "Tarnwick -- 'H' Toggle Help Information");
+}
+
 // Each case starts from the settings as the program loads them.
 void resetOptionSettings() {
-    windowWidth = 480;
-    windowHeight = 480;
+    windowWidth = kDefaultWindowSize;
+    windowHeight = kDefaultWindowSize;
     textureFilter = kUnsetFilter;
-    mouseSpeed = 160.0f;
+    mouseSpeed = kDefaultMouseSpeed;
     showFps = 0;
     bufferMode = GLUT_DOUBLE;
     vertexFresnel = 1;
-    alphaBias = -0.5f;
+    alphaBias = kDefaultAlphaBias;
 }
 
 struct Settings {
@@ -52,7 +62,9 @@ struct Settings {
 };
 
 TEST(StartupOptions, ReadIntoTheRenderSettings) {
-    const Settings defaults = {480, 480, GL_LINEAR_MIPMAP_LINEAR, 160.0f, 0, GLUT_DOUBLE, 1, -0.5f};
+    const int size = kDefaultWindowSize;
+    const float speed = kDefaultMouseSpeed, bias = kDefaultAlphaBias;
+    const Settings defaults = {size, size, GL_LINEAR_MIPMAP_LINEAR, speed, 0, GLUT_DOUBLE, 1, bias};
     struct Case {
         std::vector<std::string> args;
         Settings expected;
@@ -60,16 +72,16 @@ TEST(StartupOptions, ReadIntoTheRenderSettings) {
     };
     const Case cases[] = {
         {{}, defaults, 1},
-        {{"-N"}, {480, 480, GL_NEAREST, 160.0f, 0, GLUT_DOUBLE, 1, -0.5f}, 1},
-        {{"-L", "-N"}, {480, 480, GL_LINEAR, 160.0f, 0, GLUT_DOUBLE, 1, -0.5f}, 1},
+        {{"-N"}, {size, size, GL_NEAREST, speed, 0, GLUT_DOUBLE, 1, bias}, 1},
+        {{"-L", "-N"}, {size, size, GL_LINEAR, speed, 0, GLUT_DOUBLE, 1, bias}, 1},
         {{"-LL", "-N", "-L"}, defaults, 1},
         {{"-w", "320", "-h", "200", "-FPS", "-F", "-S"},
-         {320, 200, GL_LINEAR_MIPMAP_LINEAR, 160.0f, 2, GLUT_SINGLE, 1, -0.5f}, 1},
+         {320, 200, GL_LINEAR_MIPMAP_LINEAR, speed, 2, GLUT_SINGLE, 1, bias}, 1},
         // Stored as single precision.
         {{"-ms", "0.1", "-", "0.3", "-vfr", "0"},
-         {480, 480, GL_LINEAR_MIPMAP_LINEAR, 0.1f, 0, GLUT_DOUBLE, 0, 0.3f}, 1},
+         {size, size, GL_LINEAR_MIPMAP_LINEAR, 0.1f, 0, GLUT_DOUBLE, 0, 0.3f}, 1},
         // The width swallows -N before the filter is read.
-        {{"-width", "-N"}, {0, 480, GL_LINEAR_MIPMAP_LINEAR, 160.0f, 0, GLUT_DOUBLE, 1, -0.5f}, 1},
+        {{"-width", "-N"}, {0, size, GL_LINEAR_MIPMAP_LINEAR, speed, 0, GLUT_DOUBLE, 1, bias}, 1},
         // The title is not read here, unknown arguments stay.
         {{"-t", "x", "-geometry", "9x9"}, defaults, 5},
     };

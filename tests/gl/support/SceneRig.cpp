@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/GlState.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "core/CommandLine.h"
 #include "glcaps/Capabilities.h"
 #include "input/Callbacks.h"
 #include "platform/Platform.h"
+#include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "render/Reflection.h"
 #include "render/ShadowMaps.h"
