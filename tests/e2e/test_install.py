@@ -74,9 +74,17 @@ def manual_sections(text):
 def program_options():
     """(name, minimum length, default text or None) of every option the
     program reads, from its start-up code."""
-    with open(os.path.join(SOURCE_DIR, "src", "app", "Startup.cpp")) as source:
+    app = os.path.join(SOURCE_DIR, "src", "app")
+    with open(os.path.join(app, "Startup.cpp")) as source:
         code = source.read()
-    constants = dict(re.findall(r'\b(k\w+)\s*=\s*"([^"]*)"', code))
+    # Named defaults (kDefault...: text or number) of the start-up code and the
+    # settings; other constants there are markers, such as "the driver's choice".
+    constants = {}
+    for name in ["Startup.cpp"] + sorted(f for f in os.listdir(app) if f.endswith(".h")):
+        with open(os.path.join(app, name)) as source:
+            for key, text, number in re.findall(
+                    r'\b(kDefault\w*)\s*=\s*(?:"([^"]*)"|(-?\d+(?:\.\d+)?)f?\s*;)', source.read()):
+                constants[key] = text or number
     options = []
     for query, name, default, minimum in re.findall(
             r'take(Flag|Int|Real|String)\("(-\w+)",\s*(?:([^,()]+),\s*)?(-?\d+)\)', code):
