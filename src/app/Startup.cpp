@@ -2,6 +2,7 @@
 
 #include <GL/glut.h>
 
+#include <cmath>
 #include <ctime>
 #include <iostream>
 
@@ -36,6 +37,15 @@ const char* const kCredits =
 
 }  // namespace
 
+float finiteOption(double value, float fallback, const char* option) {
+    // An infinite or undefined speed or bias would turn the view or the index
+    // test into NaN for good; no key could bring it back.
+    float stored = static_cast<float>(value);
+    if (std::isfinite(stored)) return stored;
+    consoleLine(String(option) + " needs a finite number: the default is used.");
+    return fallback;
+}
+
 void readOptions(CommandLine& commandLine) {
     windowWidth = commandLine.takeInt("-width", kDefaultWindowSize, 2);
     windowHeight = commandLine.takeInt("-height", kDefaultWindowSize, 2);
@@ -43,11 +53,13 @@ void readOptions(CommandLine& commandLine) {
     if (commandLine.takeFlag("-L", 2)) textureFilter = GL_LINEAR;
     if (commandLine.takeFlag("-LL", 3) || textureFilter == kUnsetFilter)
         textureFilter = GL_LINEAR_MIPMAP_LINEAR;
-    mouseSpeed = static_cast<float>(commandLine.takeReal("-mspeed", kDefaultMouseSpeed, 3));
+    mouseSpeed = finiteOption(commandLine.takeReal("-mspeed", kDefaultMouseSpeed, 3),
+                              kDefaultMouseSpeed, "-mspeed");
     showFps = commandLine.takeFlag("-FPS", 2);
     bufferMode = commandLine.takeFlag("-SINGLE", 2) ? GLUT_SINGLE : GLUT_DOUBLE;
     vertexFresnel = commandLine.takeInt("-vfresnel", 1, 4);
-    alphaBias = static_cast<float>(commandLine.takeReal("-abias", kDefaultAlphaBias, -1));
+    alphaBias = finiteOption(commandLine.takeReal("-abias", kDefaultAlphaBias, -1),
+                             kDefaultAlphaBias, "-abias");
     // Beyond the original set, read last so the original options behave as
     // they always did.
     swapInterval = commandLine.takeInt("-vsync", kDriverSwapInterval, 3);

@@ -17,6 +17,9 @@ int createWindow(CommandLine& commandLine, char** argv);
 // Every option but the title into the render settings. The order matters:
 // each query consumes what it recognised. createWindow reads the title.
 void readOptions(CommandLine& commandLine);
+// value in single precision, or fallback with a console line when that is
+// not a finite number.
+float finiteOption(double value, float fallback, const char* option);
 // The -vsync choice on the new window; one console line when the driver
 // offers no way to set it.
 void applySwapInterval();

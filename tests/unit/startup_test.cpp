@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "core/CommandLine.h"
+#include "render/IndexInspector.h"
 
 namespace {
 
@@ -84,6 +85,11 @@ TEST(StartupOptions, ReadIntoTheRenderSettings) {
         {{"-width", "-N"}, {0, size, GL_LINEAR_MIPMAP_LINEAR, speed, 0, GLUT_DOUBLE, 1, bias}, 1},
         // The title is not read here, unknown arguments stay.
         {{"-t", "x", "-geometry", "9x9"}, defaults, 5},
+        // Numbers a float cannot hold, or no number at all, give the defaults.
+        {{"-ms", "1e39", "-abias", "-inf"}, defaults, 1},
+        {{"-ms", "nan", "-abias", "nan"}, defaults, 1},
+        {{"-ms", "-1e38", "-abias", "1e30"},
+         {size, size, GL_LINEAR_MIPMAP_LINEAR, -1e38f, 0, GLUT_DOUBLE, 1, 1e30f}, 1},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -105,6 +111,42 @@ TEST(StartupOptions, ReadIntoTheRenderSettings) {
         EXPECT_EQ(c.expected.buffer, bufferMode);
         EXPECT_EQ(c.expected.fresnel, vertexFresnel);
         EXPECT_EQ(c.expected.bias, alphaBias);
+        EXPECT_EQ(c.left, commandLine.count);
+    }
+}
+
+// The options beyond the original set are read after it and keep clear of
+// its abbreviations: -m stays nobody's, -ma is the inspector, -vs the sync.
+TEST(StartupOptions, AdditionsKeepClearOfTheOriginalOnes) {
+    struct Case {
+        std::vector<std::string> args;
+        int swap, maps, left;
+        float mouse;
+    };
+    const Case cases[] = {
+        {{}, kDriverSwapInterval, 0, 1, kDefaultMouseSpeed},
+        {{"-vsync", "0", "-maps"}, 0, 1, 1, kDefaultMouseSpeed},
+        {{"-vs", "1", "-ma"}, 1, 1, 1, kDefaultMouseSpeed},
+        {{"-m", "-ms", "9"}, kDriverSwapInterval, 0, 2, 9.0f},
+        {{"-v", "1"}, kDriverSwapInterval, 0, 3, kDefaultMouseSpeed},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) joined += "[" + a + "]";
+        SCOPED_TRACE(joined);
+        std::vector<std::string> texts = {"tarnwick"};
+        texts.insert(texts.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& t : texts) argv.push_back(&t[0]);
+        argv.push_back(nullptr);
+        CommandLine commandLine(static_cast<int>(texts.size()), argv.data());
+        resetOptionSettings();
+        swapInterval = kDriverSwapInterval;
+        showIndexMaps = 0;
+        readOptions(commandLine);
+        EXPECT_EQ(c.swap, swapInterval);
+        EXPECT_EQ(c.maps, showIndexMaps);
+        EXPECT_EQ(c.mouse, mouseSpeed);
         EXPECT_EQ(c.left, commandLine.count);
     }
 }

@@ -1,4 +1,5 @@
 #include "gl/support/SceneRig.h"
+#include "gl/support/DriverPin.h"
 
 #include <GL/glu.h>
 #include <GL/freeglut.h>
@@ -65,6 +66,7 @@ void startScene(int width, int height, unsigned seed) {
         static char* argv[] = {name, nullptr};
         static CommandLine commandLine(1, argv);
         if (initialize(commandLine, argv) != 0) std::exit(2);
+        pinGlDriver();
         started = true;
     }
     restoreSettings();
