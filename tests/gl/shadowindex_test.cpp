@@ -280,4 +280,49 @@ TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
     glDeleteTextures(1, &black);
 }
 
+int differing(const Pixels& a, const Pixels& b, int tolerance) {
+    int count = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (colourDistance(a.at(x, y), b.at(x, y)) > tolerance) ++count;
+    return count;
+}
+
+TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
+    for (int light = 0; light < 4; ++light) {
+        SCOPED_TRACE("light " + std::to_string(light));
+        startScene(256, 256);
+        atmosphereOn = 0;
+        setLightCount(4);
+        shadowMapsDirty = 1;
+        renderShadowMaps();
+        shadowMapsDirty = 0;
+        // A reference no alpha reaches: every tested fragment fails.
+        alphaBias = 1e6f;
+        applyAlphaBias();
+        auto frame = [&](int view) {
+            viewLight = view;
+            drawFromLight(light);
+            return readPixels(0, 0, shadowWidth, shadowHeight);
+        };
+        Pixels seenFrom = frame(light);
+        Pixels allTested = frame(-1);
+        shadowsOn = 0;
+        Pixels noneTested = frame(light);
+        shadowsOn = 1;
+        setLightCount(0);
+        Pixels ambient = frame(light);
+        int own = differing(seenFrom, ambient, 6);
+        int others = differing(noneTested, seenFrom, 6);
+        int leak = differing(allTested, ambient, 6);
+        std::printf("light %d: own pass %d pixels, other passes %d, tested passes %d\n", light,
+                    own, others, leak);
+        EXPECT_GT(own, 10000) << "the viewed-from light's pass was tested";
+        EXPECT_GT(others, 1000) << "the other lights lost their test";
+        EXPECT_LT(leak, own / 20) << "the huge bias let tested fragments through";
+        alphaBias = -0.5f;
+        applyAlphaBias();
+    }
+}
+
 }  // namespace
