@@ -8,6 +8,7 @@
 #include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
+#include "render/LightReach.h"
 #include "render/ObjectPlacement.h"
 #include "render/Reflection.h"
 #include "render/ShadowMaps.h"
@@ -175,6 +176,7 @@ void drawScenePasses(bool reflected) {
         glBindTexture(GL_TEXTURE_2D, projectedTextures[i]);
         enableProjectedTexture();
         beginLightPass(i);
+        confineToLight(i);
         selectTextureUnit(primaryTextureUnit);
         // The light the scene is seen from sees everything it lights.
         bool viewedFrom = shadowsOn && i == viewLight;
@@ -186,6 +188,7 @@ void drawScenePasses(bool reflected) {
         if (viewedFrom) glEnable(GL_ALPHA_TEST);
     }
 
+    endLightConfinement();
     currentLight = -1;
     if (shadowsOn) glDisable(GL_ALPHA_TEST);
     if (tntRenderer) glDisable(GL_POLYGON_OFFSET_FILL);

@@ -10,6 +10,8 @@
 #include "app/Settings.h"
 #include "input/Callbacks.h"
 #include "platform/Platform.h"
+#include "render/FrameLoop.h"
+#include "render/Views.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "core/CommandLine.h"
 
+#include "app/Settings.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,36 +31,34 @@ std::vector<std::string> remaining(const CommandLine& line)
     return out;
 }
 
-const char* const kDefaultTitle = "Tarnwick -- 'H' Toggle Help Information";
-
 // What the program's options yield, read in the program's order.
 struct Options {
-    int width = 480;
-    int height = 480;
+    int width = kDefaultWindowSize;
+    int height = kDefaultWindowSize;
     int nearest = 0;
     int linear = 0;
     int mipmapped = 0;
-    double mouseSpeed = 160.0;
+    double mouseSpeed = kDefaultMouseSpeed;
     int fps = 0;
     int single = 0;
     int vertexFresnel = 1;
-    double alphaBias = -0.5;
+    double alphaBias = kDefaultAlphaBias;
     std::string title = kDefaultTitle;
 };
 
 Options readOptions(CommandLine& line)
 {
     Options o;
-    o.width = line.takeInt("-width", 480, 2);
-    o.height = line.takeInt("-height", 480, 2);
+    o.width = line.takeInt("-width", kDefaultWindowSize, 2);
+    o.height = line.takeInt("-height", kDefaultWindowSize, 2);
     o.nearest = line.takeFlag("-N", 2);
     o.linear = line.takeFlag("-L", 2);
     o.mipmapped = line.takeFlag("-LL", 3);
-    o.mouseSpeed = line.takeReal("-mspeed", 160.0, 3);
+    o.mouseSpeed = line.takeReal("-mspeed", kDefaultMouseSpeed, 3);
     o.fps = line.takeFlag("-FPS", 2);
     o.single = line.takeFlag("-SINGLE", 2);
     o.vertexFresnel = line.takeInt("-vfresnel", 1, 4);
-    o.alphaBias = line.takeReal("-abias", -0.5, -1);
+    o.alphaBias = line.takeReal("-abias", kDefaultAlphaBias, -1);
     String title = line.takeString("-title", kDefaultTitle, 2);
     o.title.assign(title.data, title.length);
     return o;

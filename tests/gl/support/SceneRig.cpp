@@ -1,4 +1,5 @@
 #include "gl/support/SceneRig.h"
+#include "gl/support/DriverPin.h"
 
 #include <GL/glu.h>
 #include <GL/freeglut.h>
@@ -9,13 +10,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/GlState.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "core/CommandLine.h"
 #include "glcaps/Capabilities.h"
 #include "input/Callbacks.h"
 #include "platform/Platform.h"
+#include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "render/Reflection.h"
 #include "render/ScenePasses.h"
@@ -72,6 +73,7 @@ void startScene(int width, int height, unsigned seed) {
         static char* argv[] = {name, nullptr};
         static CommandLine commandLine(1, argv);
         if (initialize(commandLine, argv) != 0) std::exit(2);
+        pinGlDriver();
         started = true;
         std::copy(viewRotation, viewRotation + 16, startRotation);
     }
