@@ -17,6 +17,7 @@
 #include "image/SceneTextures.h"
 #include "render/FrameLoop.h"
 #include "render/Reflection.h"
+#include "render/Views.h"
 #include "scene/Vector3.h"
 
 namespace {
