@@ -5,6 +5,7 @@
 #include <GL/freeglut.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,8 @@
 #include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "render/Reflection.h"
+#include "render/ScenePasses.h"
+#include "render/Views.h"
 #include "render/ShadowMaps.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
@@ -25,6 +28,7 @@
 namespace {
 
 bool started = false;
+float startRotation[16];  // viewRotation as start-up left it
 
 int failBox(const char* text, const char* caption, UINT) {
     std::fprintf(stderr, "unexpected message box \"%s\": %s\n", caption, text);
@@ -32,6 +36,9 @@ int failBox(const char* text, const char* caption, UINT) {
 }
 
 void restoreSettings() {
+    // Whatever GL lights a test left on go off before the count changes.
+    lightCount = 4;
+    beginLightPass(-1);
     lightCount = 2;
     objectCount = 4;
     spotLight = 1;
@@ -68,7 +75,10 @@ void startScene(int width, int height, unsigned seed) {
         if (initialize(commandLine, argv) != 0) std::exit(2);
         pinGlDriver();
         started = true;
+        std::copy(viewRotation, viewRotation + 16, startRotation);
     }
+    std::copy(startRotation, startRotation + 16, viewRotation);
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     restoreSettings();
     seedRandom(seed);
     setUpScene();
@@ -96,6 +106,46 @@ void drawSceneFrame() {
     }
     renderEyeView();
     glFinish();
+}
+
+void setLightCount(int count) {
+    beginLightPass(-1);
+    lightCount = count;
+    configureLights();
+}
+
+void drawFromLight(int light) {
+    glViewport(0, 0, shadowWidth, shadowHeight);
+    setLightProjection(light);
+    // As the eye view does with the reflection off: an opaque floor.
+    int reflection = reflectionOn;
+    reflectionOn = 0;
+    floorViewCosine = 0.0f;
+    renderReflectionAndScene();
+    reflectionOn = reflection;
+    glFinish();
+}
+
+Pixels readTexture(unsigned texture) {
+    Pixels pixels;
+    GLint width = 0, height = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    pixels.width = width;
+    pixels.height = height;
+    pixels.rgba.resize(size_t(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
+    return pixels;
+}
+
+std::vector<float> readDepth(int x, int y, int width, int height) {
+    std::vector<float> depth(size_t(width) * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(bufferMode == GLUT_DOUBLE ? GL_BACK : GL_FRONT);
+    glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    return depth;
 }
 
 Pixels readPixels(int x, int y, int width, int height) {
