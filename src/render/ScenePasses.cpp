@@ -132,12 +132,12 @@ void drawFloorLightOverReflection() {
 
 }  // namespace
 
-// Leaves depth writes on, blending off, the alpha test off, lighting on,
-// currentLight -1, the primary unit active (the projection unit after the
-// light volumes), the projection unit textured
-// with coordinate generation when a light pass ran, and the blend function
-// of its last use. The colour mask stays as it was, except after the gloss
-// floor (alpha writes off).
+// Leaves depth writes on, blending off, the alpha test off, currentLight -1,
+// lighting on and the primary unit active (after the light volumes: lighting
+// off and the projection unit active), the projection unit textured with
+// coordinate generation when a light pass ran, and the blend function of its
+// last use. The colour mask stays as it was, except after the gloss floor
+// (alpha writes off). Every pass sets lighting and units for itself.
 void drawScenePasses(bool reflected) {
     currentLight = -1;
     selectTextureUnit(projectionTextureUnit);

@@ -80,6 +80,9 @@ void startScene(int width, int height, unsigned seed) {
     std::copy(startRotation, startRotation + 16, viewRotation);
     glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     restoreSettings();
+    // A test may have left the maps deleted; GLUT's own display callback can
+    // run during the resize below and must find them.
+    createShadowTextures();
     seedRandom(seed);
     setUpScene();
     lightSpread = lightSpreadTarget;
@@ -92,10 +95,16 @@ void startScene(int width, int height, unsigned seed) {
     objectCount = 4;
     paused = 1;
     glutReshapeWindow(width, height);
+    // The window system takes its time on a loaded machine; drawing before
+    // it has the new size would read back a buffer of the old one.
+    for (int tries = 0; tries < 400; ++tries) {
+        glutMainLoopEvent();
+        if (glutGet(GLUT_WINDOW_WIDTH) == width && glutGet(GLUT_WINDOW_HEIGHT) == height) break;
+        usleep(5000);
+    }
+    for (int i = 0; i < 3; ++i) glutMainLoopEvent();
     reshape(width, height);
     configureLights();
-    // Let the window system settle on the new size before anything is read.
-    for (int i = 0; i < 3; ++i) glutMainLoopEvent();
     shadowMapsDirty = 1;
 }
 
