@@ -2,29 +2,30 @@
 # Sourced, not run.
 
 repoRoot="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-# TARNWICK_BUILD_DIR lets a developer keep a build of their own.
-buildDir="${TARNWICK_BUILD_DIR:-$repoRoot/build}"
-# Absolute, since scripts/run changes into the data folder before starting it.
-mkdir -p "$buildDir" && buildDir="$(cd "$buildDir" && pwd)"
+# TARNWICK_BUILD_DIR lets a developer keep a build of their own. Absolute,
+# since scripts/run changes into the data folder before starting it.
+buildDir="$(realpath -m "${TARNWICK_BUILD_DIR:-$repoRoot/build}")"
 
 requiredPackages=(
   build-essential cmake freeglut3-dev libglu1-mesa-dev mesa-utils libgl1-mesa-dri
   libx11-dev libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-utils
-  imagemagick python3 clang libclang-rt-14-dev
+  imagemagick python3 man-db clang
 )
 
 asRoot() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Installs only what dpkg does not already report as installed.
-installMissing() {
+isInstalled() {
+  dpkg -s "$1" 2>/dev/null | grep -q '^Status: install ok installed'
+}
+
+# Installs those of the named packages that dpkg does not report as installed.
+installPackages() {
   local missing=()
   local package
-  for package in "${requiredPackages[@]}"; do
-    if ! dpkg -s "$package" 2>/dev/null | grep -q '^Status: install ok installed'; then
-      missing+=("$package")
-    fi
+  for package in "$@"; do
+    isInstalled "$package" || missing+=("$package")
   done
   if [ "${#missing[@]}" -eq 0 ]; then return 0; fi
   echo "Installing: ${missing[*]}"
@@ -32,8 +33,33 @@ installMissing() {
   asRoot env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 }
 
+# The package with the sanitizer and libFuzzer runtimes of the installed
+# clang: Debian names it after clang's major version (libclang-rt-14-dev
+# for clang 14).
+clangRuntimePackage() {
+  local version
+  version="$(clang -dumpversion 2>/dev/null)" || return 1
+  [ -n "$version" ] || return 1
+  echo "libclang-rt-${version%%.*}-dev"
+}
+
+# Installs what is missing; TARNWICK_SKIP_INSTALL=1 skips the check for
+# repeated local runs.
+installMissing() {
+  if [ "${TARNWICK_SKIP_INSTALL:-0}" = 1 ]; then return 0; fi
+  installPackages "${requiredPackages[@]}" || return 1
+  # Only known once clang is there.
+  local runtime
+  runtime="$(clangRuntimePackage)" || {
+    echo "clang does not report its version" >&2
+    return 1
+  }
+  installPackages "$runtime"
+}
+
+# Configures and builds; arguments go to the configure step.
 buildProject() {
-  cmake -S "$repoRoot" -B "$buildDir" && cmake --build "$buildDir" -j"$(nproc)"
+  cmake -S "$repoRoot" -B "$buildDir" "$@" && cmake --build "$buildDir" -j"$(nproc)"
 }
 
 xvfbPid=""

@@ -1,4 +1,6 @@
 // Console lines, the fatal-error pattern and the one way out of the process.
+// Part of app's shared bottom layer (with Settings, Errors and Stopwatch):
+// every folder may include it; it includes only core and platform.
 #pragma once
 
 #include "core/String.h"

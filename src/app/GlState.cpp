@@ -2,13 +2,13 @@
 
 #include "app/Settings.h"
 #include "glcaps/Capabilities.h"
+#include "render/Animation.h"
+#include "render/ShadowMaps.h"
+#include "render/Views.h"
 #include "scene/Lights.h"
 #include "scene/Vector3.h"
 
 #include <GL/gl.h>
-
-float viewRotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-float clearColor[4] = {0, 0, 0, 0};
 
 // Leaves: model-view matrix mode with the identity loaded, face culling and
 // dithering on; blending, colour material, polygon offset, the alpha test and
@@ -50,9 +50,4 @@ void setInitialGlState() {
     glEnable(GL_DITHER);
     glDisable(GL_SCISSOR_TEST);
     applyAlphaBias();
-}
-
-void applyAlphaBias() {
-    float reference = alphaIndexStep * alphaBias + 0.5f;
-    glAlphaFunc(GL_EQUAL, reference);
 }

@@ -2,18 +2,19 @@
 
 #include <GL/glut.h>
 
-int windowWidth = 480;
-int windowHeight = 480;
+int windowWidth = kDefaultWindowSize;
+int windowHeight = kDefaultWindowSize;
 int textureFilter = kUnsetFilter;
-float mouseSpeed = 160.0f;
+float mouseSpeed = kDefaultMouseSpeed;
 int showFps = 0;
 int bufferMode = GLUT_DOUBLE;
 int vertexFresnel = 1;
-float alphaBias = -0.5f;
+float alphaBias = kDefaultAlphaBias;
 String windowTitle;
+int swapInterval = kDriverSwapInterval;
 
-int lightCount = 2;
-int objectCount = 4;
+int lightCount = kDefaultLightCount;
+int objectCount = kDefaultObjectCount;
 int spotLight = 1;
 int shadowsOn = 0;
 int glossOn = 0;

@@ -1,5 +1,7 @@
 // Render settings: plain globals written by the options, the capability
 // checks, the keyboard and the mouse, and read by everything that draws.
+// Part of app's shared bottom layer (with Settings, Errors and Stopwatch):
+// every folder may include it; it includes only core and platform.
 #pragma once
 
 #include "core/String.h"
@@ -14,6 +16,7 @@ extern int bufferMode;             // GLUT_DOUBLE or GLUT_SINGLE
 extern int vertexFresnel;          // non-zero: Fresnel term at the floor corners, 0: at its centre
 extern float alphaBias;            // alpha-test reference offset, in index steps
 extern String windowTitle;         // the window's base title
+extern int swapInterval;           // -vsync: 0 off, 1 on, kDriverSwapInterval leaves the driver's choice
 
 // Scene and effect settings.
 extern int lightCount;             // active lights, 0 to 4
@@ -42,3 +45,12 @@ extern int windowId;               // GLUT window, 0 before it exists
 extern unsigned timerPeriodStatus; // result of timeBeginPeriod(1), 0 when granted
 
 constexpr int kUnsetFilter = -999999;  // textureFilter before the filter options are read
+constexpr int kDriverSwapInterval = -1;  // swapInterval without the -vsync option
+
+// Start values, shared by the settings, the option reader, the scene set-up and the tests.
+constexpr int kDefaultWindowSize = 480;         // window width and height in pixels
+constexpr float kDefaultMouseSpeed = 160.0f;    // degrees for a drag across the window
+constexpr float kDefaultAlphaBias = -0.5f;      // alpha-test offset in index steps
+constexpr int kDefaultLightCount = 2;           // lights switched on
+constexpr int kDefaultObjectCount = 4;          // objects drawn
+constexpr const char* kDefaultTitle = "Tarnwick -- 'H' Toggle Help Information";  // base title

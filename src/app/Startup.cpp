@@ -2,6 +2,7 @@
 
 #include <GL/glut.h>
 
+#include <cmath>
 #include <ctime>
 #include <iostream>
 
@@ -17,7 +18,10 @@
 #include "input/Callbacks.h"
 #include "input/Keyboard.h"
 #include "platform/Platform.h"
+#include "platform/SwapControl.h"
+#include "render/Animation.h"
 #include "render/FrameLoop.h"
+#include "render/IndexInspector.h"
 #include "render/ScenePasses.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
@@ -30,22 +34,37 @@ const char* const kCredits =
     "Real-time index shadow mapping over a mirror floor.\n"
     "Written for fixed-function OpenGL with texture combiners.\n"
     "Press 'H' in the window for help, Esc to quit.";
-const char* const kDefaultTitle = "Tarnwick -- 'H' Toggle Help Information";
 
 }  // namespace
 
+float finiteOption(double value, float fallback, const char* option) {
+    // An infinite or undefined speed or bias would turn the view or the index
+    // test into NaN for good; no key could bring it back.
+    float stored = static_cast<float>(value);
+    if (std::isfinite(stored)) return stored;
+    consoleLine(String(option) + " needs a finite number: the default is used.");
+    return fallback;
+}
+
 void readOptions(CommandLine& commandLine) {
-    windowWidth = commandLine.takeInt("-width", 480, 2);
-    windowHeight = commandLine.takeInt("-height", 480, 2);
+    windowWidth = commandLine.takeInt("-width", kDefaultWindowSize, 2);
+    windowHeight = commandLine.takeInt("-height", kDefaultWindowSize, 2);
     if (commandLine.takeFlag("-N", 2)) textureFilter = GL_NEAREST;
     if (commandLine.takeFlag("-L", 2)) textureFilter = GL_LINEAR;
     if (commandLine.takeFlag("-LL", 3) || textureFilter == kUnsetFilter)
         textureFilter = GL_LINEAR_MIPMAP_LINEAR;
-    mouseSpeed = static_cast<float>(commandLine.takeReal("-mspeed", 160.0, 3));
+    mouseSpeed = finiteOption(commandLine.takeReal("-mspeed", kDefaultMouseSpeed, 3),
+                              kDefaultMouseSpeed, "-mspeed");
     showFps = commandLine.takeFlag("-FPS", 2);
     bufferMode = commandLine.takeFlag("-SINGLE", 2) ? GLUT_SINGLE : GLUT_DOUBLE;
     vertexFresnel = commandLine.takeInt("-vfresnel", 1, 4);
-    alphaBias = static_cast<float>(commandLine.takeReal("-abias", -0.5, -1));
+    alphaBias = finiteOption(commandLine.takeReal("-abias", kDefaultAlphaBias, -1),
+                             kDefaultAlphaBias, "-abias");
+    // Beyond the original set, read last so the original options behave as
+    // they always did.
+    swapInterval = commandLine.takeInt("-vsync", kDriverSwapInterval, 3);
+    // "-ma" at least, so that "-m" and "-ms" stay with -mspeed.
+    showIndexMaps = commandLine.takeFlag("-maps", 3) ? 1 : 0;
 }
 
 String effectsWarningText(int alphaPlaneBits, int colorBits) {
@@ -72,17 +91,21 @@ int initialize(CommandLine& commandLine, char** argv) {
     frameDeltaMs = 0.0;
     // The first frame rate counts from here, not from the clock's origin.
     startFrameRateClock();
-    lightCount = 4;
-    objectCount = 5;
+    // One step with every light and object record switched on, so that all
+    // of them hold valid positions, frames and orientations before the first
+    // frame, whatever the keys switch on later.
+    lightCount = kLightSlots;
+    objectCount = kObjectRecords;
     advanceAnimation(false);
-    lightCount = 2;
-    objectCount = 4;
+    lightCount = kDefaultLightCount;
+    objectCount = kDefaultObjectCount;
     return status;
 }
 
 int startGraphics(CommandLine& commandLine, char** argv) {
     int status = createWindow(commandLine, argv);
     if (status != 0) return status;
+    applySwapInterval();
     queryAlphaPlanes();
     queryRenderer();
     if (tntRenderer) {
@@ -112,6 +135,12 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     configureLights();
     setInitialGlState();
     return 0;
+}
+
+void applySwapInterval() {
+    if (swapInterval == kDriverSwapInterval) return;
+    if (!setSwapInterval(swapInterval != 0 ? 1 : 0))
+        consoleLine("No GLX swap control: -vsync is ignored, the driver's setting stays.");
 }
 
 int createWindow(CommandLine& commandLine, char** argv) {

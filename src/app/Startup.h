@@ -1,4 +1,6 @@
 // The start-up sequence: options, window, capabilities, callbacks, clock.
+// The top layer with main and GlState: it may include every folder, and only
+// main includes it.
 #pragma once
 
 #include "core/String.h"
@@ -15,6 +17,12 @@ int createWindow(CommandLine& commandLine, char** argv);
 // Every option but the title into the render settings. The order matters:
 // each query consumes what it recognised. createWindow reads the title.
 void readOptions(CommandLine& commandLine);
+// value in single precision, or fallback with a console line when that is
+// not a finite number.
+float finiteOption(double value, float fallback, const char* option);
+// The -vsync choice on the new window; one console line when the driver
+// offers no way to set it.
+void applySwapInterval();
 // Installs the GLUT callbacks.
 void registerCallbacks();
 // The warning shown when shadows and gloss mapping cannot be enabled; a

@@ -1,4 +1,6 @@
 // The millisecond clock and the frame times it feeds.
+// Part of app's shared bottom layer (with Settings, Errors and Stopwatch):
+// every folder may include it; it includes only core and platform.
 #pragma once
 
 class Stopwatch {

@@ -2,18 +2,14 @@
 
 #include <cstdlib>
 
-CommandLine::CommandLine(int argc, char** argv) : count(argc < 0 ? 0 : argc), args(new String[count < 1 ? 1 : count])
-{
+CommandLine::CommandLine(int argc, char** argv)
+    : count(argc < 0 ? 0 : argc), args(new String[count < 1 ? 1 : count]) {
     for (int i = 0; i < count; ++i) args[i] = argv[i];
 }
 
-CommandLine::~CommandLine()
-{
-    delete[] args;
-}
+CommandLine::~CommandLine() { delete[] args; }
 
-void CommandLine::removeArgs(int index, int n)
-{
+void CommandLine::removeArgs(int index, int n) {
     int remaining = count - n;
     String* kept = new String[remaining < 1 ? 1 : remaining];
     for (int i = 0, j = 0; i < count; ++i)
@@ -23,8 +19,7 @@ void CommandLine::removeArgs(int index, int n)
     count = remaining;
 }
 
-bool CommandLine::takeValue(const String& option, int minLength, String& value)
-{
+bool CommandLine::takeValue(const String& option, int minLength, String& value) {
     // Only a match with an argument after it counts; the first such one wins.
     for (int i = 0; i < count - 1; ++i) {
         if (args[i].abbreviates(option, minLength)) {
@@ -36,8 +31,7 @@ bool CommandLine::takeValue(const String& option, int minLength, String& value)
     return false;
 }
 
-int CommandLine::takeFlag(const String& option, int minLength)
-{
+int CommandLine::takeFlag(const String& option, int minLength) {
     int removed = 0;
     int i = 0;
     while (i < count) {
@@ -51,20 +45,17 @@ int CommandLine::takeFlag(const String& option, int minLength)
     return removed;
 }
 
-int CommandLine::takeInt(const String& option, int defaultValue, int minLength)
-{
+int CommandLine::takeInt(const String& option, int defaultValue, int minLength) {
     String value;
     return takeValue(option, minLength, value) ? std::atoi(value.data) : defaultValue;
 }
 
-double CommandLine::takeReal(const String& option, double defaultValue, int minLength)
-{
+double CommandLine::takeReal(const String& option, double defaultValue, int minLength) {
     String value;
     return takeValue(option, minLength, value) ? std::atof(value.data) : defaultValue;
 }
 
-String CommandLine::takeString(const String& option, const String& defaultValue, int minLength)
-{
+String CommandLine::takeString(const String& option, const String& defaultValue, int minLength) {
     String value;
     return takeValue(option, minLength, value) ? value : defaultValue;
 }

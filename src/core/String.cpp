@@ -9,48 +9,37 @@ namespace {
 
 constexpr int kFormatBufferSize = 16384;
 
-int growthCapacity(int n)
-{
+int growthCapacity(int n) {
     if (n < 64) return 64;
     if (2 * (n + 1) <= 4096) return 2 * (n + 1);
     return n + 4097;
 }
 
-int shrinkCapacity(int n)
-{
+int shrinkCapacity(int n) {
     if (2 * (n + 1) > 4096) return n + 4097;
     if (2 * (n + 1) < 64) return 64;
     return 2 * (n + 1);
 }
 
-int textLength(const char* text)
-{
-    return text ? static_cast<int>(std::strlen(text)) : 0;
-}
+int textLength(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
 
 // Texts handed in may point into our own buffer, which a refit frees.
-bool pointsInto(const char* text, const String& s)
-{
+bool pointsInto(const char* text, const String& s) {
     return text && text >= s.data && text < s.data + s.capacity;
 }
 
 }  // namespace
 
-String::String() : length(0), capacity(1), data(new char[1])
-{
-    data[0] = 0;
-}
+String::String() : length(0), capacity(1), data(new char[1]) { data[0] = 0; }
 
-String::String(const char* text) : length(textLength(text))
-{
+String::String(const char* text) : length(textLength(text)) {
     capacity = length == 0 ? 1 : growthCapacity(length);
     data = new char[capacity];
     if (length > 0) std::memcpy(data, text, length);
     data[length] = 0;
 }
 
-String::String(const char* text, int n) : length(n < 0 ? 0 : n)
-{
+String::String(const char* text, int n) : length(n < 0 ? 0 : n) {
     capacity = growthCapacity(length);
     data = new char[capacity];
     // strnlen: only the first n bytes of the text are ever needed.
@@ -61,25 +50,17 @@ String::String(const char* text, int n) : length(n < 0 ? 0 : n)
 }
 
 String::String(const String& other)
-    : length(other.length), capacity(other.capacity), data(new char[other.capacity])
-{
+    : length(other.length), capacity(other.capacity), data(new char[other.capacity]) {
     std::memcpy(data, other.data, length + 1);
 }
 
-String::~String()
-{
-    delete[] data;
-}
+String::~String() { delete[] data; }
 
-void String::fitCapacity(int n, bool keep)
-{
+void String::fitCapacity(int n, bool keep) {
     int wanted;
-    if (n + 1 > capacity)
-        wanted = growthCapacity(n);
-    else if (2 * (n + 1) < capacity)
-        wanted = shrinkCapacity(n);
-    else
-        return;
+    if (n + 1 > capacity) wanted = growthCapacity(n);
+    else if (2 * (n + 1) < capacity) wanted = shrinkCapacity(n);
+    else return;
     char* fresh = new char[wanted];
     int kept = 0;
     if (keep) {
@@ -93,8 +74,7 @@ void String::fitCapacity(int n, bool keep)
     if (!keep) length = 0;
 }
 
-String& String::operator=(const String& other)
-{
+String& String::operator=(const String& other) {
     if (this == &other) return *this;
     if (other.length != length) fitCapacity(other.length, false);
     std::memcpy(data, other.data, other.length);
@@ -103,8 +83,7 @@ String& String::operator=(const String& other)
     return *this;
 }
 
-String& String::operator=(const char* text)
-{
+String& String::operator=(const char* text) {
     if (pointsInto(text, *this)) return *this = String(text);
     int n = textLength(text);
     if (n != length) fitCapacity(n, false);
@@ -114,8 +93,7 @@ String& String::operator=(const char* text)
     return *this;
 }
 
-String& String::operator=(char byte)
-{
+String& String::operator=(char byte) {
     if (length != 1) fitCapacity(1, false);
     data[0] = byte;
     data[1] = 0;
@@ -123,8 +101,7 @@ String& String::operator=(char byte)
     return *this;
 }
 
-String& String::operator+=(const String& other)
-{
+String& String::operator+=(const String& other) {
     if (other.length == 0) return *this;
     if (this == &other) return *this += String(other);
     int n = length + other.length;
@@ -135,8 +112,7 @@ String& String::operator+=(const String& other)
     return *this;
 }
 
-String& String::operator+=(const char* text)
-{
+String& String::operator+=(const char* text) {
     int added = textLength(text);
     if (added == 0) return *this;
     if (pointsInto(text, *this)) return *this += String(text);
@@ -148,8 +124,7 @@ String& String::operator+=(const char* text)
     return *this;
 }
 
-String& String::operator+=(char byte)
-{
+String& String::operator+=(char byte) {
     fitCapacity(length + 1, true);
     data[length] = byte;
     data[length + 1] = 0;
@@ -157,8 +132,7 @@ String& String::operator+=(char byte)
     return *this;
 }
 
-void String::setLength(int n)
-{
+void String::setLength(int n) {
     if (n < 0) n = 0;  // a negative length would write before the buffer
     if (n == length) return;
     int old = length;
@@ -168,28 +142,24 @@ void String::setLength(int n)
     length = n;
 }
 
-char String::charAt(int position) const
-{
+char String::charAt(int position) const {
     if (position < 1 || position > length) return 0;
     return data[position - 1];
 }
 
-String& String::toLower()
-{
+String& String::toLower() {
     for (int i = 0; i < length; ++i)
         if (data[i] >= 'A' && data[i] <= 'Z') data[i] = static_cast<char>(data[i] - 'A' + 'a');
     return *this;
 }
 
-String& String::toUpper()
-{
+String& String::toUpper() {
     for (int i = 0; i < length; ++i)
         if (data[i] >= 'a' && data[i] <= 'z') data[i] = static_cast<char>(data[i] - 'a' + 'A');
     return *this;
 }
 
-String& String::mid(int start, int count)
-{
+String& String::mid(int start, int count) {
     if (start < 1) start = 1;
     if (start > length || count < 0) {
         delete[] data;
@@ -209,8 +179,7 @@ String& String::mid(int start, int count)
     return *this;
 }
 
-int String::find(const char* needle, int from) const
-{
+int String::find(const char* needle, int from) const {
     int n = textLength(needle);
     if (n == 0 || from > length || from > length - n) return 0;
     if (from < 0) from = 0;
@@ -219,8 +188,7 @@ int String::find(const char* needle, int from) const
     return 0;
 }
 
-int String::find(const String& needle, int from) const
-{
+int String::find(const String& needle, int from) const {
     int n = needle.length;
     if (n == 0 || from > length || from > length - n) return 0;
     if (from < 0) from = 0;
@@ -229,8 +197,7 @@ int String::find(const String& needle, int from) const
     return 0;
 }
 
-int String::count(const char* needle) const
-{
+int String::count(const char* needle) const {
     int n = textLength(needle);
     if (n == 0 || length == 0 || n > length) return 0;
     int found = 0;
@@ -239,8 +206,7 @@ int String::count(const char* needle) const
     return found;
 }
 
-int String::count(const String& needle) const
-{
+int String::count(const String& needle) const {
     if (needle.length == 0 || length == 0 || needle.length > length) return 0;
     int found = 0;
     for (int i = 0; i <= length - needle.length; ++i)
@@ -248,8 +214,7 @@ int String::count(const String& needle) const
     return found;
 }
 
-String& String::replaceAll(const String& from, const String& to)
-{
+String& String::replaceAll(const String& from, const String& to) {
     if (this == &from || this == &to) return *this;
     int limit = 1;
     for (;;) {
@@ -270,28 +235,15 @@ String& String::replaceAll(const String& from, const String& to)
     return *this;
 }
 
-bool String::operator==(const String& other) const
-{
-    return std::strcmp(data, other.data) == 0;
-}
+bool String::operator==(const String& other) const { return std::strcmp(data, other.data) == 0; }
 
-bool String::operator==(const char* text) const
-{
-    return std::strcmp(data, text ? text : "") == 0;
-}
+bool String::operator==(const char* text) const { return std::strcmp(data, text ? text : "") == 0; }
 
-bool String::operator!=(const char* text) const
-{
-    return !(*this == text);
-}
+bool String::operator!=(const char* text) const { return !(*this == text); }
 
-bool String::equalsChar(char value) const
-{
-    return length == 1 && data[0] == value;
-}
+bool String::equalsChar(char value) const { return length == 1 && data[0] == value; }
 
-int String::abbreviates(const String& word, int minLength) const
-{
+int String::abbreviates(const String& word, int minLength) const {
     if (minLength <= 0) minLength = 1;
     if (length > word.length || length < minLength) return 0;
     String head(word);
@@ -301,8 +253,7 @@ int String::abbreviates(const String& word, int minLength) const
 
 namespace {
 
-String concatenate(const char* a, const char* b, int bLength)
-{
+String concatenate(const char* a, const char* b, int bLength) {
     int aLength = textLength(a);
     String result(a, aLength + bLength);
     if (bLength > 0) std::memcpy(result.data + aLength, b, bLength);
@@ -311,41 +262,30 @@ String concatenate(const char* a, const char* b, int bLength)
 
 }  // namespace
 
-String operator+(const String& a, const String& b)
-{
+String operator+(const String& a, const String& b) {
     return concatenate(a.data, b.data, textLength(b.data));
 }
 
-String operator+(const String& a, const char* b)
-{
-    return concatenate(a.data, b, textLength(b));
-}
+String operator+(const String& a, const char* b) { return concatenate(a.data, b, textLength(b)); }
 
-String operator+(const String& a, char b)
-{
-    return concatenate(a.data, &b, 1);
-}
+String operator+(const String& a, char b) { return concatenate(a.data, &b, 1); }
 
-String operator+(const char* a, const String& b)
-{
+String operator+(const char* a, const String& b) {
     return concatenate(a, b.data, textLength(b.data));
 }
 
-String left(const String& s, int n)
-{
+String left(const String& s, int n) {
     String result(s);
     return result.mid(1, n);
 }
 
-String right(const String& s, int n)
-{
+String right(const String& s, int n) {
     String result(s);
     if (n > result.length) n = result.length;
     return result.mid(result.length - n + 1, n);
 }
 
-String intToString(int value)
-{
+String intToString(int value) {
     String text;
     // Work on the magnitude as unsigned: negating the most negative int overflows.
     unsigned magnitude = static_cast<unsigned>(value);
@@ -366,8 +306,7 @@ String intToString(int value)
     return text + static_cast<char>('0' + magnitude);
 }
 
-String& formatString(String& out, const char* format, ...)
-{
+String& formatString(String& out, const char* format, ...) {
     char buffer[kFormatBufferSize];
     va_list args;
     va_start(args, format);
@@ -379,7 +318,4 @@ String& formatString(String& out, const char* format, ...)
     return out;
 }
 
-std::ostream& operator<<(std::ostream& stream, const String& s)
-{
-    return stream << s.data;
-}
+std::ostream& operator<<(std::ostream& stream, const String& s) { return stream << s.data; }

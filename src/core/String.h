@@ -29,7 +29,10 @@ public:
     String& toUpper();
     String& mid(int start, int count);  // 1-based start, in place
 
-    int find(const String& needle, int from = 0) const;  // 1-based, 0 when absent
+    // The first needle starting at or after byte offset from, which is 0-based
+    // (0 searches everything; an earlier result searches past that match's
+    // first byte). The result is 1-based: 0 when absent or needle is empty.
+    int find(const String& needle, int from = 0) const;
     int find(const char* needle, int from = 0) const;
     int count(const String& needle) const;
     int count(const char* needle) const;

@@ -22,7 +22,6 @@ float anisotropyLevel = 0.0f;
 int maxTextureSize = 0;
 
 namespace {
-constexpr GLenum kMaxAnisotropyQuery = 0x84FF;  // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
 constexpr const char* kNvCombine = "GL_NV_texture_env_combine4";
 constexpr const char* kExtCombine = "GL_EXT_texture_env_combine";
 constexpr const char* kAnisotropic = "GL_EXT_texture_filter_anisotropic";
@@ -66,7 +65,7 @@ float queryMaxAnisotropy() {
     if (!findAnisotropicFilter()) return 1.0f;
     getGlError();
     float value = 1.0f;
-    getGlFloats(kMaxAnisotropyQuery, &value);
+    getGlFloats(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &value);
     if (getGlError() == GL_INVALID_ENUM) return 1.0f;
     return value;
 }

@@ -58,12 +58,15 @@ struct MultitextureKind {
 
 const MultitextureKind kArb = {"GL_ARB_multitexture",
     "glActiveTextureARB", "_glActiveTextureARB@4",
-    "glMultiTexCoord2fARB", "_glMultiTexCoord2fARB@12", 0x84C0, 0x84E2};
+    "glMultiTexCoord2fARB", "_glMultiTexCoord2fARB@12", GL_TEXTURE0_ARB,
+    GL_MAX_TEXTURE_UNITS_ARB};
 const MultitextureKind kExt = {"GL_EXT_multitexture",
     "glSelectTextureEXT", "_glSelectTextureEXT@4",
-    "glMultiTexCoord2fEXT", "_glMultiTexCoord2fEXT@12", 0x83C6, 0x83C3};
+    "glMultiTexCoord2fEXT", "_glMultiTexCoord2fEXT@12", GL_TEXTURE0_EXT,
+    GL_MAX_TEXTURES_EXT};
 const MultitextureKind kSgis = {"GL_SGIS_multitexture",
-    "glSelectTextureSGIS", "_glSelectTextureSGIS@4", nullptr, nullptr, 0x835E, 0};
+    "glSelectTextureSGIS", "_glSelectTextureSGIS@4", nullptr, nullptr,
+    GL_TEXTURE0_SGIS, 0};
 
 // SGIS shipped its coordinate call under two names.
 PROC resolveSgisTexCoord() {
@@ -117,6 +120,9 @@ void selectTextureUnit(int unit) {
     selectTextureUnitProc(static_cast<GLenum>(textureUnitBase + unit));
 }
 
+// The two routing rules differ by design: this one trusts its caller's unit
+// and sends it whenever multitexture exists, while planeCoord below also
+// falls back to the ordinary coordinate for a unit the hardware lacks.
 void texCoordForUnit(float s, float t, int unit) {
     if (unit != 0 && textureUnitBase != 0) {
         multiTexCoordProc(static_cast<GLenum>(textureUnitBase + unit), s, t);

@@ -7,6 +7,18 @@
 
 #include <GL/gl.h>
 
+// The first unit of the two older multitexture extensions and EXT's unit
+// count query; today's GL headers no longer carry them.
+#ifndef GL_TEXTURE0_EXT
+#define GL_TEXTURE0_EXT 0x83C6
+#endif
+#ifndef GL_MAX_TEXTURES_EXT
+#define GL_MAX_TEXTURES_EXT 0x83C3
+#endif
+#ifndef GL_TEXTURE0_SGIS
+#define GL_TEXTURE0_SGIS 0x835E
+#endif
+
 // Holder of one dynamically loaded library, loaded on first lookup.
 class OpenGLModule {
 public:
@@ -41,6 +53,8 @@ PROC resolveEntryPoint(const char* plainName, const char* decoratedName);
 const char* chooseMultitexture();
 
 void selectTextureUnit(int unit);  // selectTextureUnitProc(textureUnitBase + unit)
+// (s, t) for unit; unit 0, or no multitexture at all, takes the ordinary
+// coordinate. Unlike texGenVertex it does not check textureUnitCount.
 void texCoordForUnit(float s, float t, int unit);
 // Texture coordinates from plane pairs (a null plane skips its set), then the vertex.
 void texGenVertex(const float vertex[3],

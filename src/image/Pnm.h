@@ -29,6 +29,7 @@ Bitmap* readPnm(std::FILE* file);
 Bitmap* loadPnmFile(const char* path);
 // Tries name (or name + ".ppm", ".pgm", ".pbm"); foundPath gets the one read.
 Bitmap* findImageFile(const String& name, String& foundPath);
-// A Bitmap of the given size with an uninitialised buffer of bytes, or null.
+// A Bitmap of the given size with a zeroed buffer of bytes (a short file's
+// missing samples read as 0, which callers rely on), or null.
 Bitmap* newBitmap(int width, int height, std::size_t bytes);
 void freeBitmap(Bitmap* bitmap);

@@ -11,10 +11,6 @@
 #include "platform/Platform.h"
 #include "render/ShadowMaps.h"
 
-#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
-#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
-#endif
-
 GLuint lightTextures[4] = {0, 0, 0, 0};
 GLuint objectTexture = 0;
 GLuint floorTexture = 0;
@@ -138,9 +134,10 @@ void loadSceneTextures() {
     // Projected textures take eye-linear coordinates; planes and enables are
     // set with the shadow maps.
     selectTextureUnit(projectionTextureUnit);
-    glTexGenf(GL_S, GL_TEXTURE_GEN_MODE, 9216.0f);
-    glTexGenf(GL_T, GL_TEXTURE_GEN_MODE, 9216.0f);
-    glTexGenf(GL_Q, GL_TEXTURE_GEN_MODE, 9216.0f);
+    const GLfloat eyeLinear = GL_EYE_LINEAR;
+    glTexGenf(GL_S, GL_TEXTURE_GEN_MODE, eyeLinear);
+    glTexGenf(GL_T, GL_TEXTURE_GEN_MODE, eyeLinear);
+    glTexGenf(GL_Q, GL_TEXTURE_GEN_MODE, eyeLinear);
     selectTextureUnit(primaryTextureUnit);
 
     applyAnisotropy(anisotropyLevel);

@@ -9,26 +9,24 @@
 #include "app/Settings.h"
 #include "app/Stopwatch.h"
 #include "render/ShadowMaps.h"
+#include "render/FrameLoop.h"
+#include "render/Overlays.h"
+#include "render/Views.h"
+#include "scene/Vector3.h"
 
-double fovY = 50.0;
-double aspect = 1.0;
-float messagePos[3] = {-0.9f, 0.9f, 0.0f};
 int titleHoldCount = 0;
-int framesSinceFpsUpdate = 0;
 int lastTimerMs = 0;
 int prevTimerMs = 0;
-float measuredFps = 0.0f;
 char fpsBuffer[27] = "";
-String fpsText;
 
 bool setProjectionParameters(int width, int height) {
     // A minimised window has no area: its aspect would be infinite and the
     // mouse maths would divide by zero, so the last usable values stay.
     if (width <= 0 || height <= 0) return false;
-    static const double sine25 = std::sin(0.43633231299858244);
+    static const double sine25 = std::sin(25.0 * kDegreesToRadians);
     if (width > height) {
         double y = height * sine25 / width;
-        fovY = 25.0 + std::atan2(y, 1.0 - y * y) * (180.0 * 0.3183098861837907);
+        fovY = 25.0 + std::atan2(y, 1.0 - y * y) * (1.0 / kDegreesToRadians);
     } else {
         fovY = 50.0;
     }

@@ -4,16 +4,10 @@
 
 #include "core/String.h"
 
-extern double fovY;                // vertical field of view of the eye camera, degrees
-extern double aspect;              // width / height of the window's drawable area
-extern float messagePos[3];        // where overlay text starts, normalised device coordinates
 extern int titleHoldCount;         // timer ticks the current status message keeps the title
-extern int framesSinceFpsUpdate;   // frames drawn since the frame rate was last measured
 extern int lastTimerMs;            // whole-millisecond clock reading of the last timer tick
 extern int prevTimerMs;            // reading of the tick before it
-extern float measuredFps;          // last measured frame rate, 0 until measured
 extern char fpsBuffer[27];         // the frame-rate text as formatted
-extern String fpsText;             // the frame-rate text shown in the title and the overlay
 
 // GLUT callbacks.
 void reshape(int width, int height);

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "input/Keyboard.h"
+#include "render/IndexInspector.h"
 
 namespace {
 
@@ -66,6 +67,9 @@ const KeyCommand keyTable[] = {
     {"Ll", [](char) { return toggle(spotLight); },
      {"Parallel Light Source.", "Spot Light Source."},
      kRebuildLights | kRebuildTexGenPlanes | kRebuildTextList},
+    // Switched on, the inspector needs maps drawn while it is shown.
+    {"Mm", [](char) { shadowMapsDirty = 1; return toggle(showIndexMaps); },
+     {"Hide Index Maps.", "Show Index Maps."}, kNoRebuild},
     {"Oo", [](char) {
          showFps = showFps != 0 ? 0 : 1;
          if (showFps) keyActions.compileTextList(GL_COMPILE);

@@ -5,10 +5,9 @@
 #include <cstring>
 
 #include "app/Errors.h"
-#include "app/GlState.h"
 #include "image/SceneTextures.h"
 #include "input/Callbacks.h"
-#include "render/FrameLoop.h"
+#include "render/Animation.h"
 #include "render/Overlays.h"
 #include "render/ScenePasses.h"
 #include "render/ShadowMaps.h"

@@ -1,5 +1,6 @@
 // The two texture-combiner set-ups, compiled into envTwoUnitList and
-// envOneUnitList at start-up.
+// envOneUnitList at start-up. buildDisplayLists in scene/DisplayLists.cpp
+// is the one place where scene calls up into render.
 #pragma once
 
 // Index comparison: on the projection unit, colour = previous x projected

@@ -7,9 +7,10 @@
 #include "app/Settings.h"
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
-#include "input/Callbacks.h"
 #include "scene/DisplayLists.h"
 
+float messagePos[3] = {-0.9f, 0.9f, 0.0f};
+String fpsText;
 String overlayText;
 
 // Leaves the projection, model-view and (active unit's) texture matrices at

@@ -12,7 +12,9 @@ constexpr int kHelpGhostCopies = 4;          // copies drawn while the picture f
 constexpr float kHelpGhostSpread = 0.1f;     // copy spacing at opacity 0, device units
 constexpr float kHelpGhostIntensity = 0.38f; // each copy's brightness per unit of opacity
 
-extern String overlayText;  // the text fpsList was last compiled from; compileTextList
+extern float messagePos[3];  // where the overlay text starts, device units; written by reshape
+extern String fpsText;       // the latest frame-rate text, for title and overlay; written by the timer
+extern String overlayText;   // the text fpsList was last compiled from; compileTextList
 
 // The help picture at this opacity, added to the scene in screen fashion.
 void drawHelpOverlay(float opacity);

@@ -8,6 +8,7 @@
 #include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
+#include "render/LightReach.h"
 #include "render/ObjectPlacement.h"
 #include "render/Reflection.h"
 #include "render/ShadowMaps.h"
@@ -131,12 +132,12 @@ void drawFloorLightOverReflection() {
 
 }  // namespace
 
-// Leaves depth writes on, blending off, the alpha test off, lighting on,
-// currentLight -1, the primary unit active (the projection unit after the
-// light volumes), the projection unit textured
-// with coordinate generation when a light pass ran, and the blend function
-// of its last use. The colour mask stays as it was, except after the gloss
-// floor (alpha writes off).
+// Leaves depth writes on, blending off, the alpha test off, currentLight -1,
+// lighting on and the primary unit active (after the light volumes: lighting
+// off and the projection unit active), the projection unit textured with
+// coordinate generation when a light pass ran, and the blend function of its
+// last use. The colour mask stays as it was, except after the gloss floor
+// (alpha writes off). Every pass sets lighting and units for itself.
 void drawScenePasses(bool reflected) {
     currentLight = -1;
     selectTextureUnit(projectionTextureUnit);
@@ -175,6 +176,7 @@ void drawScenePasses(bool reflected) {
         glBindTexture(GL_TEXTURE_2D, projectedTextures[i]);
         enableProjectedTexture();
         beginLightPass(i);
+        confineToLight(i);
         selectTextureUnit(primaryTextureUnit);
         // The light the scene is seen from sees everything it lights.
         bool viewedFrom = shadowsOn && i == viewLight;
@@ -186,6 +188,7 @@ void drawScenePasses(bool reflected) {
         if (viewedFrom) glEnable(GL_ALPHA_TEST);
     }
 
+    endLightConfinement();
     currentLight = -1;
     if (shadowsOn) glDisable(GL_ALPHA_TEST);
     if (tntRenderer) glDisable(GL_POLYGON_OFFSET_FILL);

@@ -8,6 +8,7 @@
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
 #include "render/Combiners.h"
+#include "render/IndexInspector.h"
 #include "render/ObjectPlacement.h"
 #include "render/Views.h"
 #include "scene/DisplayLists.h"
@@ -95,6 +96,7 @@ void renderShadowMap(int light) {
     drawIndexPass(light);
     glBindTexture(GL_TEXTURE_2D, shadowTextures[light]);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, shadowWidth, shadowHeight);
+    if (showIndexMaps) captureIndexMap(light);
 }
 
 void drawIndexPass(int light) {
@@ -210,4 +212,9 @@ void resetTexGenPlanes() {
     glTexGenfv(GL_S, GL_EYE_PLANE, texGenPlaneS);
     glTexGenfv(GL_T, GL_EYE_PLANE, texGenPlaneT);
     glTexGenfv(GL_Q, GL_EYE_PLANE, texGenPlaneQ);
+}
+
+void applyAlphaBias() {
+    float reference = alphaIndexStep * alphaBias + 0.5f;
+    glAlphaFunc(GL_EQUAL, reference);
 }

@@ -2,12 +2,14 @@
 
 #include <GL/glu.h>
 
-#include "app/GlState.h"
 #include "app/Settings.h"
-#include "input/Callbacks.h"
 #include "render/FrameLoop.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
+
+double fovY = 50.0;
+double aspect = 1.0;
+float viewRotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 void setLightProjection(int light) {
     glMatrixMode(GL_PROJECTION);
@@ -27,7 +29,9 @@ void setLightProjection(int light) {
 void setLightView(int light) {
     // The light's own view turned 180 degrees about its axis: the shadow
     // camera's x and y are the negated x and y of the light's frame, which
-    // the projected texture coordinates rely on.
+    // the projected texture coordinates rely on. The frame comes from the
+    // light's own view built in animateLights (render/Animation.cpp); a GL
+    // test pins the relation between the two constructions.
     const LightState& state = lights[light];
     glRotatef(state.orbitPhase.y, 0.0f, 0.0f, 1.0f);
     glRotatef(state.tilt, -1.0f, 0.0f, 0.0f);

@@ -7,6 +7,12 @@ constexpr double kOrthoFactor = 10.0;    // parallel light: half-width per unit 
 constexpr double kEyeDepthHalf = 10.0;   // eye depth range around eyeDistance
 constexpr double kEyeMinNear = 0.5;      // the eye's near plane never comes closer
 
+// Eye-camera state.
+extern double fovY;              // vertical field of view, degrees; written by reshape
+extern double aspect;            // width / height of the drawable area; written by reshape
+extern float viewRotation[16];   // scene rotation seen from the eye, column-major; set at
+                                 // start-up, turned by applySpin
+
 // Loads light's shadow camera into the projection and model-view matrices;
 // leaves the model-view matrix selected.
 void setLightProjection(int light);

@@ -260,7 +260,8 @@ void buildDisplayLists() {
     // Compiled later by the overlay with the frame-rate text.
     allocateList(fpsList);
 
-    // Leaves the projection unit selected.
+    // The one call from scene up into render: the combiners live with the
+    // passes that use them. Leaves the projection unit selected.
     beginList(envTwoUnitList);
     setupShadowCombiner();
     glEndList();

@@ -2,7 +2,7 @@
 
 #include "app/Settings.h"
 
-LightState lights[4];
+LightState lights[kLightSlots];
 Vector3 lightAimPoint[4];
 
 const float lightColour[4][4] = {

@@ -361,7 +361,7 @@ void discFan(int segments, float radius, float z, bool textured) {
     glVertex3f(0.0f, 0.0f, z);
     for (int i = 0; i <= segments; ++i) {
         // The index wraps so the last rim point repeats the first exactly.
-        float a = float((i % segments) * 360.0f / segments) * 0.017453292f;
+        float a = float((i % segments) * 360.0f / segments) * float(kDegreesToRadians);
         float s = std::sin(a);
         float c = std::cos(a);
         if (textured) texCoordForUnit(0.5f - 0.5f * s, 0.5f - 0.5f * c, primaryTextureUnit);

@@ -48,11 +48,19 @@ void drawCompoundObject(float s, int base, bool indexVersion) {
 
 namespace {
 
+// The groups saved around the compound object's colour material; the current
+// colour and the lighting group are the ones it changes. The set is fixed: 0xB57.
+constexpr GLbitfield kCompoundAttribBits = GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT |
+                                           GL_POLYGON_STIPPLE_BIT | GL_LIGHTING_BIT |
+                                           GL_DEPTH_BUFFER_BIT | GL_ACCUM_BUFFER_BIT |
+                                           GL_VIEWPORT_BIT;
+static_assert(kCompoundAttribBits == 0xB57, "the compound object's attribute mask");
+
 void buildCompound() {
     // Colour material carries each part's index colour into its diffuse
     // material; the attribute push restores colour material and the colour.
     beginList(objectList[0]);
-    glPushAttrib(0xB57);
+    glPushAttrib(kCompoundAttribBits);
     glColorMaterial(GL_FRONT, GL_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
     drawCompoundObject(1.2f, compoundBaseIndex, false);

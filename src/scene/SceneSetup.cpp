@@ -6,7 +6,7 @@
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 
-ObjectMotion objectMotions[5];
+ObjectMotion objectMotions[kObjectRecords];
 Vector3 groupAngles;
 Vector3 groupVelocity;
 float lightSpread;
@@ -42,8 +42,8 @@ float signedRate(float base, float spread) {
 }  // namespace
 
 void setUpScene() {
-    lightCount = 2;
-    objectCount = 4;
+    lightCount = kDefaultLightCount;
+    objectCount = kDefaultObjectCount;
     lightSpreadTarget = 0.4f;
     lightSpread = 0.04f;
 

@@ -10,7 +10,10 @@ struct ObjectMotion {
     Vector3 angularVelocity;  // degrees per 1/60 s
 };
 
-extern ObjectMotion objectMotions[5];  // slots 0..3 are drawn; the fifth only joins the start-up step
+constexpr int kObjectRecords = 5;      // object motion records, one more than can be drawn
+
+extern ObjectMotion objectMotions[kObjectRecords];  // slots 0..3 are drawn; the fifth only
+                                                    // joins the start-up step
 extern Vector3 groupAngles;            // rotation of the whole ring of objects, degrees (z is drawn)
 extern Vector3 groupVelocity;          // its rate, degrees per 1/60 s
 extern float lightSpread;              // half-extent of a light's frustum at distance 1

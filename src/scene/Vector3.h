@@ -1,7 +1,11 @@
 // Three floats and the little geometry the scene is built with. Every 4x4
 // matrix in the program is 16 floats in OpenGL column-major order: row i,
-// column j at index 4j + i, translation in elements 12, 13, 14.
+// column j at index 4j + i, translation in elements 12, 13, 14. Angles are
+// stored and passed in degrees; kDegreesToRadians turns them into what the
+// math library takes.
 #pragma once
+
+constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;  // the one conversion
 
 struct Vector3 {
     float x, y, z;  // exactly these, so a Vector3 can go to glVertex3fv and friends

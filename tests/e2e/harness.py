@@ -3,17 +3,20 @@
 Standard library only; every call that waits is bounded by a timeout.
 
     import harness
-    with harness.XServer() as x:              # a private Xvfb for this module
-        with harness.Program(["-w", "320"], display=x.display) as p:
-            win = p.wait_for_window()         # X window id (int)
-            harness.window_title(win, x.display)
-            harness.window_size(win, x.display)       # (width, height)
-            harness.press_key(win, "Escape", x.display)
-            code = p.wait_exit(10)            # kills and raises on timeout
+    class MyTest(harness.ProgramTest):          # a private Xvfb per class
+        def test_it(self):
+            p = self.start(["-w", "320"])        # killed when the test ends
+            win = p.wait_for_window()            # X window id (int)
+            harness.window_title(win, self.display)
+            harness.window_size(win, self.display)       # (width, height)
+            image = self.capture(win)            # probes.Image, in memory
+            self.assertRegionColour(image, 10, 10, 4, 4, (0, 0, 0))
+            self.quit(p, win)                    # Esc, then exit code 0
             p.stdout_text(), p.stderr_text()
 
-Each test module should start its own XServer (setUpModule), so pointer,
-focus and window names never clash with tests running in parallel.
+Lower down: XServer (a private Xvfb), Program (started, waited for, killed;
+wait_exit kills and raises on timeout), the X tools, and watch / wait_until
+for bounded waits on a condition instead of fixed sleeps.
 Environment: TARNWICK_EXE (the program), TARNWICK_DATA (its working
 directory, the texture images), TARNWICK_BOXPROBE (a lone message box).
 Keys and mouse go through xdotool (XTest), after moving the pointer over
@@ -31,6 +34,9 @@ import signal
 import subprocess
 import tempfile
 import time
+import unittest
+
+import probes
 
 BOX_CLASS = "tarnwick-messagebox"
 DEFAULT_TITLE = "Tarnwick -- 'H' Toggle Help Information"
@@ -39,6 +45,26 @@ COMMAND_TIMEOUT = 15
 
 class HarnessError(AssertionError):
     """A wait ran out or a tool failed; fails the calling test."""
+
+
+def watch(produce, accept, timeout, interval=0.1):
+    """Calls produce() until accept(value) holds or timeout seconds pass;
+    returns the last value, so the caller asserts on what was seen."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = produce()
+        if accept(value) or time.monotonic() > deadline:
+            return value
+        time.sleep(interval)
+
+
+def wait_until(condition, timeout, interval=0.1, what="the condition"):
+    """Calls condition() until it returns something true and returns that;
+    fails after timeout seconds."""
+    value = watch(condition, bool, timeout, interval)
+    if not value:
+        raise HarnessError("%s did not hold within %ss" % (what, timeout))
+    return value
 
 
 def _x_env(display):
@@ -413,19 +439,9 @@ def click(window, x, y, button=1, display=None):
     x_tool(["xdotool", "click", str(button)], display)
 
 
-def screenshot(window, path, display=None):
-    """Saves the window's image as a PNG; returns the path."""
-    x_tool(["import", "-window", str(window), path], display, timeout=30)
-    return path
-
-
-def pixel(path, x, y):
-    """(r, g, b) of one pixel of a saved image, read through ImageMagick."""
-    out = subprocess.run(["convert", path, "-format", "%%[fx:int(255*p{%d,%d}.r)],"
-                          "%%[fx:int(255*p{%d,%d}.g)],%%[fx:int(255*p{%d,%d}.b)]"
-                          % (x, y, x, y, x, y), "info:"],
-                         capture_output=True, text=True, timeout=COMMAND_TIMEOUT, check=True)
-    return tuple(int(v) for v in out.stdout.strip().split(","))
+def capture(window, display=None):
+    """The window's picture in memory (a probes.Image), read once."""
+    return probes.capture(window, _x_env(display))
 
 
 def posix_escape(text):
@@ -448,3 +464,59 @@ def answer_message_box(caption, key="Return", display=None, timeout=20):
 def window_exists(window, display=None):
     out = x_tool(["xwininfo", "-id", str(window)], display, check=False)
     return "Map State: IsViewable" in out
+
+
+class ProgramTest(unittest.TestCase):
+    """Base of the end-to-end tests: a private Xvfb for each test class, so
+    pointer, focus and window names never clash with tests running in
+    parallel, and the steps every test takes on it."""
+
+    server = None
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.server = XServer().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+        super().tearDownClass()
+
+    @property
+    def display(self):
+        return self.server.display
+
+    def program(self, args=(), env=None, cwd=None, exe=None):
+        """A program on this class's server, not started: for `with`, so it
+        ends with its block (one subtest cannot take the next one's keys)."""
+        return Program(args, display=self.display, env=env, cwd=cwd, exe=exe)
+
+    def start(self, args=(), env=None, cwd=None, exe=None):
+        """A started program that is killed when the test ends."""
+        program = self.program(args, env, cwd, exe).start()
+        self.addCleanup(program.kill)
+        return program
+
+    def quit(self, program, window, timeout=20):
+        """Esc ends the program with exit code 0."""
+        press_key(window, "Escape", self.display)
+        self.assertEqual(program.wait_exit(timeout), 0, program.stderr_text())
+
+    def find_box(self, caption, timeout=20):
+        return find_message_box(caption, self.display, timeout)
+
+    def answer_box(self, caption, key="Return", timeout=20):
+        return answer_message_box(caption, key, self.display, timeout)
+
+    def assert_no_box(self):
+        self.assertEqual(search_windows(self.display, ".*", BOX_CLASS), [])
+
+    def capture(self, window):
+        return capture(window, self.display)
+
+    def assertRegionColour(self, image, x, y, w, h, expected, tolerance=None):
+        """Every pixel of the region is the expected colour within the
+        tolerance (by default the one of the picture's bit depth)."""
+        result = probes.probe_region(image, x, y, w, h, expected, tolerance)
+        self.assertTrue(result, str(result))

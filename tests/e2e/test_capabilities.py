@@ -1,14 +1,9 @@
 """The start-up capability report with the real driver, and what the program
 does when Mesa hides an extension from it (MESA_EXTENSION_OVERRIDE)."""
 
-import os
-import tempfile
-import time
 import unittest
 
 import harness
-
-x = None
 
 ALPHA = "8 bits Alpha plane is supported."
 NV_COMBINE = "GL_NV_texture_env_combine4 is supported."
@@ -21,15 +16,6 @@ WINDOW = "Tarnwick -- 'H' Toggle Help Information$"
 WARNING = ["At least 4 bits alpha plane and",
            "texture env combine extension",
            "is required for shadow and gloss mapping."]
-
-
-def setUpModule():
-    global x
-    x = harness.XServer().start()
-
-
-def tearDownModule():
-    x.stop()
 
 
 def lines_from_alpha(stdout):
@@ -48,37 +34,32 @@ def report_lines(stdout):
 
 
 # The box draws its icon as a filled disc: red for errors, gold for warnings.
-ICON_POINT = (32, 20)
+# A patch in its upper part, clear of the mark in the middle.
+ICON_PATCH = (28, 18, 8, 5)
 ERROR_ICON = (205, 0, 0)
 WARNING_ICON = (255, 215, 0)
-
-
-def icon_colour(box, timeout=10):
-    """The colour inside the box's icon, once the box has been drawn."""
-    deadline = time.monotonic() + timeout
-    with tempfile.TemporaryDirectory() as folder:
-        path = os.path.join(folder, "box.png")
-        while True:
-            harness.screenshot(box, path, x.display)
-            colour = harness.pixel(path, *ICON_POINT)
-            if colour in (ERROR_ICON, WARNING_ICON) or time.monotonic() > deadline:
-                return colour
-            time.sleep(0.2)
 
 
 def override(extensions):
     return {"MESA_EXTENSION_OVERRIDE": extensions}
 
 
-class Capabilities(unittest.TestCase):
+class Capabilities(harness.ProgramTest):
+    def assert_icon(self, box, colour, timeout=10):
+        """The icon patch shows the colour once the box has been drawn."""
+        image = harness.watch(
+            lambda: self.capture(box),
+            lambda shot: harness.probes.probe_region(shot, *ICON_PATCH, colour),
+            timeout, interval=0.2)
+        self.assertRegionColour(image, *ICON_PATCH, colour)
+
     def run_and_quit(self, env, expected_report):
-        with harness.Program(display=x.display, env=env) as p:
-            window = p.wait_for_window(WINDOW, timeout=30)
-            self.assertEqual(report_lines(p.stdout_text()), expected_report)
-            self.assertEqual(harness.search_windows(x.display, ".", harness.BOX_CLASS), [])
-            harness.press_key(window, "Escape", x.display)
-            self.assertEqual(p.wait_exit(15), 0)
-            self.assertEqual(p.stderr_text(), "")
+        p = self.start(env=env)
+        window = p.wait_for_window(WINDOW, timeout=30)
+        self.assertEqual(report_lines(p.stdout_text()), expected_report)
+        self.assert_no_box()
+        self.quit(p, window, 15)
+        self.assertEqual(p.stderr_text(), "")
 
     def test_report_on_llvmpipe(self):
         self.run_and_quit(None, [ALPHA, NV_COMBINE, ARB, ANISOTROPY])
@@ -92,17 +73,17 @@ class Capabilities(unittest.TestCase):
                           [ALPHA, "GL_EXT_texture_env_combine is supported.", ARB, ANISOTROPY])
 
     def test_without_multitexture_the_box_then_exit_code_1(self):
-        with harness.Program(display=x.display, env=override("-GL_ARB_multitexture")) as p:
-            box = harness.find_message_box("Initialize Failure", x.display, timeout=30)
-            self.assertEqual(icon_colour(box), ERROR_ICON)
-            # The box comes first; the error line only once it is answered.
-            self.assertTrue(p.running())
-            self.assertEqual(p.stderr_text(), "")
-            harness.answer_message_box("Initialize Failure", "Return", x.display)
-            self.assertEqual(p.wait_exit(15), 1)
-            self.assertEqual(p.stderr_text(), NO_MULTITEXTURE + "\n")
-            # Nothing after the multitexture check ran.
-            self.assertEqual(lines_from_alpha(p.stdout_text()), [ALPHA, NV_COMBINE, ""])
+        p = self.start(env=override("-GL_ARB_multitexture"))
+        box = self.find_box("Initialize Failure", timeout=30)
+        self.assert_icon(box, ERROR_ICON)
+        # The box comes first; the error line only once it is answered.
+        self.assertTrue(p.running())
+        self.assertEqual(p.stderr_text(), "")
+        self.answer_box("Initialize Failure", "Return")
+        self.assertEqual(p.wait_exit(15), 1)
+        self.assertEqual(p.stderr_text(), NO_MULTITEXTURE + "\n")
+        # Nothing after the multitexture check ran.
+        self.assertEqual(lines_from_alpha(p.stdout_text()), [ALPHA, NV_COMBINE, ""])
 
     def test_without_combine_a_warning_and_the_program_runs_on(self):
         # This Mesa cannot take GL_EXT_texture_env_combine out by name (it drops a
@@ -110,18 +91,17 @@ class Capabilities(unittest.TestCase):
         # extension year at 1999 removes it alone, the NVIDIA one goes by name.
         env = override("-GL_NV_texture_env_combine4")
         env["MESA_EXTENSION_MAX_YEAR"] = "1999"
-        with harness.Program(display=x.display, env=env) as p:
-            box = harness.find_message_box("Can't Enable some Effects", x.display, timeout=30)
-            self.assertEqual(icon_colour(box), WARNING_ICON)
-            stdout = p.stdout_text()
-            self.assertEqual(report_lines(stdout), [ALPHA, NO_COMBINE, ARB, ANISOTROPY] + WARNING)
-            self.assertNotIn("32 bits display setting is recommended.", stdout)
-            harness.answer_message_box("Can't Enable some Effects", "Return", x.display)
-            window = p.wait_for_window(WINDOW, timeout=30)
-            self.assertTrue(p.running())
-            harness.press_key(window, "Escape", x.display)
-            self.assertEqual(p.wait_exit(15), 0)
-            self.assertEqual(p.stderr_text(), "")
+        p = self.start(env=env)
+        box = self.find_box("Can't Enable some Effects", timeout=30)
+        self.assert_icon(box, WARNING_ICON)
+        stdout = p.stdout_text()
+        self.assertEqual(report_lines(stdout), [ALPHA, NO_COMBINE, ARB, ANISOTROPY] + WARNING)
+        self.assertNotIn("32 bits display setting is recommended.", stdout)
+        self.answer_box("Can't Enable some Effects", "Return")
+        window = p.wait_for_window(WINDOW, timeout=30)
+        self.assertTrue(p.running())
+        self.quit(p, window, 15)
+        self.assertEqual(p.stderr_text(), "")
 
 
 if __name__ == "__main__":

@@ -1,151 +1,158 @@
 """The running frame loop: the frame rate in the title, the moving scene,
 window sizes down to 1 by 1, and the view steered by mouse drags."""
 
-import os
 import re
-import subprocess
 import sys
-import tempfile
-import time
 import unittest
 
 import harness
-
-server = None
-
-
-def setUpModule():
-    global server
-    server = harness.XServer().start()
-
-
-def tearDownModule():
-    server.stop()
-
+from probes import differing_pixels
 
 # The rate, " FPS", a blank and the base title.
 RATE_TITLE = r"^ *\d+\.\d\d FPS %s$" % re.escape(harness.DEFAULT_TITLE)
+# Pixels of the default 480 x 480 window.
+WINDOW_AREA = 480 * 480
 
 
-def rgb_pixels(path):
-    """(width, height, bytes) of a PNG as 8-bit RGB."""
-    out = subprocess.run(["convert", path, "-format", "%w %h", "info:"], capture_output=True,
-                         text=True, timeout=harness.COMMAND_TIMEOUT, check=True)
-    width, height = (int(v) for v in out.stdout.split())
-    data = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
-                          timeout=harness.COMMAND_TIMEOUT, check=True).stdout
-    return width, height, data
-
-
-def scene_mask(path):
+def scene_mask(image):
     """Which pixels show the floor or an object: the background never has red."""
-    _, _, data = rgb_pixels(path)
-    return [data[i] > 8 for i in range(0, len(data), 3)]
+    return [red > 8 for red in image.channel(0)]
 
 
 def differing(a, b):
     return sum(1 for x, y in zip(a, b) if x != y)
 
 
-class FrameLoopTest(unittest.TestCase):
+class FrameLoopTest(harness.ProgramTest):
     def setUp(self):
-        self.shots = tempfile.mkdtemp(prefix="tarnwick-frameloop-")
-        self.program = harness.Program(display=server.display).start()
-        self.addCleanup(self.program.kill)
+        self.program = self.start()
         # The frame rate soon stands before the base title.
         self.window = self.program.wait_for_window(re.escape(harness.DEFAULT_TITLE) + "$",
                                                    timeout=30)
-        self.count = 0
 
     def shot(self):
-        self.count += 1
-        path = os.path.join(self.shots, "shot%d.png" % self.count)
-        return harness.screenshot(self.window, path, server.display)
+        return self.capture(self.window)
+
+    def title(self):
+        return harness.window_title(self.window, self.display)
 
     def assert_healthy(self):
         self.assertTrue(self.program.running(), self.program.stderr_text())
         self.assertEqual(self.program.stderr_text(), "")
-        self.assertEqual(harness.search_windows(server.display, ".*", harness.BOX_CLASS), [])
+        self.assert_no_box()
+
+    def await_timer_tick(self, timeout=3.0):
+        """Waits until the once-a-second timer writes a new rate into the
+        title, at most timeout seconds (two ticks may well show one rate)."""
+        title = self.title()
+        harness.watch(self.title, lambda now: now != title, timeout)
+
+    def scene_covers(self, image, share):
+        return sum(scene_mask(image)) > image.width * image.height * share
+
+    def settled_pair(self, share=1 / 20, timeout=30.0):
+        """Two successive pictures once the scene covers the share of the
+        window and its area holds still: at the start the eye eases from close
+        by to its distance frame by frame, and after a left drag the view spins
+        on for a while; both take seconds on a loaded machine."""
+        pictures = [self.shot()]
+
+        def next_pair():
+            pictures.append(self.shot())
+            del pictures[:-2]
+            return pictures
+
+        def still(pair):
+            first, second = (sum(scene_mask(p)) for p in pair)
+            return (self.scene_covers(pair[1], share)
+                    and abs(first - second) < pair[1].width * pair[1].height // 100)
+
+        return harness.watch(next_pair, still, timeout, interval=0.05)
 
     def watch_scene_area(self, reached, timeout=10.0):
         """The scene's area once reached(area) holds, or the last one seen."""
-        deadline = time.monotonic() + timeout
-        while True:
-            time.sleep(0.5)
-            area = sum(scene_mask(self.shot()))
-            if reached(area) or time.monotonic() > deadline:
-                return area
+        return harness.watch(lambda: sum(scene_mask(self.shot())), reached, timeout,
+                             interval=0.2)
 
-    def quit(self):
-        harness.press_key(self.window, "Escape", server.display)
-        self.assertEqual(self.program.wait_exit(20), 0, self.program.stderr_text())
+    def quit_program(self):
+        self.quit(self.program, self.window)
 
     def test_title_reads_rate_blank_and_base_title(self):
-        title = harness.wait_for_title(self.window, RATE_TITLE, server.display, timeout=10)
+        title = harness.wait_for_title(self.window, RATE_TITLE, self.display, timeout=10)
         field = title.split(" FPS")[0]
         self.assertGreaterEqual(len(field), 7)  # padded to seven characters
         rate = float(field)
         self.assertGreater(rate, 0.0)
-        # The once-a-second tick keeps measuring: the title changes again.
-        time.sleep(2.5)
-        self.assertRegex(harness.window_title(self.window, server.display), RATE_TITLE)
+        # The once-a-second tick keeps measuring and keeps the form.
+        self.await_timer_tick()
+        self.await_timer_tick()
+        self.assertRegex(self.title(), RATE_TITLE)
         self.assert_healthy()
-        self.quit()
+        self.quit_program()
 
     def test_scene_moves(self):
-        time.sleep(1.0)
-        first = rgb_pixels(self.shot())[2]
-        time.sleep(0.7)
-        second = rgb_pixels(self.shot())[2]
-        self.assertEqual(len(first), len(second))
-        changed = sum(1 for i in range(0, len(first), 3) if first[i:i + 3] != second[i:i + 3])
-        self.assertGreater(changed, len(first) // 3 // 20)
+        first = self.settled_pair()[1]
+        self.assertTrue(self.scene_covers(first, 1 / 20))
+        enough = first.width * first.height // 20
+        second = harness.watch(self.shot, lambda s: differing_pixels(first, s) > enough,
+                               timeout=10, interval=0.2)
+        self.assertEqual(first.size, second.size)
+        self.assertGreater(differing_pixels(first, second), enough)
         self.assert_healthy()
-        self.quit()
+        self.quit_program()
 
     def test_every_window_size_keeps_it_running(self):
         sizes = [(640, 360), (1, 1), (200, 600), (1, 1), (480, 480)]
         for width, height in sizes:
             with self.subTest(size=(width, height)):
                 harness.x_tool(["xdotool", "windowsize", str(self.window), str(width),
-                                str(height)], server.display)
-                deadline = time.monotonic() + 10
-                while harness.window_size(self.window, server.display) != (width, height):
-                    self.assertLess(time.monotonic(), deadline)
-                    time.sleep(0.1)
-                time.sleep(0.8)
+                                str(height)], self.display)
+                harness.wait_until(
+                    lambda: harness.window_size(self.window, self.display) == (width, height),
+                    10, what="the window size %dx%d" % (width, height))
+                if min(width, height) >= 100:
+                    # Drawn again at the new size (the picture holds only the part
+                    # on the screen: the window may stand a pixel off its top left).
+                    left, top, _, _ = harness.window_geometry(self.window, self.display)
+                    visible = (width + min(left, 0), height + min(top, 0))
+                    image = harness.watch(self.shot, lambda i: i.size == visible
+                                          and self.scene_covers(i, 1 / 20), 10, interval=0.2)
+                    self.assertEqual(image.size, visible)
+                    self.assertTrue(self.scene_covers(image, 1 / 20))
+                self.await_timer_tick()
                 self.assert_healthy()
         # Back at full size the scene is drawn again.
-        self.assertGreater(sum(scene_mask(self.shot())), 480 * 480 // 20)
-        harness.wait_for_title(self.window, RATE_TITLE, server.display, timeout=5)
-        self.quit()
+        self.assertGreater(sum(scene_mask(self.shot())), WINDOW_AREA // 20)
+        harness.wait_for_title(self.window, RATE_TITLE, self.display, timeout=5)
+        self.quit_program()
 
     def test_drags_steer_the_view(self):
-        time.sleep(1.0)
-        # What the animation alone changes in the floor's outline in a while...
-        before = scene_mask(self.shot())
-        time.sleep(0.6)
-        still = scene_mask(self.shot())
+        # What the animation alone changes in the floor's outline between two pictures...
+        before, still = (scene_mask(p) for p in self.settled_pair())
         baseline = differing(before, still)
-        # ...against what a left drag across half the window changes in the same time.
-        harness.drag(self.window, (120, 240), (360, 240), button=1, display=server.display)
-        time.sleep(0.3)
-        turned = scene_mask(self.shot())
-        self.assertGreater(differing(still, turned), 2 * baseline + 480 * 480 // 50)
+        # ...against what a left drag across half the window changes. The view turns
+        # once the frames after the drag are drawn, later on a loaded machine, so the
+        # picture is watched until it has turned, within a bound.
+        harness.drag(self.window, (120, 240), (360, 240), button=1, display=self.display)
+        enough = 2 * baseline + WINDOW_AREA // 50
+        turned = harness.watch(lambda: scene_mask(self.shot()),
+                               lambda mask: differing(still, mask) > enough, 10, interval=0.2)
+        self.assertGreater(differing(still, turned), enough)
 
         # A right drag to the top edge pulls the eye back to 32: the scene shrinks.
         # The eye eases towards its target frame by frame, so on a loaded machine
-        # the picture is watched until it gets there, within a bound.
-        area = sum(turned)
-        harness.drag(self.window, (240, 240), (240, 0), button=3, display=server.display)
+        # the picture is watched until it gets there, within a bound. The area to
+        # compare with is the one where the spin has come to rest.
+        area = sum(scene_mask(self.settled_pair(share=0)[1]))
+        harness.drag(self.window, (240, 240), (240, 0), button=3, display=self.display)
         far = self.watch_scene_area(lambda a: a < area * 0.6)
         self.assertLess(far, area * 0.6)
         # To the bottom edge the eye comes close: the scene fills more of the window.
-        harness.drag(self.window, (240, 0), (240, 400), button=3, display=server.display)
+        harness.drag(self.window, (240, 0), (240, 400), button=3, display=self.display)
         near = self.watch_scene_area(lambda a: a > far * 2)
         self.assertGreater(near, far * 2)
         self.assert_healthy()
-        self.quit()
+        self.quit_program()
 
 
 if __name__ == "__main__":

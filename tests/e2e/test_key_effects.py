@@ -4,20 +4,8 @@ opposite key brings the picture back; paused, so frames do not move."""
 import sys
 import unittest
 
-import harness
 import keyshots
-
-server = None
-
-
-def setUpModule():
-    global server
-    server = harness.XServer().start()
-    keyshots.KeyWindowTest.server = server
-
-
-def tearDownModule():
-    server.stop()
+from keyshots import brightness, changed
 
 
 class KeyEffectsTest(keyshots.KeyWindowTest):
@@ -47,7 +35,7 @@ class KeyEffectsTest(keyshots.KeyWindowTest):
                 continue
             with self.subTest(key=key):
                 self.press_drawn(key, message)
-                changed = self.settled()
+                picture = self.settled()
                 for k in undo[:-1]:
                     self.press(k)
                 self.press_drawn(undo[-1], undone)
@@ -55,13 +43,13 @@ class KeyEffectsTest(keyshots.KeyWindowTest):
                 # Paused, the picture is the same frame after frame: a few
                 # dozen pixels that differ are the effect's, and undoing it
                 # brings the picture back.
-                self.assertGreater(len(reference.changed(changed)), 40)
-                left = reference.changed(back)
+                self.assertGreater(len(changed(reference, picture)), 40)
+                left = changed(reference, back)
                 self.assertLess(len(left), 10, left[:20])
                 if direction:
-                    self.assertEqual(direction, 1 if changed.brightness() > reference.brightness()
+                    self.assertEqual(direction, 1 if brightness(picture) > brightness(reference)
                                      else -1)
-        self.quit()
+        self.quit_cleanly()
 
 
 if __name__ == "__main__":

@@ -7,20 +7,7 @@ import unittest
 
 import harness
 import keyshots
-from keyshots import RATE_TITLE, SLOW, exact
-
-server = None
-
-
-def setUpModule():
-    global server
-    server = harness.XServer().start()
-    keyshots.KeyWindowTest.server = server
-
-
-def tearDownModule():
-    server.stop()
-
+from keyshots import RATE_TITLE, SLOW, changed, exact
 
 # The default start: two spot lights, every effect on, anisotropy 2 of 16.
 TITLES = [
@@ -34,6 +21,7 @@ TITLES = [
     ("f", "Disable Fresnel Effect."), ("F", "Enable Fresnel Effect."),
     ("g", "Disable Gloss Mapping."), ("G", "Enable Gloss Mapping."),
     ("l", "Parallel Light Source."), ("L", "Spot Light Source."),
+    ("m", "Show Index Maps."), ("M", "Hide Index Maps."),
     ("p", "Pause!!"),
     ("r", "Disable Reflection."), ("R", "Enable Reflection."),
     ("s", "Disable Shadow Mapping."), ("S", "Enable Shadow Mapping."),
@@ -56,40 +44,40 @@ class KeysTest(keyshots.KeyWindowTest):
         for key, message in TITLES:
             with self.subTest(key=key):
                 self.press(key)
-                harness.wait_for_title(self.window, exact(message), server.display, timeout=SLOW)
+                harness.wait_for_title(self.window, exact(message), self.display, timeout=SLOW)
         # Held for three timer ticks, keys without a message leave it standing.
         self.press("t")
         harness.wait_for_title(self.window, exact("Shadow Map Filter: Nearest Point"),
-                               server.display, timeout=SLOW)
+                               self.display, timeout=SLOW)
         for key in SILENT:
             self.press(key)
         time.sleep(0.3)
         self.assertEqual(self.title(), "Shadow Map Filter: Nearest Point")
         # Five quick presses count as five.
-        harness.x_tool(["xdotool", "key", "--repeat", "5", "--delay", "30", "a"], server.display)
-        harness.wait_for_title(self.window, exact("Alpha Bias: 2.0"), server.display, timeout=SLOW)
+        harness.x_tool(["xdotool", "key", "--repeat", "5", "--delay", "30", "a"], self.display)
+        harness.wait_for_title(self.window, exact("Alpha Bias: 2.0"), self.display, timeout=SLOW)
         # Then the frame rate returns.
-        harness.wait_for_title(self.window, RATE_TITLE, server.display, timeout=SLOW)
-        self.quit()
+        harness.wait_for_title(self.window, RATE_TITLE, self.display, timeout=SLOW)
+        self.quit_cleanly()
 
     def test_help_comes_in_and_goes_out(self):
         self.press("p")
         reference = self.settled()
         self.press("h")
         shown = self.settled()
-        differing = shown.changed(reference)
+        differing = changed(shown, reference)
         self.assertGreater(len(differing), reference.width * reference.height // 20)
         # Added in screen fashion: the picture only brightens the scene.
         darker = [p for p in differing
-                  if any(shown.rgb(*p)[c] < reference.rgb(*p)[c] - 8 for c in range(3))]
+                  if any(shown.pixel(*p)[c] < reference.pixel(*p)[c] - 8 for c in range(3))]
         self.assertFalse(darker[:20])
         # It covers 90 % of the window each way: the outer 5 % stay untouched.
         margin = reference.width // 20 - 2
         self.assertFalse([p for p in differing if p[0] < margin or p[0] >= reference.width - margin])
         self.press("H")
         hidden = self.settled()
-        self.assertLess(len(hidden.changed(reference)), 50)
-        self.quit()
+        self.assertLess(len(changed(hidden, reference)), 50)
+        self.quit_cleanly()
 
     def test_frame_rate_text_in_the_upper_left(self):
         self.press("p")
@@ -98,13 +86,13 @@ class KeysTest(keyshots.KeyWindowTest):
         # The text is recorded after the next measurement, within a second.
         time.sleep(1.5)
         text = self.shot()
-        differing = text.changed(reference, tolerance=2)
+        differing = changed(text, reference, 2)
         self.assertGreater(len(differing), 50)
         # From (-0.9, 0.9 - 15 / width): in 320 x 320 x from 16, the baseline
         # 23.5 rows down; eleven characters of 8 by 13 pixels.
         for x, y in differing:
             self.assertTrue(16 <= x < 16 + 11 * 8 + 2 and 23 - 13 <= y < 23 + 4, (x, y))
-        colours = {text.rgb(x, y) for x, y in differing}
+        colours = {text.pixel(x, y) for x, y in differing}
         front = [c for c in colours if max(abs(c[0] - 230), abs(c[1] - 230), abs(c[2] - 179)) <= 3]
         shadow = [c for c in colours if max(abs(c[0] - 179), abs(c[1] - 179),
                                             abs(c[2] - 128)) <= 3]
@@ -113,11 +101,11 @@ class KeysTest(keyshots.KeyWindowTest):
         # Every shadow pixel has the text one pixel to its left.
         near = lambda c, ref: max(abs(c[i] - ref[i]) for i in range(3)) <= 3
         for x, y in differing:
-            if near(text.rgb(x, y), (179, 179, 128)):
-                self.assertTrue(near(text.rgb(x - 1, y), (230, 230, 179)), (x, y))
+            if near(text.pixel(x, y), (179, 179, 128)):
+                self.assertTrue(near(text.pixel(x - 1, y), (230, 230, 179)), (x, y))
         self.press("O")
-        self.assertLess(len(self.settled().changed(reference, tolerance=2)), 20)
-        self.quit()
+        self.assertLess(len(changed(self.settled(), reference, 2)), 20)
+        self.quit_cleanly()
 
 
 if __name__ == "__main__":

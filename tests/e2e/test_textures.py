@@ -8,17 +8,7 @@ import unittest
 
 import harness
 
-server = None
 NAMES = ["spot.ppm", "spot2.ppm", "object.ppm", "floor.ppm", "floor.pgm", "help.ppm"]
-
-
-def setUpModule():
-    global server
-    server = harness.XServer().start()
-
-
-def tearDownModule():
-    server.stop()
 
 
 def read_pnm(path):
@@ -44,7 +34,9 @@ def read_pnm(path):
 
 
 def grey_of(magic, samples):
-    return samples if magic == "P5" else [sum(samples[i:i + 3]) // 3 for i in range(0, len(samples), 3)]
+    if magic == "P5":
+        return samples
+    return [sum(samples[i:i + 3]) // 3 for i in range(0, len(samples), 3)]
 
 
 def colour_of(magic, samples):
@@ -68,7 +60,7 @@ def write_variant(path, magic, width, height, maxval, samples):
                     out.write(b"# a comment among the samples\n")
 
 
-class TextureLoadingTest(unittest.TestCase):
+class TextureLoadingTest(harness.ProgramTest):
     def scratch_dir(self, names=NAMES):
         data = os.environ.get("TARNWICK_DATA")
         self.assertTrue(data, "TARNWICK_DATA is not set")
@@ -78,21 +70,15 @@ class TextureLoadingTest(unittest.TestCase):
             shutil.copy(os.path.join(data, name), work)
         return work
 
-    def start(self, cwd):
-        program = harness.Program([], display=server.display, cwd=cwd).start()
-        self.addCleanup(program.kill)
-        return program
-
     def loading_lines(self, program):
         return [line for line in program.stdout_text().split("\n") if line.startswith("Loading")]
 
     def run_and_quit(self, cwd):
-        program = self.start(cwd)
+        program = self.start(cwd=cwd)
         window = program.wait_for_window(timeout=40)
         program.wait_for_output(r'^Loading \.\.\. "help', timeout=40)
-        harness.wait_for_title(window, r"FPS", server.display, timeout=20)
-        harness.press_key(window, "Escape", server.display)
-        self.assertEqual(program.wait_exit(20), 0, program.stderr_text())
+        harness.wait_for_title(window, r"FPS", self.display, timeout=20)
+        self.quit(program, window)
         self.assertEqual(program.stderr_text(), "")
         return program
 
@@ -104,10 +90,11 @@ class TextureLoadingTest(unittest.TestCase):
             'Loading ... "help.ppm".'])
 
     def test_missing_help_is_fatal(self):
-        program = self.start(self.scratch_dir([n for n in NAMES if n != "help.ppm"]))
+        program = self.start(cwd=self.scratch_dir([n for n in NAMES if n != "help.ppm"]))
         text = "Can't open file \"help\" in path."
-        program.wait_for_output("^" + harness.posix_escape(text) + "$", timeout=40, stream="stderr")
-        harness.answer_message_box("Loading Image Error", "Return", server.display, timeout=20)
+        program.wait_for_output("^" + harness.posix_escape(text) + "$", timeout=40,
+                                stream="stderr")
+        self.answer_box("Loading Image Error", "Return", timeout=20)
         self.assertEqual(program.wait_exit(20), 1)
         self.assertEqual(program.stderr_text(), text + "\n")
         self.assertEqual(len(self.loading_lines(program)), 6)
@@ -128,10 +115,10 @@ class TextureLoadingTest(unittest.TestCase):
                 # A P4 bitmap under the last extension tried is no image either.
                 with open(os.path.join(work, "object.pbm"), "wb") as out:
                     out.write(b"P4 8 1 \x55")
-                program = self.start(work)
+                program = self.start(cwd=work)
                 text = "Can't open file \"object\" in path."
                 program.wait_for_output(harness.posix_escape(text), timeout=40, stream="stderr")
-                harness.answer_message_box("Loading Image Error", "Return", server.display, 20)
+                self.answer_box("Loading Image Error", "Return", 20)
                 self.assertEqual(program.wait_exit(20), 1)
                 self.assertEqual(program.stderr_text(), text + "\n")
 
@@ -149,7 +136,10 @@ class TextureLoadingTest(unittest.TestCase):
         ]
         for source, target, magic, maxval in variants:
             original, width, height, _, samples = read_pnm(os.path.join(data, source))
-            samples = grey_of(original, samples) if magic in ("P2", "P5") else colour_of(original, samples)
+            if magic in ("P2", "P5"):
+                samples = grey_of(original, samples)
+            else:
+                samples = colour_of(original, samples)
             write_variant(os.path.join(work, target), magic, width, height, maxval, samples)
         program = self.run_and_quit(work)
         self.assertEqual(self.loading_lines(program), [
@@ -178,7 +168,8 @@ class GeneratedImagesTest(unittest.TestCase):
         sizes = {}
         for name in NAMES:
             width, height, _ = self.image(name)
-            self.assertTrue(is_power_of_two(width) and is_power_of_two(height), (name, width, height))
+            self.assertTrue(is_power_of_two(width) and is_power_of_two(height),
+                            (name, width, height))
             sizes[name] = (width, height)
         self.assertGreaterEqual(sizes["floor.pgm"][0], sizes["floor.ppm"][0])
         self.assertGreaterEqual(sizes["floor.pgm"][1], sizes["floor.ppm"][1])
@@ -191,7 +182,8 @@ class GeneratedImagesTest(unittest.TestCase):
             for y in range(height):
                 for x in range(width):
                     dx, dy = x + 0.5 - width / 2, y + 0.5 - height / 2
-                    if dx * dx + dy * dy > (width / 2) ** 2 and any(samples[(y * width + x) * 3:][:3]):
+                    at = (y * width + x) * 3
+                    if dx * dx + dy * dy > (width / 2) ** 2 and any(samples[at:at + 3]):
                         lit_outside += 1
             self.assertEqual(lit_outside, 0, name)
             self.assertGreater(max(samples), 200, name)

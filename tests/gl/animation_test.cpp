@@ -7,15 +7,15 @@
 
 #include <cmath>
 
-#include "app/GlState.h"
 #include "app/Settings.h"
 #include "app/Stopwatch.h"
 #include "gl/support/GlWindow.h"
 #include "glcaps/Multitexture.h"
-#include "input/Callbacks.h"
 #include "platform/Platform.h"
+#include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "render/ObjectPlacement.h"
+#include "render/Views.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
@@ -26,8 +26,6 @@ DWORD fakeNowMs = 0;
 DWORD fakeClock() { return fakeNowMs; }
 // A GL error in a frame ends the program; answer its box at once.
 int answerBox(const char*, const char*, UINT) { return IDOK; }
-
-const double kRadians = 3.14159265358979323846 / 180.0;
 
 void multiply(const float a[16], const float b[16], float out[16]) {
     for (int c = 0; c < 4; ++c)
@@ -97,8 +95,8 @@ TEST_F(GlAnimation, LightPositionAndFrameInvertTheView) {
         light.baseDistance = c.baseDistance;
         animateLights(kStepMs);
 
-        double distance = c.baseDistance + std::sin(c.wobblePhase.x * kRadians);
-        double tilt = (std::sin(c.wobblePhase.y * kRadians) - 0.75) * 12.0;
+        double distance = c.baseDistance + std::sin(c.wobblePhase.x * kDegreesToRadians);
+        double tilt = (std::sin(c.wobblePhase.y * kDegreesToRadians) - 0.75) * 12.0;
         EXPECT_NEAR(light.distance, distance, 1e-5);
         EXPECT_NEAR(light.tilt, tilt, 1e-4);
         EXPECT_GE(light.tilt, -21.0f);
@@ -106,10 +104,10 @@ TEST_F(GlAnimation, LightPositionAndFrameInvertTheView) {
 
         // On a sphere of that radius, at the elevation and azimuth the phases give.
         const Vector3& p = light.position;
-        double elevation = (std::sin(c.orbitPhase.x * kRadians) + 1.5) * 30.0;
+        double elevation = (std::sin(c.orbitPhase.x * kDegreesToRadians) + 1.5) * 30.0;
         EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), distance, 1e-4);
-        EXPECT_NEAR(std::asin(-p.y / distance) / kRadians, elevation, 1e-2);
-        EXPECT_NEAR(std::cos(std::atan2(p.x, p.z) - c.orbitPhase.z * kRadians), 1.0, 1e-6);
+        EXPECT_NEAR(std::asin(-p.y / distance) / kDegreesToRadians, elevation, 1e-2);
+        EXPECT_NEAR(std::cos(std::atan2(p.x, p.z) - c.orbitPhase.z * kDegreesToRadians), 1.0, 1e-6);
 
         float view[16], product[16];
         lightView(light, view);
@@ -251,14 +249,10 @@ TEST_F(GlAnimation, StepMarksShadowsAndUsesTheChosenStep) {
 }
 
 TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
-    // The eye view selects texture units and calls the floor and object
-    // lists; the fading help picture calls its quad.
+    // The frame selects texture units and calls the scene's lists.
     ASSERT_NE(chooseMultitexture(), nullptr);
-    for (GLuint* list : {&floorList, &objectList[0], &helpQuadList}) {
-        *list = glGenLists(1);
-        glNewList(*list, GL_COMPILE);
-        glEndList();
-    }
+    prepareObjectPlanes();
+    buildDisplayLists();
     setMessageBoxHandler(answerBox);
     setClockSource(fakeClock);
     clockResolutionMs = 1.0;
@@ -340,9 +334,9 @@ TEST_F(GlAnimation, ObjectsStandOnTheRingAndTumbleInTheirOrder) {
 }
 
 TEST_F(GlAnimation, GroupTurnsAboutItsTiltedAxis) {
-    const double s8 = std::sin(8 * kRadians), c8 = std::cos(8 * kRadians);
+    const double s8 = std::sin(8 * kDegreesToRadians), c8 = std::cos(8 * kDegreesToRadians);
     const struct { float angle; Vector3 in; double out[3]; } cases[] = {
-        {0, {1, 0, 0}, {std::cos(16 * kRadians), 0, -std::sin(16 * kRadians)}},
+        {0, {1, 0, 0}, {std::cos(16 * kDegreesToRadians), 0, -std::sin(16 * kDegreesToRadians)}},
         {90, {0, 1, 0}, {-c8, 0, s8}},
         {180, {0, 0, 1}, {0, 0, 1}},
     };

@@ -11,10 +11,12 @@
 #include <string>
 
 #include "app/Settings.h"
+#include "glcaps/Multitexture.h"
 #include "gl/support/GlWindow.h"
 #include "input/Callbacks.h"
 #include "platform/Platform.h"
 #include "render/FrameLoop.h"
+#include "render/Overlays.h"
 #include "render/Views.h"
 
 namespace {
@@ -46,7 +48,11 @@ std::string windowName() {
 
 class Callbacks : public ::testing::Test {
 protected:
-    void SetUp() override { openGlWindow(64, 64); }
+    // Reshape re-creates the shadow textures, which selects texture units.
+    void SetUp() override {
+        openGlWindow(64, 64);
+        ASSERT_NE(chooseMultitexture(), nullptr);
+    }
     void TearDown() override {
         setClockSource(nullptr);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -3,6 +3,10 @@
 #include "app/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "gl/support/GlWindow.h"
+#include "render/Animation.h"
+#include "render/ShadowMaps.h"
+#include "render/Views.h"
+#include "scene/Vector3.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -25,9 +29,9 @@ void expectMaterial(GLenum face, GLenum name, const float (&expected)[4]) {
 
 // Column-major product of a rotation about x and one about y, both in degrees.
 void rotationXThenY(double ax, double ay, double out[16]) {
-    const double pi = std::acos(-1.0);
-    double cx = std::cos(ax * pi / 180), sx = std::sin(ax * pi / 180);
-    double cy = std::cos(ay * pi / 180), sy = std::sin(ay * pi / 180);
+    const double k = kDegreesToRadians;
+    double cx = std::cos(ax * k), sx = std::sin(ax * k);
+    double cy = std::cos(ay * k), sy = std::sin(ay * k);
     const double rx[16] = {1, 0, 0, 0, 0, cx, sx, 0, 0, -sx, cx, 0, 0, 0, 0, 1};
     const double ry[16] = {cy, 0, -sy, 0, 0, 1, 0, 0, sy, 0, cy, 0, 0, 0, 0, 1};
     for (int col = 0; col < 4; ++col)

@@ -10,7 +10,6 @@
 #include "app/Settings.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
-#include "input/Callbacks.h"
 #include "render/FrameLoop.h"
 #include "render/Overlays.h"
 
@@ -257,8 +256,10 @@ TEST_F(Overlays, ShadowOffsetKeepsTheWidthItWasCompiledAt) {
     showFps = 1;
     framesSinceFpsUpdate = 0;
     displayFrame();  // recorded at width 256
-    startScene(2 * kSize, kSize);
+    // Off while the window grows: the resize runs the timer and frames,
+    // which would record the list anew.
     showFps = 0;
+    startScene(2 * kSize, kSize);
     displayFrame();
     Pixels scene = displayFrame();
     showFps = 1;

@@ -17,10 +17,6 @@
 #include "gl/support/GlWindow.h"
 #include "image/Upload.h"
 
-#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
-#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
-#endif
-
 namespace {
 
 const char* const kAnisotropic = "GL_EXT_texture_filter_anisotropic";

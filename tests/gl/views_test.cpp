@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "app/GlState.h"
 #include "app/Settings.h"
 #include "gl/support/GlWindow.h"
 #include "input/Callbacks.h"
+#include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "render/Views.h"
 #include "scene/Lights.h"
@@ -78,7 +78,7 @@ TEST_F(Views, EyeDepthRangeFollowsTheDistanceWithTheNearPlaneClamped) {
         double zFar = p[14] / (p[10] + 1.0);
         EXPECT_NEAR(zNear, c.zNear, 1e-3 * c.zFar) << c.distance;
         EXPECT_NEAR(zFar, c.zFar, 1e-3 * c.zFar) << c.distance;
-        double focal = 1.0 / std::tan(fovY * 3.14159265358979323846 / 360.0);
+        double focal = 1.0 / std::tan(fovY * kDegreesToRadians / 2.0);
         EXPECT_NEAR(p[5], focal, 1e-4);
         EXPECT_NEAR(p[0], focal / 2.0, 1e-4);
         GLint mode;

@@ -6,7 +6,7 @@
 
 #include "app/Settings.h"
 #include "app/Stopwatch.h"
-#include "input/Callbacks.h"
+#include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "scene/SceneSetup.h"
 

@@ -10,6 +10,9 @@
 #include "app/Settings.h"
 #include "input/Callbacks.h"
 #include "platform/Platform.h"
+#include "render/FrameLoop.h"
+#include "render/Overlays.h"
+#include "render/Views.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "core/CommandLine.h"
 
+#include "app/Settings.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,8 +15,7 @@ struct Argv {
     std::vector<std::string> texts;
     std::vector<char*> pointers;
 
-    explicit Argv(std::vector<std::string> args) : texts(std::move(args))
-    {
+    explicit Argv(std::vector<std::string> args) : texts(std::move(args)) {
         for (std::string& t : texts) pointers.push_back(&t[0]);
         pointers.push_back(nullptr);
     }
@@ -22,43 +23,39 @@ struct Argv {
     char** argv() { return pointers.data(); }
 };
 
-std::vector<std::string> remaining(const CommandLine& line)
-{
+std::vector<std::string> remaining(const CommandLine& line) {
     std::vector<std::string> out;
     for (int i = 0; i < line.count; ++i) out.emplace_back(line.args[i].data, line.args[i].length);
     return out;
 }
 
-const char* const kDefaultTitle = "Tarnwick -- 'H' Toggle Help Information";
-
 // What the program's options yield, read in the program's order.
 struct Options {
-    int width = 480;
-    int height = 480;
+    int width = kDefaultWindowSize;
+    int height = kDefaultWindowSize;
     int nearest = 0;
     int linear = 0;
     int mipmapped = 0;
-    double mouseSpeed = 160.0;
+    double mouseSpeed = kDefaultMouseSpeed;
     int fps = 0;
     int single = 0;
     int vertexFresnel = 1;
-    double alphaBias = -0.5;
+    double alphaBias = kDefaultAlphaBias;
     std::string title = kDefaultTitle;
 };
 
-Options readOptions(CommandLine& line)
-{
+Options readOptions(CommandLine& line) {
     Options o;
-    o.width = line.takeInt("-width", 480, 2);
-    o.height = line.takeInt("-height", 480, 2);
+    o.width = line.takeInt("-width", kDefaultWindowSize, 2);
+    o.height = line.takeInt("-height", kDefaultWindowSize, 2);
     o.nearest = line.takeFlag("-N", 2);
     o.linear = line.takeFlag("-L", 2);
     o.mipmapped = line.takeFlag("-LL", 3);
-    o.mouseSpeed = line.takeReal("-mspeed", 160.0, 3);
+    o.mouseSpeed = line.takeReal("-mspeed", kDefaultMouseSpeed, 3);
     o.fps = line.takeFlag("-FPS", 2);
     o.single = line.takeFlag("-SINGLE", 2);
     o.vertexFresnel = line.takeInt("-vfresnel", 1, 4);
-    o.alphaBias = line.takeReal("-abias", -0.5, -1);
+    o.alphaBias = line.takeReal("-abias", kDefaultAlphaBias, -1);
     String title = line.takeString("-title", kDefaultTitle, 2);
     o.title.assign(title.data, title.length);
     return o;
@@ -72,8 +69,7 @@ struct Case {
 
 }  // namespace
 
-TEST(CommandLine, HoldsAllArgumentsInOrder)
-{
+TEST(CommandLine, HoldsAllArgumentsInOrder) {
     Argv a({"prog", "-x", "", "two words"});
     CommandLine line(a.argc(), a.argv());
     EXPECT_EQ(4, line.count);
@@ -81,20 +77,38 @@ TEST(CommandLine, HoldsAllArgumentsInOrder)
     EXPECT_EQ(std::string("-x"), a.argv()[1]);
 }
 
-TEST(CommandLine, ProgramOptionsInReadingOrder)
-{
+TEST(CommandLine, ProgramOptionsInReadingOrder) {
     const auto keep = [](Options&) {};
     const std::vector<Case> cases = {
         {{"prog"}, keep, {"prog"}},
         {{"prog", "-width", "640", "-width", "800"},
-         [](Options& o) { o.width = 640; }, {"prog", "-width", "800"}},
+         [](Options& o) { o.width = 640; },
+         {"prog", "-width", "800"}},
         {{"prog", "-height"}, keep, {"prog", "-height"}},
         {{"prog", "-w", "320", "-h", "200"},
-         [](Options& o) { o.width = 320; o.height = 200; }, {"prog"}},
+         [](Options& o) {
+             o.width = 320;
+             o.height = 200;
+         },
+         {"prog"}},
         {{"prog", "-wid", "1", "-heigh", "2"},
-         [](Options& o) { o.width = 1; o.height = 2; }, {"prog"}},
-        {{"prog", "-N", "-L"}, [](Options& o) { o.nearest = 1; o.linear = 1; }, {"prog"}},
-        {{"prog", "-N", "-LL"}, [](Options& o) { o.nearest = 1; o.mipmapped = 1; }, {"prog"}},
+         [](Options& o) {
+             o.width = 1;
+             o.height = 2;
+         },
+         {"prog"}},
+        {{"prog", "-N", "-L"},
+         [](Options& o) {
+             o.nearest = 1;
+             o.linear = 1;
+         },
+         {"prog"}},
+        {{"prog", "-N", "-LL"},
+         [](Options& o) {
+             o.nearest = 1;
+             o.mipmapped = 1;
+         },
+         {"prog"}},
         {{"prog", "-N", "-N", "-N"}, [](Options& o) { o.nearest = 3; }, {"prog"}},
         {{"prog", "-FPS", "-F"}, [](Options& o) { o.fps = 2; }, {"prog"}},
         {{"prog", "-F", "x", "-FP"}, [](Options& o) { o.fps = 2; }, {"prog", "x"}},
@@ -117,10 +131,12 @@ TEST(CommandLine, ProgramOptionsInReadingOrder)
         {{"prog", "-title"}, keep, {"prog", "-title"}},
         // Attached values, wrong case and over-long names are not options.
         {{"prog", "-width640", "-n", "-W", "9", "-LLL", "-FPSX"},
-         keep, {"prog", "-width640", "-n", "-W", "9", "-LLL", "-FPSX"}},
+         keep,
+         {"prog", "-width640", "-n", "-W", "9", "-LLL", "-FPSX"}},
         // Unrecognised arguments stay, in order, for GLUT.
         {{"prog", "-geometry", "100x100", "-w", "64", "-iconic"},
-         [](Options& o) { o.width = 64; }, {"prog", "-geometry", "100x100", "-iconic"}},
+         [](Options& o) { o.width = 64; },
+         {"prog", "-geometry", "100x100", "-iconic"}},
         // The scan includes the program name.
         {{"-S", "x"}, [](Options& o) { o.single = 1; }, {"x"}},
         {{"-w", "300"}, [](Options& o) { o.width = 300; }, {}},
@@ -150,8 +166,7 @@ TEST(CommandLine, ProgramOptionsInReadingOrder)
     }
 }
 
-TEST(CommandLine, ValueQueriesTakeTheFirstUsableOccurrence)
-{
+TEST(CommandLine, ValueQueriesTakeTheFirstUsableOccurrence) {
     Argv a({"prog", "-a", "-opt", "1", "-opt", "2", "-opt"});
     CommandLine line(a.argc(), a.argv());
     EXPECT_EQ(1, line.takeInt("-opt", 7, 2));
@@ -166,8 +181,7 @@ TEST(CommandLine, ValueQueriesTakeTheFirstUsableOccurrence)
     EXPECT_EQ((std::vector<std::string>{"prog", "-a"}), remaining(line));
 }
 
-TEST(CommandLine, StringValueIsACopy)
-{
+TEST(CommandLine, StringValueIsACopy) {
     Argv a({"prog", "-title", "Demo"});
     CommandLine line(a.argc(), a.argv());
     String title = line.takeString("-title", "x", 2);
@@ -176,8 +190,7 @@ TEST(CommandLine, StringValueIsACopy)
     EXPECT_EQ(std::string("Demo"), a.argv()[2]);
 }
 
-TEST(CommandLine, EmptyLineAnswersDefaults)
-{
+TEST(CommandLine, EmptyLineAnswersDefaults) {
     CommandLine line(0, nullptr);
     EXPECT_EQ(0, line.count);
     EXPECT_EQ(0, line.takeFlag("-N", 2));

@@ -11,6 +11,7 @@
 #include "app/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "input/Keyboard.h"
+#include "render/IndexInspector.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ std::map<std::string, double> settings() {
         {"viewLight", viewLight},       {"paused", paused},
         {"helpTarget", helpTarget},     {"shadowMapsDirty", shadowMapsDirty},
         {"showFps", showFps},           {"alphaBias", alphaBias},
-        {"anisotropyLevel", anisotropyLevel},
+        {"anisotropyLevel", anisotropyLevel}, {"showIndexMaps", showIndexMaps},
     };
 }
 
@@ -93,6 +94,7 @@ protected:
         helpTarget = 0.0f;
         shadowMapsDirty = 0;
         showFps = 0;
+        showIndexMaps = 0;
         alphaBias = -0.5f;
         shadowMappingSupported = glossMappingSupported = true;
         anisotropyFilterName = "GL_EXT_texture_filter_anisotropic";
@@ -183,6 +185,12 @@ TEST_F(Keyboard, EveryOtherRowChangesItsSettingWithItsMessage) {
         {'o', {}, {{"showFps", 1}}, "", {kTextList}},
         {'o', {{"showFps", 1}}, {{"showFps", 0}}, "", {}},
         {'O', {{"showFps", 5}}, {{"showFps", 0}}, "", {}},
+        {'M', {}, {{"showIndexMaps", 1}, {"shadowMapsDirty", 1}}, "Show Index Maps.", {kTitle}},
+        {'m', {}, {{"showIndexMaps", 1}, {"shadowMapsDirty", 1}}, "Show Index Maps.", {kTitle}},
+        {'m', {{"showIndexMaps", 1}}, {{"showIndexMaps", 0}, {"shadowMapsDirty", 1}},
+         "Hide Index Maps.", {kTitle}},
+        {'M', {{"showIndexMaps", 1}}, {{"showIndexMaps", 0}, {"shadowMapsDirty", 1}},
+         "Hide Index Maps.", {kTitle}},
         {'P', {}, {{"paused", 1}, {"shadowMapsDirty", 1}}, "Pause!!", {kTitle}},
         {'p', {}, {{"paused", 1}, {"shadowMapsDirty", 1}}, "Pause!!", {kTitle}},
         {'p', {{"paused", 1}}, {{"paused", 0}, {"shadowMapsDirty", 1}}, "", {}},
@@ -200,6 +208,7 @@ TEST_F(Keyboard, EveryOtherRowChangesItsSettingWithItsMessage) {
         else if (name == "showFps") showFps = int(value);
         else if (name == "objectCount") objectCount = int(value);
         else if (name == "shadowMapFilter") shadowMapFilter = int(value);
+        else if (name == "showIndexMaps") showIndexMaps = int(value);
         else FAIL() << "no setter for " << name;
     };
     for (const Case& c : cases) {
@@ -371,8 +380,9 @@ TEST_F(Keyboard, EachKeyHasOneRow) {
     for (int i = 0; i < keyTableSize; ++i)
         for (const char* key = keyTable[i].keys; *key; ++key) ++rows[*key];
     for (const auto& [key, count] : rows) EXPECT_EQ(count, 1) << key;
-    // Esc, space, the digits 0 to 8 and both cases of a, d, e, f, g, h, l, o, p, r, s, t, u, v.
-    EXPECT_EQ(rows.size(), 2u + 9u + 28u);
+    // Esc, space, the digits 0 to 8 and both cases of a, d, e, f, g, h, l, m, o, p, r, s,
+    // t, u, v.
+    EXPECT_EQ(rows.size(), 2u + 9u + 30u);
 }
 
 }  // namespace

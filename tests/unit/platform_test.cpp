@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <thread>
 
 #include "platform/Platform.h"
 
@@ -68,12 +72,39 @@ TEST(Platform, MessageBoxWithoutDisplayReturnsAtOnce) {
 
 DWORD fixedClock() { return 123456u; }
 
+// The real clock read straight from the system, truncated to 32 bits like timeGetTime.
+DWORD systemMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<DWORD>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                              static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+// Whether timeGetTime reads the system's monotonic clock now: its reading lies between two
+// system readings (unsigned differences, so a wrap of the 32-bit count does not matter).
+::testing::AssertionResult readsSystemClock() {
+    DWORD before = systemMilliseconds();
+    DWORD reading = timeGetTime();
+    DWORD after = systemMilliseconds();
+    if (static_cast<DWORD>(reading - before) <= static_cast<DWORD>(after - before))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "timeGetTime " << reading << " outside [" << before << ", " << after << "]";
+}
+
 TEST(Platform, ClockSeamReplacesAndRestores) {
+    ASSERT_TRUE(readsSystemClock());
     setClockSource(fixedClock);
     EXPECT_EQ(timeGetTime(), 123456u);
+    EXPECT_FALSE(readsSystemClock());
     setClockSource(nullptr);
-    DWORD a = timeGetTime(), b = timeGetTime();
-    EXPECT_LT(static_cast<DWORD>(b - a), 1000u);
+    EXPECT_TRUE(readsSystemClock());
+    // And it runs on with the system clock.
+    DWORD first = timeGetTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    DWORD second = timeGetTime();
+    EXPECT_GE(static_cast<DWORD>(second - first), 30u);
+    EXPECT_TRUE(readsSystemClock());
 }
 
 }  // namespace

@@ -72,6 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"P5 maxval 15 scales", std::string("P5 2 1 15\n\x0f\x01", 12), 2, 1,
                    {255, 255, 255, 17, 17, 17}},
         DecodeCase{"P6 maxval 1 scales", std::string("P6 1 1 1\n\x01\x00\x01", 12), 1, 1, {255, 0, 255}},
+        // Binary samples stay one byte whatever maxval says, so above 255 they scale down.
+        DecodeCase{"P6 maxval 1000 scales one-byte samples down",
+                   std::string("P6 2 1 1000\n\xff\xc8\x04\x02\x01\x00", 18), 2, 1,
+                   {65, 51, 1, 1, 0, 0}},
+        DecodeCase{"P5 maxval 65535 scales one-byte samples down",
+                   std::string("P5 3 1 65535\n\xff\x80\x00", 16), 3, 1,
+                   {1, 1, 1, 0, 0, 0, 0, 0, 0}},
         DecodeCase{"P2 maxval 1000 rounds", "P2 2 1 1000 500 1000", 2, 1, {128, 128, 128, 255, 255, 255}},
         DecodeCase{"truncated P3 leaves black", "P3 2 2 255\n1 2 3 4 5", 2, 2,
                    {1, 2, 3, 4, 5, 0, 0, 0, 0, 0, 0, 0}},

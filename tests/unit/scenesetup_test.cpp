@@ -119,8 +119,8 @@ TEST(SetUpScene, SeedIndependentFieldsAndRanges) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         seedRandom(seed);
         setUpScene();
-        EXPECT_EQ(lightCount, 2);
-        EXPECT_EQ(objectCount, 4);
+        EXPECT_EQ(lightCount, kDefaultLightCount);
+        EXPECT_EQ(objectCount, kDefaultObjectCount);
         EXPECT_FLOAT_EQ(lightSpread, 0.04f);
         EXPECT_FLOAT_EQ(lightSpreadTarget, 0.4f);
         EXPECT_FLOAT_EQ(groupVelocity.z, 1.0f);

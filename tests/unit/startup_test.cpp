@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "core/CommandLine.h"
+#include "render/IndexInspector.h"
 
 namespace {
 
@@ -32,16 +33,26 @@ TEST(StartupWarning, ShallowDisplayGetsTheFourthLine) {
     }
 }
 
+// The named start values are the documented ones; everything below uses the names.
+TEST(StartupOptions, DefaultsAreTheDocumentedValues) {
+    EXPECT_EQ(kDefaultWindowSize, 480);
+    EXPECT_EQ(kDefaultMouseSpeed, 160.0f);
+    EXPECT_EQ(kDefaultAlphaBias, -0.5f);
+    EXPECT_EQ(kDefaultLightCount, 2);
+    EXPECT_EQ(kDefaultObjectCount, 4);
+    EXPECT_STREQ(kDefaultTitle, "Tarnwick -- 'H' Toggle Help Information");
+}
+
 // Each case starts from the settings as the program loads them.
 void resetOptionSettings() {
-    windowWidth = 480;
-    windowHeight = 480;
+    windowWidth = kDefaultWindowSize;
+    windowHeight = kDefaultWindowSize;
     textureFilter = kUnsetFilter;
-    mouseSpeed = 160.0f;
+    mouseSpeed = kDefaultMouseSpeed;
     showFps = 0;
     bufferMode = GLUT_DOUBLE;
     vertexFresnel = 1;
-    alphaBias = -0.5f;
+    alphaBias = kDefaultAlphaBias;
 }
 
 struct Settings {
@@ -52,7 +63,9 @@ struct Settings {
 };
 
 TEST(StartupOptions, ReadIntoTheRenderSettings) {
-    const Settings defaults = {480, 480, GL_LINEAR_MIPMAP_LINEAR, 160.0f, 0, GLUT_DOUBLE, 1, -0.5f};
+    const int size = kDefaultWindowSize;
+    const float speed = kDefaultMouseSpeed, bias = kDefaultAlphaBias;
+    const Settings defaults = {size, size, GL_LINEAR_MIPMAP_LINEAR, speed, 0, GLUT_DOUBLE, 1, bias};
     struct Case {
         std::vector<std::string> args;
         Settings expected;
@@ -60,18 +73,23 @@ TEST(StartupOptions, ReadIntoTheRenderSettings) {
     };
     const Case cases[] = {
         {{}, defaults, 1},
-        {{"-N"}, {480, 480, GL_NEAREST, 160.0f, 0, GLUT_DOUBLE, 1, -0.5f}, 1},
-        {{"-L", "-N"}, {480, 480, GL_LINEAR, 160.0f, 0, GLUT_DOUBLE, 1, -0.5f}, 1},
+        {{"-N"}, {size, size, GL_NEAREST, speed, 0, GLUT_DOUBLE, 1, bias}, 1},
+        {{"-L", "-N"}, {size, size, GL_LINEAR, speed, 0, GLUT_DOUBLE, 1, bias}, 1},
         {{"-LL", "-N", "-L"}, defaults, 1},
         {{"-w", "320", "-h", "200", "-FPS", "-F", "-S"},
-         {320, 200, GL_LINEAR_MIPMAP_LINEAR, 160.0f, 2, GLUT_SINGLE, 1, -0.5f}, 1},
+         {320, 200, GL_LINEAR_MIPMAP_LINEAR, speed, 2, GLUT_SINGLE, 1, bias}, 1},
         // Stored as single precision.
         {{"-ms", "0.1", "-", "0.3", "-vfr", "0"},
-         {480, 480, GL_LINEAR_MIPMAP_LINEAR, 0.1f, 0, GLUT_DOUBLE, 0, 0.3f}, 1},
+         {size, size, GL_LINEAR_MIPMAP_LINEAR, 0.1f, 0, GLUT_DOUBLE, 0, 0.3f}, 1},
         // The width swallows -N before the filter is read.
-        {{"-width", "-N"}, {0, 480, GL_LINEAR_MIPMAP_LINEAR, 160.0f, 0, GLUT_DOUBLE, 1, -0.5f}, 1},
+        {{"-width", "-N"}, {0, size, GL_LINEAR_MIPMAP_LINEAR, speed, 0, GLUT_DOUBLE, 1, bias}, 1},
         // The title is not read here, unknown arguments stay.
         {{"-t", "x", "-geometry", "9x9"}, defaults, 5},
+        // Numbers a float cannot hold, or no number at all, give the defaults.
+        {{"-ms", "1e39", "-abias", "-inf"}, defaults, 1},
+        {{"-ms", "nan", "-abias", "nan"}, defaults, 1},
+        {{"-ms", "-1e38", "-abias", "1e30"},
+         {size, size, GL_LINEAR_MIPMAP_LINEAR, -1e38f, 0, GLUT_DOUBLE, 1, 1e30f}, 1},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -93,6 +111,42 @@ TEST(StartupOptions, ReadIntoTheRenderSettings) {
         EXPECT_EQ(c.expected.buffer, bufferMode);
         EXPECT_EQ(c.expected.fresnel, vertexFresnel);
         EXPECT_EQ(c.expected.bias, alphaBias);
+        EXPECT_EQ(c.left, commandLine.count);
+    }
+}
+
+// The options beyond the original set are read after it and keep clear of
+// its abbreviations: -m stays nobody's, -ma is the inspector, -vs the sync.
+TEST(StartupOptions, AdditionsKeepClearOfTheOriginalOnes) {
+    struct Case {
+        std::vector<std::string> args;
+        int swap, maps, left;
+        float mouse;
+    };
+    const Case cases[] = {
+        {{}, kDriverSwapInterval, 0, 1, kDefaultMouseSpeed},
+        {{"-vsync", "0", "-maps"}, 0, 1, 1, kDefaultMouseSpeed},
+        {{"-vs", "1", "-ma"}, 1, 1, 1, kDefaultMouseSpeed},
+        {{"-m", "-ms", "9"}, kDriverSwapInterval, 0, 2, 9.0f},
+        {{"-v", "1"}, kDriverSwapInterval, 0, 3, kDefaultMouseSpeed},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) joined += "[" + a + "]";
+        SCOPED_TRACE(joined);
+        std::vector<std::string> texts = {"tarnwick"};
+        texts.insert(texts.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& t : texts) argv.push_back(&t[0]);
+        argv.push_back(nullptr);
+        CommandLine commandLine(static_cast<int>(texts.size()), argv.data());
+        resetOptionSettings();
+        swapInterval = kDriverSwapInterval;
+        showIndexMaps = 0;
+        readOptions(commandLine);
+        EXPECT_EQ(c.swap, swapInterval);
+        EXPECT_EQ(c.maps, showIndexMaps);
+        EXPECT_EQ(c.mouse, mouseSpeed);
         EXPECT_EQ(c.left, commandLine.count);
     }
 }

@@ -12,21 +12,16 @@
 
 namespace {
 
-std::string text(const String& s)
-{
-    return std::string(s.data, s.length);
-}
+std::string text(const String& s) { return std::string(s.data, s.length); }
 
 // A String of n bytes 'a', 'b', ... cycling, so cuts at the wrong place show.
-String pattern(int n)
-{
+String pattern(int n) {
     std::string t;
     for (int i = 0; i < n; ++i) t += static_cast<char>('a' + i % 26);
     return String(t.c_str());
 }
 
-void expectTerminated(const String& s)
-{
+void expectTerminated(const String& s) {
     ASSERT_GE(s.capacity, s.length + 1);
     EXPECT_EQ(0, s.data[s.length]);
     EXPECT_EQ(static_cast<size_t>(s.length), std::strlen(s.data));
@@ -34,12 +29,14 @@ void expectTerminated(const String& s)
 
 }  // namespace
 
-TEST(StringCapacity, ConstructionFromTextUsesGrowthCapacity)
-{
-    struct Case { int length; int capacity; };
+TEST(StringCapacity, ConstructionFromTextUsesGrowthCapacity) {
+    struct Case {
+        int length;
+        int capacity;
+    };
     const Case cases[] = {
-        {0, 1}, {1, 64}, {31, 64}, {63, 64}, {64, 130}, {100, 202},
-        {2047, 4096}, {2048, 6145}, {5000, 9097},
+        {0, 1},     {1, 64},      {31, 64},     {63, 64},     {64, 130},
+        {100, 202}, {2047, 4096}, {2048, 6145}, {5000, 9097},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
@@ -52,24 +49,24 @@ TEST(StringCapacity, ConstructionFromTextUsesGrowthCapacity)
     }
 }
 
-TEST(StringCapacity, DefaultIsOneByteBuffer)
-{
+TEST(StringCapacity, DefaultIsOneByteBuffer) {
     String s;
     EXPECT_EQ(0, s.length);
     EXPECT_EQ(1, s.capacity);
     EXPECT_EQ(0, s.data[0]);
 }
 
-TEST(StringCapacity, FixedLengthConstructorCutsOrPadsWithBlanks)
-{
-    struct Case { const char* source; int n; const char* expected; int capacity; };
+TEST(StringCapacity, FixedLengthConstructorCutsOrPadsWithBlanks) {
+    struct Case {
+        const char* source;
+        int n;
+        const char* expected;
+        int capacity;
+    };
     const Case cases[] = {
-        {"", 0, "", 64},
-        {"abc", 0, "", 64},
-        {"abc", 5, "abc  ", 64},
-        {"4.5 Mesa", 3, "4.5", 64},
-        {"", 4, "    ", 64},
-        {"xy", 100, nullptr, 202},
+        {"", 0, "", 64},         {"abc", 0, "", 64},
+        {"abc", 5, "abc  ", 64}, {"4.5 Mesa", 3, "4.5", 64},
+        {"", 4, "    ", 64},     {"xy", 100, nullptr, 202},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.source) + "/" + std::to_string(c.n));
@@ -82,20 +79,19 @@ TEST(StringCapacity, FixedLengthConstructorCutsOrPadsWithBlanks)
     }
 }
 
-TEST(StringCapacity, SetLengthFollowsGrowAndShrinkRule)
-{
-    struct Case { int from; int to; int capacity; };
+TEST(StringCapacity, SetLengthFollowsGrowAndShrinkRule) {
+    struct Case {
+        int from;
+        int to;
+        int capacity;
+    };
     const Case cases[] = {
-        {100, 10, 64},     // 2*11 below 64
-        {100, 80, 162},    // 162 < 202: shrink to 2*(n+1)
-        {100, 50, 102},
-        {200, 40, 82},     // shrinking to 31..63 gives 2*(n+1), not 64
-        {200, 20, 64},
-        {100, 60, 122},
-        {3000, 2100, 6197},  // shrink above 4096 gives n + 4097
-        {5000, 4000, 8097},
-        {3, 70, 142},      // growing past the buffer
-        {3, 63, 64},       // still fits
+        {100, 10, 64},                      // 2*11 below 64
+        {100, 80, 162},                     // 162 < 202: shrink to 2*(n+1)
+        {100, 50, 102},     {200, 40, 82},  // shrinking to 31..63 gives 2*(n+1), not 64
+        {200, 20, 64},      {100, 60, 122}, {3000, 2100, 6197},  // shrink above 4096 gives n + 4097
+        {5000, 4000, 8097}, {3, 70, 142},                        // growing past the buffer
+        {3, 63, 64},                                             // still fits
         {64, 1, 64},
     };
     for (const Case& c : cases) {
@@ -112,11 +108,11 @@ TEST(StringCapacity, SetLengthFollowsGrowAndShrinkRule)
     }
 }
 
-TEST(StringCapacity, FixedLengthConstructorReadsNoFurtherThanN)
-{
+TEST(StringCapacity, FixedLengthConstructorReadsNoFurtherThanN) {
     // Three bytes without a terminator, right before an unreadable page.
     long page = sysconf(_SC_PAGESIZE);
-    void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* pages =
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(MAP_FAILED, pages);
     char* guard = static_cast<char*>(pages) + page;
     ASSERT_EQ(0, mprotect(guard, page, PROT_NONE));
@@ -127,8 +123,7 @@ TEST(StringCapacity, FixedLengthConstructorReadsNoFurtherThanN)
     munmap(pages, 2 * page);
 }
 
-TEST(StringCapacity, NegativeLengthsGiveTheEmptyText)
-{
+TEST(StringCapacity, NegativeLengthsGiveTheEmptyText) {
     String cut = pattern(100);
     cut.setLength(-5);
     EXPECT_EQ(0, cut.length);
@@ -141,8 +136,7 @@ TEST(StringCapacity, NegativeLengthsGiveTheEmptyText)
     expectTerminated(fixed);
 }
 
-TEST(StringCapacity, NullTextsActAsEmpty)
-{
+TEST(StringCapacity, NullTextsActAsEmpty) {
     const char* none = nullptr;
     String made(none);
     EXPECT_EQ(0, made.length);
@@ -163,8 +157,7 @@ TEST(StringCapacity, NullTextsActAsEmpty)
     EXPECT_EQ("   ", text(String(none, 3)));
 }
 
-TEST(StringCapacity, AppendingGrowsAndTruncatingKeepsAHalfFullBuffer)
-{
+TEST(StringCapacity, AppendingGrowsAndTruncatingKeepsAHalfFullBuffer) {
     String s = pattern(63);
     ASSERT_EQ(64, s.capacity);
     s += 'x';
@@ -182,8 +175,7 @@ TEST(StringCapacity, AppendingGrowsAndTruncatingKeepsAHalfFullBuffer)
     expectTerminated(grown);
 }
 
-TEST(StringCapacity, UnchangedLengthKeepsTheBuffer)
-{
+TEST(StringCapacity, UnchangedLengthKeepsTheBuffer) {
     String big = pattern(100);
     const char* buffer = big.data;
 
@@ -202,15 +194,15 @@ TEST(StringCapacity, UnchangedLengthKeepsTheBuffer)
     EXPECT_EQ(text(pattern(100)), text(big));
 }
 
-TEST(StringCapacity, AssignmentRefitsOnlyWhenLengthChanges)
-{
-    struct Case { int before; const char* assigned; int capacity; };
+TEST(StringCapacity, AssignmentRefitsOnlyWhenLengthChanges) {
+    struct Case {
+        int before;
+        const char* assigned;
+        int capacity;
+    };
     const Case cases[] = {
-        {0, "abc", 64},
-        {100, "ab", 64},   // shrink from 202
-        {100, "", 64},
-        {3, "", 64},
-        {0, "", 1},
+        {0, "abc", 64}, {100, "ab", 64},  // shrink from 202
+        {100, "", 64},  {3, "", 64},     {0, "", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.before) + " <- " + c.assigned);
@@ -229,8 +221,7 @@ TEST(StringCapacity, AssignmentRefitsOnlyWhenLengthChanges)
     }
 }
 
-TEST(StringCapacity, CopyKeepsCapacityAndOwnsItsBytes)
-{
+TEST(StringCapacity, CopyKeepsCapacityAndOwnsItsBytes) {
     // 50 bytes in a 102-byte buffer: a fresh String of 50 bytes would get 64.
     String s = pattern(100);
     s.setLength(50);
@@ -243,8 +234,7 @@ TEST(StringCapacity, CopyKeepsCapacityAndOwnsItsBytes)
     EXPECT_EQ(text(pattern(50)), text(s));
 }
 
-TEST(StringAssign, ByteSelfAndAliasedSources)
-{
+TEST(StringAssign, ByteSelfAndAliasedSources) {
     String s("hello");
     s = 'Z';
     EXPECT_EQ("Z", text(s));
@@ -268,8 +258,7 @@ TEST(StringAssign, ByteSelfAndAliasedSources)
     EXPECT_EQ(text(pattern(63)) + text(pattern(63)).substr(60), text(appendSelf));
 }
 
-TEST(StringAppend, InPlaceForms)
-{
+TEST(StringAppend, InPlaceForms) {
     String s("ab");
     s += String("cd");
     s += "ef";
@@ -282,18 +271,16 @@ TEST(StringAppend, InPlaceForms)
     expectTerminated(s);
 }
 
-TEST(StringConcat, NewStringWithGrowthCapacityOperandsUnchanged)
-{
+TEST(StringConcat, NewStringWithGrowthCapacityOperandsUnchanged) {
     String a = pattern(63);
     String b("xyz");
-    struct Case { String result; std::string expected; };
+    struct Case {
+        String result;
+        std::string expected;
+    };
     const Case cases[] = {
-        {a + b, text(a) + "xyz"},
-        {a + "!", text(a) + "!"},
-        {a + '?', text(a) + "?"},
-        {"pre" + b, "prexyz"},
-        {String() + String(), ""},
-        {String("x") + "", "x"},
+        {a + b, text(a) + "xyz"}, {a + "!", text(a) + "!"},  {a + '?', text(a) + "?"},
+        {"pre" + b, "prexyz"},    {String() + String(), ""}, {String("x") + "", "x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -306,18 +293,23 @@ TEST(StringConcat, NewStringWithGrowthCapacityOperandsUnchanged)
     EXPECT_EQ("xyz", text(b));
 }
 
-TEST(StringChars, CharAtIsOneBasedAndZeroOutside)
-{
+TEST(StringChars, CharAtIsOneBasedAndZeroOutside) {
     String s("abc");
-    struct Case { int position; char expected; };
+    struct Case {
+        int position;
+        char expected;
+    };
     const Case cases[] = {{-1, 0}, {0, 0}, {1, 'a'}, {2, 'b'}, {3, 'c'}, {4, 0}, {INT_MAX, 0}};
     for (const Case& c : cases) EXPECT_EQ(c.expected, s.charAt(c.position)) << c.position;
     EXPECT_EQ(0, String().charAt(1));
 }
 
-TEST(StringChars, CaseConversionTouchesOnlyAsciiLetters)
-{
-    struct Case { const char* source; const char* upper; const char* lower; };
+TEST(StringChars, CaseConversionTouchesOnlyAsciiLetters) {
+    struct Case {
+        const char* source;
+        const char* upper;
+        const char* lower;
+    };
     const Case cases[] = {
         {"Mixed Case 42", "MIXED CASE 42", "mixed case 42"},
         {"@[`{azAZ", "@[`{AZAZ", "@[`{azaz"},
@@ -333,19 +325,18 @@ TEST(StringChars, CaseConversionTouchesOnlyAsciiLetters)
     }
 }
 
-TEST(StringParts, MidClampsInPlace)
-{
-    struct Case { const char* source; int start; int count; const char* expected; int capacity; };
+TEST(StringParts, MidClampsInPlace) {
+    struct Case {
+        const char* source;
+        int start;
+        int count;
+        const char* expected;
+        int capacity;
+    };
     const Case cases[] = {
-        {"abcd", 0, 2, "ab", 64},
-        {"abcd", -7, 3, "abc", 64},
-        {"abcd", 2, 2, "bc", 64},
-        {"abcd", 2, 100, "bcd", 64},
-        {"abcd", 3, INT_MAX, "cd", 64},
-        {"abcd", 1, 4, "abcd", 64},
-        {"abcd", 4, 1, "d", 64},
-        {"abcd", 5, 1, "", 1},
-        {"abcd", 2, -1, "", 1},
+        {"abcd", 0, 2, "ab", 64},    {"abcd", -7, 3, "abc", 64},     {"abcd", 2, 2, "bc", 64},
+        {"abcd", 2, 100, "bcd", 64}, {"abcd", 3, INT_MAX, "cd", 64}, {"abcd", 1, 4, "abcd", 64},
+        {"abcd", 4, 1, "d", 64},     {"abcd", 5, 1, "", 1},          {"abcd", 2, -1, "", 1},
         {"", 1, 1, "", 1},
     };
     for (const Case& c : cases) {
@@ -360,17 +351,20 @@ TEST(StringParts, MidClampsInPlace)
     }
 }
 
-TEST(StringParts, MidShrinksALongText)
-{
+TEST(StringParts, MidShrinksALongText) {
     String s = pattern(300);
     s.mid(11, 5);
     EXPECT_EQ("klmno", text(s));
     EXPECT_EQ(64, s.capacity);
 }
 
-TEST(StringParts, LeftAndRightCopy)
-{
-    struct Case { const char* source; int n; const char* left; const char* right; };
+TEST(StringParts, LeftAndRightCopy) {
+    struct Case {
+        const char* source;
+        int n;
+        const char* left;
+        const char* right;
+    };
     const Case cases[] = {
         {"GL_RGB", 3, "GL_", "RGB"},
         {"floor.ppm", 2, "fl", "pm"},
@@ -389,9 +383,13 @@ TEST(StringParts, LeftAndRightCopy)
     }
 }
 
-TEST(StringSearch, FindGivesOneBasedPosition)
-{
-    struct Case { const char* haystack; const char* needle; int from; int expected; };
+TEST(StringSearch, FindGivesOneBasedPosition) {
+    struct Case {
+        const char* haystack;
+        const char* needle;
+        int from;
+        int expected;
+    };
     const Case cases[] = {
         {"abcb", "b", 0, 2},
         {"abcb", "b", 2, 4},
@@ -415,17 +413,19 @@ TEST(StringSearch, FindGivesOneBasedPosition)
     }
 }
 
-TEST(StringSearch, FindStopsAtLengthNotAtBuffer)
-{
+TEST(StringSearch, FindStopsAtLengthNotAtBuffer) {
     String s("abcdef");
     s.setLength(3);  // "def" may still sit in the buffer
     EXPECT_EQ(0, s.find("d"));
     EXPECT_EQ(0, s.count("de"));
 }
 
-TEST(StringSearch, CountIncludesOverlaps)
-{
-    struct Case { const char* haystack; const char* needle; int expected; };
+TEST(StringSearch, CountIncludesOverlaps) {
+    struct Case {
+        const char* haystack;
+        const char* needle;
+        int expected;
+    };
     const Case cases[] = {
         {"aaaa", "aa", 3},
         {"aaa", "aa", 2},
@@ -445,16 +445,20 @@ TEST(StringSearch, CountIncludesOverlaps)
     }
 }
 
-TEST(StringSearch, ReplaceAll)
-{
-    struct Case { const char* source; const char* from; const char* to; const char* expected; };
+TEST(StringSearch, ReplaceAll) {
+    struct Case {
+        const char* source;
+        const char* from;
+        const char* to;
+        const char* expected;
+    };
     const Case cases[] = {
         {"GL_LUMINANCE_A", "_A", "_ALPHA", "GL_LUMINANCE_ALPHA"},
         {"axbxc", "x", "", "abc"},
         {"xxx", "x", "yy", "yyyyyy"},
         {"x", "x", "", ""},
         {"abcabc", "abc", "Z", "ZZ"},
-        {"a_A_A", "_A", "_AB", "a_AB_A"},   // replacement holding `from`: first one only
+        {"a_A_A", "_A", "_AB", "a_AB_A"},  // replacement holding `from`: first one only
         {"abc", "", "z", "abc"},
         {"abc", "q", "z", "abc"},
         {"GL_RGB8", "GL_", "", "RGB8"},
@@ -469,8 +473,7 @@ TEST(StringSearch, ReplaceAll)
     }
 }
 
-TEST(StringSearch, ReplaceAllWithItselfAsArgumentChangesNothing)
-{
+TEST(StringSearch, ReplaceAllWithItselfAsArgumentChangesNothing) {
     String s("abab");
     String other("ab");
     s.replaceAll(s, other);
@@ -479,11 +482,14 @@ TEST(StringSearch, ReplaceAllWithItselfAsArgumentChangesNothing)
     EXPECT_EQ("abab", text(s));
 }
 
-TEST(StringCompare, EqualityAndEqualsChar)
-{
-    struct Case { const char* a; const char* b; bool equal; };
+TEST(StringCompare, EqualityAndEqualsChar) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
     const Case cases[] = {
-        {"", "", true}, {"abc", "abc", true}, {"abc", "abd", false},
+        {"", "", true},       {"abc", "abc", true}, {"abc", "abd", false},
         {"abc", "ab", false}, {"ab", "abc", false}, {"A", "a", false},
     };
     for (const Case& c : cases) {
@@ -499,25 +505,19 @@ TEST(StringCompare, EqualityAndEqualsChar)
     EXPECT_FALSE(String().equalsChar(0));
 }
 
-TEST(StringCompare, Abbreviates)
-{
-    struct Case { const char* text; const char* word; int minLength; int expected; };
+TEST(StringCompare, Abbreviates) {
+    struct Case {
+        const char* text;
+        const char* word;
+        int minLength;
+        int expected;
+    };
     const Case cases[] = {
-        {"-w", "-width", 2, 1},
-        {"-wid", "-width", 2, 1},
-        {"-width", "-width", 2, 1},
-        {"-", "-width", 2, 0},
-        {"-widths", "-width", 2, 0},
-        {"-width640", "-width", 2, 0},
-        {"-W", "-width", 2, 0},
-        {"-x", "-width", 2, 0},
-        {"-", "-abias", -1, 1},
-        {"-", "-abias", 0, 1},
-        {"", "-abias", -1, 0},
-        {"-L", "-LL", 3, 0},
-        {"-LL", "-L", 2, 0},
-        {"-vf", "-vfresnel", 4, 0},
-        {"-vfr", "-vfresnel", 4, 1},
+        {"-w", "-width", 2, 1}, {"-wid", "-width", 2, 1},    {"-width", "-width", 2, 1},
+        {"-", "-width", 2, 0},  {"-widths", "-width", 2, 0}, {"-width640", "-width", 2, 0},
+        {"-W", "-width", 2, 0}, {"-x", "-width", 2, 0},      {"-", "-abias", -1, 1},
+        {"-", "-abias", 0, 1},  {"", "-abias", -1, 0},       {"-L", "-LL", 3, 0},
+        {"-LL", "-L", 2, 0},    {"-vf", "-vfresnel", 4, 0},  {"-vfr", "-vfresnel", 4, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " ~ " + c.word + " min " + std::to_string(c.minLength));
@@ -525,9 +525,9 @@ TEST(StringCompare, Abbreviates)
     }
 }
 
-TEST(StringConvert, IntToStringMatchesDecimalText)
-{
-    const int values[] = {0, 7, -1, 10, -105, 100, 999, 1000000000, 1000000001, 2000000000,
+TEST(StringConvert, IntToStringMatchesDecimalText) {
+    const int values[] = {0,       7,       -1,          10,          -105,
+                          100,     999,     1000000000,  1000000001,  2000000000,
                           INT_MAX, INT_MIN, INT_MIN + 1, -1000000000, 123456789};
     for (int v : values) {
         SCOPED_TRACE(v);
@@ -537,8 +537,7 @@ TEST(StringConvert, IntToStringMatchesDecimalText)
     }
 }
 
-TEST(StringConvert, FormatString)
-{
+TEST(StringConvert, FormatString) {
     String out("old contents that are longer");
     String& result = formatString(out, "%d:%s:%.2f:%c", -12, "ab", 0.5, 'z');
     EXPECT_EQ(&out, &result);
@@ -549,8 +548,7 @@ TEST(StringConvert, FormatString)
     EXPECT_EQ("", text(out));
 }
 
-TEST(StringConvert, FormatStringCutsAtScratchBuffer)
-{
+TEST(StringConvert, FormatStringCutsAtScratchBuffer) {
     std::string longText(20000, 'k');
     longText[16382] = 'E';
     String out;
@@ -561,8 +559,7 @@ TEST(StringConvert, FormatStringCutsAtScratchBuffer)
     expectTerminated(out);
 }
 
-TEST(StringConvert, StreamOutputWritesTheText)
-{
+TEST(StringConvert, StreamOutputWritesTheText) {
     std::ostringstream stream;
     stream << String("first") << '|' << String() << '|' << intToString(-3);
     EXPECT_EQ("first||-3", stream.str());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "scene/Vector3.h"
 
 namespace {
@@ -104,6 +106,12 @@ struct PowerCase {
     int n;
     double result;
 };
+
+// Tests compute their expected angles with the same constant, so it is pinned here.
+TEST(DegreesToRadians, HalfATurnIsPi) {
+    EXPECT_DOUBLE_EQ(180.0 * kDegreesToRadians, std::acos(-1.0));
+    EXPECT_DOUBLE_EQ(std::sin(90.0 * kDegreesToRadians), 1.0);
+}
 
 TEST(IntegerPower, Table) {
     const PowerCase cases[] = {

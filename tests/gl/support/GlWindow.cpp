@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gl/support/DriverPin.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -34,6 +35,7 @@ void openGlWindow(int width, int height) {
         glutInitWindowSize(width, height);
         window = glutCreateWindow("gltest");
         glutDisplayFunc(display);
+        pinGlDriver();
     } else {
         glutReshapeWindow(width, height);
     }

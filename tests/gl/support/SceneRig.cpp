@@ -1,22 +1,26 @@
 #include "gl/support/SceneRig.h"
+#include "gl/support/DriverPin.h"
 
 #include <GL/glu.h>
 #include <GL/freeglut.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "app/GlState.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "core/CommandLine.h"
 #include "glcaps/Capabilities.h"
 #include "input/Callbacks.h"
 #include "platform/Platform.h"
+#include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "render/Reflection.h"
+#include "render/ScenePasses.h"
+#include "render/Views.h"
 #include "render/ShadowMaps.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
@@ -24,6 +28,7 @@
 namespace {
 
 bool started = false;
+float startRotation[16];  // viewRotation as start-up left it
 
 int failBox(const char* text, const char* caption, UINT) {
     std::fprintf(stderr, "unexpected message box \"%s\": %s\n", caption, text);
@@ -31,6 +36,9 @@ int failBox(const char* text, const char* caption, UINT) {
 }
 
 void restoreSettings() {
+    // Whatever GL lights a test left on go off before the count changes.
+    lightCount = 4;
+    beginLightPass(-1);
     lightCount = 2;
     objectCount = 4;
     spotLight = 1;
@@ -65,9 +73,16 @@ void startScene(int width, int height, unsigned seed) {
         static char* argv[] = {name, nullptr};
         static CommandLine commandLine(1, argv);
         if (initialize(commandLine, argv) != 0) std::exit(2);
+        pinGlDriver();
         started = true;
+        std::copy(viewRotation, viewRotation + 16, startRotation);
     }
+    std::copy(startRotation, startRotation + 16, viewRotation);
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     restoreSettings();
+    // A test may have left the maps deleted; GLUT's own display callback can
+    // run during the resize below and must find them.
+    createShadowTextures();
     seedRandom(seed);
     setUpScene();
     lightSpread = lightSpreadTarget;
@@ -80,10 +95,16 @@ void startScene(int width, int height, unsigned seed) {
     objectCount = 4;
     paused = 1;
     glutReshapeWindow(width, height);
+    // The window system takes its time on a loaded machine; drawing before
+    // it has the new size would read back a buffer of the old one.
+    for (int tries = 0; tries < 400; ++tries) {
+        glutMainLoopEvent();
+        if (glutGet(GLUT_WINDOW_WIDTH) == width && glutGet(GLUT_WINDOW_HEIGHT) == height) break;
+        usleep(5000);
+    }
+    for (int i = 0; i < 3; ++i) glutMainLoopEvent();
     reshape(width, height);
     configureLights();
-    // Let the window system settle on the new size before anything is read.
-    for (int i = 0; i < 3; ++i) glutMainLoopEvent();
     shadowMapsDirty = 1;
 }
 
@@ -94,6 +115,46 @@ void drawSceneFrame() {
     }
     renderEyeView();
     glFinish();
+}
+
+void setLightCount(int count) {
+    beginLightPass(-1);
+    lightCount = count;
+    configureLights();
+}
+
+void drawFromLight(int light) {
+    glViewport(0, 0, shadowWidth, shadowHeight);
+    setLightProjection(light);
+    // As the eye view does with the reflection off: an opaque floor.
+    int reflection = reflectionOn;
+    reflectionOn = 0;
+    floorViewCosine = 0.0f;
+    renderReflectionAndScene();
+    reflectionOn = reflection;
+    glFinish();
+}
+
+Pixels readTexture(unsigned texture) {
+    Pixels pixels;
+    GLint width = 0, height = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    pixels.width = width;
+    pixels.height = height;
+    pixels.rgba.resize(size_t(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
+    return pixels;
+}
+
+std::vector<float> readDepth(int x, int y, int width, int height) {
+    std::vector<float> depth(size_t(width) * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(bufferMode == GLUT_DOUBLE ? GL_BACK : GL_FRONT);
+    glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    return depth;
 }
 
 Pixels readPixels(int x, int y, int width, int height) {

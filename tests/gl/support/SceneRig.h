@@ -16,6 +16,13 @@
 void startScene(int width = 256, int height = 256, unsigned seed = 1);
 // One frame without the swap: the shadow maps while dirty, then the eye view.
 void drawSceneFrame();
+// The number of lights as the digit keys change it: the old lights off first,
+// then the GL lights configured for the new count.
+void setLightCount(int count);
+// The scene passes without the reflection, drawn through light's shadow
+// camera into the shadow map's rectangle, so pixel (x, y) is texel (x, y) of
+// that light's map; the other settings (viewLight, shadowsOn) are the caller's.
+void drawFromLight(int light);
 
 // A window region read back as RGBA bytes, origin at the bottom left.
 struct Pixels {
@@ -29,6 +36,10 @@ struct Pixels {
     }
 };
 Pixels readPixels(int x, int y, int width, int height);
+// Level 0 of a texture as RGBA bytes, origin at texel (0, 0).
+Pixels readTexture(unsigned texture);
+// Window depth values of a region, bottom row first.
+std::vector<float> readDepth(int x, int y, int width, int height);
 // The whole window.
 Pixels readWindow();
 

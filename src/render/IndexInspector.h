@@ -1,0 +1,22 @@
+// The index-map inspector: thumbnails along the bottom of the window of
+// what each active light's shadow map holds, every texel coloured by the
+// caster index stored there, with a legend. Costs nothing while hidden.
+#pragma once
+
+extern int showIndexMaps;  // the inspector is drawn; option -maps and key M
+
+constexpr int kInspectorMaxThumb = 128;  // widest thumbnail, pixels
+constexpr int kInspectorMargin = 4;      // gap around and between thumbnails, pixels
+
+// Colour of a caster index as the inspector shows it (RGB bytes); black for
+// "no caster", white for an index no caster uses.
+void indexColourOf(int index, bool caster, unsigned char rgb[3]);
+// Reads what light's index pass left in the frame buffer (index in alpha,
+// depth for where a caster was drawn) into its thumbnail. Called by the
+// shadow-map pass right after that light's map, only while shown.
+void captureIndexMap(int light);
+// The thumbnails, their light numbers and the legend, or "Shadow Mapping
+// Off"; needs no state from the scene passes and writes no alpha.
+void drawIndexInspector();
+// Where thumbnail light is drawn (window pixels, origin bottom left).
+void thumbnailRect(int light, int& x, int& y, int& width, int& height);

@@ -1,0 +1,112 @@
+// A light adds colour only where its projected texture is not black: inside
+// its frustum (spot) or box (parallel), since the clamped texture is black
+// beyond its edge and the light pass has no ambient term. The floor's corners
+// and a sphere around the objects bound that region in depth.
+#include "render/LightReach.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Settings.h"
+#include "render/ShadowMaps.h"
+#include "scene/DisplayLists.h"
+#include "scene/Lights.h"
+#include "scene/SceneSetup.h"
+
+int lightPassScissorOn = 1;
+
+namespace {
+
+// m (column-major) times (x, y, z, 1).
+void transform(const float m[16], const float in[3], float out[4]) {
+    for (int row = 0; row < 4; ++row)
+        out[row] = m[row] * in[0] + m[4 + row] * in[1] + m[8 + row] * in[2] + m[12 + row];
+}
+
+void multiply(const float a[16], const float b[16], float out[16]) {
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * b[column * 4 + k];
+            out[column * 4 + row] = sum;
+        }
+}
+
+// The scene's own axes (floor at z = -2) turned into world space.
+Vector3 sceneToWorld(const Vector3& p) { return Vector3(p.x, -p.z, p.y); }
+
+}  // namespace
+
+bool lightScreenBounds(int light, int box[4]) {
+    const float* frame = lights[light].frame;
+    // Light-space depth of a world point: the transposed rotation applied
+    // to the point less the light's position.
+    auto lightZ = [frame](float x, float y, float z) {
+        return frame[8] * (x - frame[12]) + frame[9] * (y - frame[13]) +
+               frame[10] * (z - frame[14]);
+    };
+    float centreZ = lightZ(0.0f, 0.0f, 0.0f);
+    float nearZ = centreZ + kObjectsRadius;
+    float farZ = centreZ - kObjectsRadius;
+    for (int corner = 0; corner < 4; ++corner) {
+        Vector3 world = sceneToWorld(floorPoints[corner]);
+        float z = lightZ(world.x, world.y, world.z);
+        nearZ = std::max(nearZ, z);
+        farZ = std::min(farZ, z);
+    }
+    // A spot light projects backwards through its apex as well.
+    if (spotLight && nearZ > -0.001f) return false;
+
+    float modelView[16], projection[16], toEye[16], toClip[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    multiply(modelView, frame, toEye);
+    multiply(projection, toEye, toClip);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+
+    float left = 1e30f, right = -1e30f, bottom = 1e30f, top = -1e30f;
+    for (float z : {nearZ, farZ}) {
+        float half = kReachMargin * lightSpread * (spotLight ? -z : 10.0f);
+        for (int corner = 0; corner < 4; ++corner) {
+            const float point[3] = {corner & 1 ? half : -half, corner & 2 ? half : -half, z};
+            float clip[4];
+            transform(toClip, point, clip);
+            // Behind or at the eye the projection folds over: no bound.
+            if (clip[3] <= 1e-4f) return false;
+            float x = viewport[0] + (clip[0] / clip[3] + 1.0f) * 0.5f * viewport[2];
+            float y = viewport[1] + (clip[1] / clip[3] + 1.0f) * 0.5f * viewport[3];
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = std::min(bottom, y);
+            top = std::max(top, y);
+        }
+    }
+    int x0 = std::max(viewport[0], static_cast<int>(std::floor(left)) - 2);
+    int y0 = std::max(viewport[1], static_cast<int>(std::floor(bottom)) - 2);
+    int x1 = std::min(viewport[0] + viewport[2], static_cast<int>(std::ceil(right)) + 2);
+    int y1 = std::min(viewport[1] + viewport[3], static_cast<int>(std::ceil(top)) + 2);
+    box[0] = x0;
+    box[1] = y0;
+    box[2] = std::max(0, x1 - x0);
+    box[3] = std::max(0, y1 - y0);
+    return true;
+}
+
+void confineToLight(int light) {
+    int box[4];
+    if (lightPassScissorOn && lightScreenBounds(light, box)) {
+        glScissor(box[0], box[1], box[2], box[3]);
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+// Leaves the scissor test off and the box the shadow-map pass relies on.
+void endLightConfinement() {
+    glDisable(GL_SCISSOR_TEST);
+    glScissor(0, 0, shadowWidth, shadowHeight);
+}

@@ -1,0 +1,19 @@
+// Where on screen a light can add anything: the light passes are confined
+// to it, which leaves the picture as it is and spares the pixels the light
+// cannot reach (on a software rasteriser most of the frame's cost).
+#pragma once
+
+extern int lightPassScissorOn;  // confine each light pass to its light's reach; tests switch it off
+
+constexpr float kObjectsRadius = 4.5f;  // every object lies within this of the world origin
+constexpr float kReachMargin = 1.05f;   // covers the filtered fringe of the projected texture
+
+// The window rectangle (x, y, width, height) outside which light's pass adds
+// nothing, for the matrices and viewport in force (model-view: the camera,
+// before the scene's own turn). False when it may reach the whole window.
+bool lightScreenBounds(int light, int box[4]);
+// Scissors the coming light pass to the light's reach, or switches the
+// scissor test off when the light may reach everywhere.
+void confineToLight(int light);
+// Ends the confinement: scissor test off, the box back to the shadow maps'.
+void endLightConfinement();

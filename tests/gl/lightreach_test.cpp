@@ -1,0 +1,85 @@
+// Confining each light pass to its light's reach leaves every pixel as it is,
+// and the reach is smaller than the window in the default view.
+#include <gtest/gtest.h>
+
+#include "app/Settings.h"
+#include "gl/support/SceneRig.h"
+#include "render/FrameLoop.h"
+#include "render/LightReach.h"
+#include "render/ShadowMaps.h"
+#include "render/Views.h"
+#include "scene/Lights.h"
+
+namespace {
+
+struct ReachCase {
+    const char* name;
+    unsigned seed;
+    int lights, spot, shadows, gloss, reflection, view;
+    float eyeDistance;
+};
+
+Pixels frameWith(const ReachCase& c, int scissor) {
+    startScene(320, 240, c.seed);
+    lightCount = c.lights;
+    spotLight = c.spot;
+    configureLights();
+    resetTexGenPlanes();
+    if (!c.shadows) {
+        shadowsOn = 0;
+        createShadowTextures();
+    }
+    glossOn = c.gloss;
+    reflectionOn = c.reflection;
+    viewLight = c.view;
+    eyeDistance = c.eyeDistance;
+    lightPassScissorOn = scissor;
+    drawSceneFrame();
+    Pixels pixels = readWindow();
+    lightPassScissorOn = 1;
+    return pixels;
+}
+
+TEST(LightReach, ConfinedPassesLeaveEveryPixelAsItIs) {
+    const ReachCase cases[] = {
+        {"default", 1, 2, 1, 1, 1, 1, -1, 16.0f},
+        {"four lights", 2, 4, 1, 1, 1, 1, -1, 16.0f},
+        {"another seed", 9, 4, 1, 1, 0, 1, -1, 12.0f},
+        {"parallel", 3, 3, 0, 1, 1, 1, -1, 16.0f},
+        {"shadows off", 4, 4, 1, 0, 1, 1, -1, 16.0f},
+        {"no reflection", 5, 4, 1, 1, 1, 0, -1, 16.0f},
+        {"close eye", 6, 4, 1, 1, 1, 1, -1, 3.0f},
+        {"from light 1", 7, 4, 1, 1, 1, 1, 1, 16.0f},
+    };
+    for (const ReachCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pixels whole = frameWith(c, 0);
+        Pixels confined = frameWith(c, 1);
+        // The rasteriser interpolates from the primitive's clipped bounds, so
+        // where the index in the map jumps (object edges) a texel can flip;
+        // anything beyond those few pixels is a fault.
+        int differing = 0;
+        for (size_t i = 0; i < whole.rgba.size(); i += 4)
+            for (int ch = 0; ch < 3; ++ch)
+                if (whole.rgba[i + ch] != confined.rgba[i + ch]) {
+                    ++differing;
+                    break;
+                }
+        EXPECT_LE(differing, whole.width * whole.height / 1000);
+    }
+}
+
+TEST(LightReach, DefaultLightsReachPartOfTheWindow) {
+    startScene(480, 480, 1);
+    glViewport(0, 0, windowWidth, windowHeight);
+    setViewProjection(-1);
+    for (int light = 0; light < lightCount; ++light) {
+        SCOPED_TRACE(light);
+        int box[4];
+        ASSERT_TRUE(lightScreenBounds(light, box));
+        EXPECT_LT(box[2] * box[3], windowWidth * windowHeight * 3 / 4);
+        EXPECT_GT(box[2] * box[3], 0);
+    }
+}
+
+}  // namespace

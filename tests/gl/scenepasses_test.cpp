@@ -1,0 +1,347 @@
+// The lit passes: what each pass leaves behind for the next, which passes
+// and lamps are drawn for the light settings, and that odd windows and every
+// light and object count draw without a GL error.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/Settings.h"
+#include "glcaps/Capabilities.h"
+#include "glcaps/Multitexture.h"
+#include "gl/support/SceneRig.h"
+#include "input/Callbacks.h"
+#include "render/Reflection.h"
+#include "render/ScenePasses.h"
+#include "render/ShadowMaps.h"
+#include "render/Views.h"
+#include "scene/DisplayLists.h"
+#include "scene/Lights.h"
+
+namespace {
+
+bool enabled(GLenum capability) { return glIsEnabled(capability) == GL_TRUE; }
+
+GLint integer(GLenum name) {
+    GLint value = -1;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+void expectColourMask(bool r, bool g, bool b, bool a) {
+    GLboolean mask[4];
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(bool(mask[0]), r);
+    EXPECT_EQ(bool(mask[1]), g);
+    EXPECT_EQ(bool(mask[2]), b);
+    EXPECT_EQ(bool(mask[3]), a);
+}
+
+TEST(PassState, ShadowMapPassLeavesColourWithoutAlphaAndRestoresItsEnables) {
+    startScene(256, 256);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DITHER);
+    glDisable(GL_SCISSOR_TEST);
+    renderShadowMaps();
+    expectColourMask(true, true, true, false);
+    EXPECT_TRUE(enabled(GL_LIGHTING));
+    EXPECT_TRUE(enabled(GL_DITHER));
+    EXPECT_FALSE(enabled(GL_SCISSOR_TEST));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST(PassState, ScenePassesLeaveDepthWritesOnAndBlendingAndTheTestOff) {
+    const struct { int shadows, lights, atmosphere; } cases[] = {
+        {1, 2, 1}, {1, 0, 1}, {0, 2, 0}, {1, 4, 0}, {0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("shadows " + std::to_string(c.shadows) + " lights " +
+                     std::to_string(c.lights) + " volumes " + std::to_string(c.atmosphere));
+        startScene(256, 256);
+        if (!c.shadows) {
+            shadowsOn = 0;
+            createShadowTextures();
+        }
+        setLightCount(c.lights);
+        atmosphereOn = c.atmosphere;
+        reflectionOn = 0;
+        drawSceneFrame();
+        // The opposite of what the pass must leave.
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glEnable(GL_ALPHA_TEST);
+        glDisable(GL_LIGHTING);
+        currentLight = 3;
+        setViewProjection(-1);
+        drawScenePasses(false);
+        GLboolean depthMask = GL_FALSE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+        EXPECT_TRUE(depthMask);
+        EXPECT_FALSE(enabled(GL_BLEND));
+        EXPECT_FALSE(enabled(GL_ALPHA_TEST));
+        // The light volumes switch lighting off and leave it so; the next
+        // pass switches it on again.
+        if (!c.atmosphere) {
+            EXPECT_TRUE(enabled(GL_LIGHTING));
+        }
+        EXPECT_EQ(currentLight, -1);
+        // The projection unit keeps the last light pass's texturing.
+        selectTextureUnit(projectionTextureUnit);
+        EXPECT_EQ(enabled(GL_TEXTURE_2D), c.lights > 0);
+        if (c.lights > 0) {
+            EXPECT_TRUE(enabled(GL_TEXTURE_GEN_S));
+            EXPECT_TRUE(enabled(GL_TEXTURE_GEN_T));
+            EXPECT_TRUE(enabled(GL_TEXTURE_GEN_Q));  // spot lights
+            float m[16];
+            glGetFloatv(GL_TEXTURE_MATRIX, m);
+            const float expected[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1};
+            for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(m[i], expected[i]) << i;
+        }
+        selectTextureUnit(primaryTextureUnit);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+TEST(PassState, EyeViewLeavesFrontFaceDepthRangeAndClearDepth) {
+    // masking, gloss: the gloss floor leaves alpha writes off, the plain one
+    // leaves the mask as it found it.
+    const struct { int masking, gloss; } cases[] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("masking " + std::to_string(c.masking) + " gloss " + std::to_string(c.gloss));
+        startScene(256, 256);
+        maskingReflectionOn = c.masking;
+        glossOn = c.gloss;
+        drawSceneFrame();
+        glFrontFace(GL_CW);
+        glDepthRange(0.25, 0.75);
+        glClearDepth(0.5);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        renderEyeView();
+        EXPECT_EQ(integer(GL_FRONT_FACE), GL_CCW);
+        float range[2], clearDepth = 0;
+        glGetFloatv(GL_DEPTH_RANGE, range);
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+        EXPECT_EQ(range[0], 0.0f);
+        EXPECT_EQ(range[1], 1.0f);
+        EXPECT_EQ(clearDepth, 1.0f);
+        expectColourMask(true, true, true, !c.gloss);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+TEST(PassState, LampsLeaveTheirBlendFunctionAndRestoreTheRest) {
+    startScene(256, 256);
+    drawSceneFrame();
+    setViewProjection(-1);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDisable(GL_LIGHT7);
+    glEnable(GL_TEXTURE_2D);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+    drawLightMarkers();
+    EXPECT_EQ(integer(GL_BLEND_SRC), GL_SRC_ALPHA);
+    EXPECT_EQ(integer(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_FALSE(enabled(GL_LIGHT7));
+    EXPECT_TRUE(enabled(GL_TEXTURE_2D));
+    EXPECT_EQ(integer(GL_LIGHT_MODEL_TWO_SIDE), 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// What a drawing sends to GL, through feedback mode under an orthographic
+// box that holds the whole scene and its lamps: the number of primitives
+// and the first window corner of each, to tell primitives apart.
+struct Feedback {
+    int primitives = 0;
+    std::multiset<std::tuple<float, float, float>> corners;
+};
+
+Feedback capture(const std::function<void()>& draw) {
+    static std::vector<GLfloat> buffer(1 << 23);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-30, 30, -30, 30, -60, 60);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // (GL_3D with texturing on crashes llvmpipe's feedback; this type does not.)
+    glFeedbackBuffer(GLsizei(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    draw();
+    GLint count = glRenderMode(GL_RENDER);
+    EXPECT_GE(count, 0) << "feedback buffer overflow";
+    Feedback f;
+    for (GLint i = 0; i < count;) {
+        GLfloat token = buffer[i++];
+        int vertices = 1;
+        if (token == GL_POLYGON_TOKEN) vertices = int(buffer[i++]);
+        else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) vertices = 2;
+        else if (token == GL_PASS_THROUGH_TOKEN) {
+            ++i;
+            continue;
+        }
+        ++f.primitives;
+        f.corners.insert({buffer[i], buffer[i + 1], buffer[i + 2]});
+        i += 11 * vertices;
+    }
+    return f;
+}
+
+TEST(PassContents, TheViewedFromLightHasNoLampAndNoVolume) {
+    startScene(256, 256);
+    setLightCount(4);
+    drawSceneFrame();
+    struct Kind {
+        const char* name;
+        std::function<void()> all;
+        std::function<void(int)> one;
+    };
+    const Kind kinds[] = {
+        {"lamps", [] { drawLightMarkers(); },
+         [](int light) {
+             glCallList(markerMaterialList[light]);
+             drawLightMarker(light);
+         }},
+        {"volumes",
+         [] {
+             selectTextureUnit(projectionTextureUnit);
+             drawLightVolumes(false);
+             selectTextureUnit(primaryTextureUnit);
+         },
+         // The passes draw the volumes with culling off.
+         [](int light) { drawLightVolume(light, false); }},
+    };
+    glDisable(GL_CULL_FACE);
+    for (const Kind& kind : kinds) {
+        viewLight = -1;
+        Feedback every = capture(kind.all);
+        for (int light = 0; light < 4; ++light) {
+            SCOPED_TRACE(std::string(kind.name) + " without light " + std::to_string(light));
+            viewLight = light;
+            Feedback skipped = capture(kind.all);
+            viewLight = -1;
+            Feedback own = capture([&] { kind.one(light); });
+            ASSERT_GT(own.primitives, 0);
+            EXPECT_EQ(skipped.primitives, every.primitives - own.primitives);
+            // None of the viewed light's own primitives is among those drawn.
+            int found = 0;
+            for (const auto& corner : own.corners) found += int(skipped.corners.count(corner));
+            EXPECT_EQ(found, 0);
+        }
+    }
+    glEnable(GL_CULL_FACE);
+    viewLight = -1;
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// (Feedback mode cannot count these passes: llvmpipe crashes on textured
+// geometry in feedback mode, so the picture has to tell.)
+TEST(PassContents, NoLightsDrawOnlyTheAmbientPassAndParallelLightsNoLamps) {
+    auto frame = [](int lights, int spot, int atmosphere) {
+        startScene(256, 256);
+        spotLight = spot;
+        setLightCount(lights);
+        resetTexGenPlanes();
+        atmosphereOn = atmosphere;
+        drawSceneFrame();
+        return readWindow();
+    };
+    // Without lights, spot and parallel differ only in what is not drawn:
+    // lamps, volumes and light passes.
+    Pixels reference = frame(0, 1, 1);
+    EXPECT_EQ(reference.rgba, frame(0, 0, 1).rgba) << "spot and parallel differ without lights";
+    EXPECT_EQ(reference.rgba, frame(0, 1, 0).rgba) << "volumes drawn without lights";
+    // Parallel lights: the volumes switch changes nothing.
+    Pixels parallel = frame(2, 0, 1);
+    EXPECT_EQ(parallel.rgba, frame(2, 0, 0).rgba) << "volumes drawn for parallel lights";
+    // Spot lights: it does, so the comparisons above could fail.
+    EXPECT_NE(frame(2, 1, 1).rgba, frame(2, 1, 0).rgba);
+    // Parallel lights: no lamp where a spot lamp would be. A spot lamp's
+    // pixels change when its light alone moves along its own axis, whatever
+    // the lighting; a parallel light's frame moved that way changes nothing.
+    for (int spot : {1, 0}) {
+        startScene(256, 256);
+        spotLight = spot;
+        setLightCount(1);
+        resetTexGenPlanes();
+        atmosphereOn = 0;
+        reflectionOn = 0;
+        shadowsOn = 0;
+        createShadowTextures();
+        drawSceneFrame();
+        Pixels before = readWindow();
+        // Along the light's own z: a parallel light's direction, planes and
+        // projection stay the same.
+        for (int k = 0; k < 3; ++k) lights[0].frame[12 + k] += 0.7f * lights[0].frame[8 + k];
+        drawSceneFrame();
+        Pixels after = readWindow();
+        int changed = 0;
+        for (size_t i = 0; i < before.rgba.size(); i += 4)
+            if (before.rgba[i] != after.rgba[i] || before.rgba[i + 1] != after.rgba[i + 1]) ++changed;
+        if (spot) {
+            EXPECT_GT(changed, 20) << "the spot light did not move";
+            continue;
+        }
+        EXPECT_EQ(changed, 0) << "a parallel light drew something that moved";
+        // A parallel lamp, had it been drawn, would show in this view.
+        setViewProjection(-1);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        drawLightMarkers();
+        glFinish();
+        Pixels lamp = readWindow();
+        EXPECT_NE(lamp.rgba, after.rgba) << "the lamp would not show here";
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST(PassRules, OddWindowsDrawWithoutError) {
+    startScene(256, 256);
+    const int savedMax = maxTextureSize;
+    const struct { const char* name; int width, height, maxSize, minimiseTo; } cases[] = {
+        {"1x1", 1, 1, savedMax, -1},
+        {"2x3", 2, 3, savedMax, -1},
+        {"smaller than the map once minimised", 256, 256, savedMax, 0},
+        {"limit below the window", 640, 480, 64, -1},
+        {"limit 1", 300, 200, 1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startScene(c.width, c.height);
+        maxTextureSize = c.maxSize;
+        reshape(c.width, c.height);
+        if (c.minimiseTo >= 0) reshape(c.width, c.minimiseTo);
+        for (int lights : {0, 2, 4}) {
+            setLightCount(lights);
+            drawSceneFrame();
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << lights << " lights";
+        }
+        EXPECT_LE(shadowWidth, c.width);
+        EXPECT_LE(shadowHeight, c.height);
+        maxTextureSize = savedMax;
+    }
+}
+
+TEST(PassRules, EveryLightAndObjectCountDrawsWithoutError) {
+    startScene(128, 128);
+    for (int spot : {1, 0})
+        for (int lights = 0; lights <= 4; ++lights)
+            for (int objects = 1; objects <= 4; ++objects) {
+                spotLight = spot;
+                setLightCount(lights);
+                resetTexGenPlanes();
+                objectCount = objects;
+                viewLight = lights > 0 ? lights - 1 : -1;
+                drawSceneFrame();
+                viewLight = -1;
+                drawSceneFrame();
+                EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR))
+                    << (spot ? "spot " : "parallel ") << lights << " lights, " << objects
+                    << " objects";
+            }
+}
+
+}  // namespace

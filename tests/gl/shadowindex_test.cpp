@@ -1,0 +1,328 @@
+// The index comparison in the picture: every caster is lit where its light
+// sees it, what an object hides from a light stays dark in that light's
+// pass, and the light the scene is viewed from is not tested at all.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/GlState.h"
+#include "app/Settings.h"
+#include "glcaps/Capabilities.h"
+#include "gl/support/SceneRig.h"
+#include "image/SceneTextures.h"
+#include "render/Reflection.h"
+#include "render/ScenePasses.h"
+#include "render/ShadowMaps.h"
+#include "render/Views.h"
+#include "scene/DisplayLists.h"
+#include "scene/Lights.h"
+
+namespace {
+
+// The caster index a shadow-map texel holds.
+int texelIndex(const unsigned char* texel) {
+    return int(std::lround(texel[3] / 255.0 / alphaIndexStep));
+}
+
+// Whether the (2r+1)^2 texels around (x, y) all hold the same index, so
+// the filtered lookup there cannot mix two casters.
+bool interior(const Pixels& map, int x, int y, int r) {
+    if (x < r || y < r || x >= map.width - r || y >= map.height - r) return false;
+    int index = texelIndex(map.at(x, y));
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx)
+            if (texelIndex(map.at(x + dx, y + dy)) != index) return false;
+    return true;
+}
+
+int brightness(const unsigned char* p) { return p[0] + p[1] + p[2]; }
+
+int colourDistance(const unsigned char* a, const unsigned char* b) {
+    int sum = 0;
+    for (int c = 0; c < 3; ++c) sum += std::abs(int(a[c]) - int(b[c]));
+    return sum;
+}
+
+// Lights 0..light-1 become copies of light, so that every pass of the
+// frame sees what light sees and the frame shows light's test alone.
+void onlyThisLightMatters(int light) {
+    for (int i = 0; i < light; ++i) lights[i] = lights[light];
+    setLightCount(light + 1);
+    shadowMapsDirty = 1;
+    renderShadowMaps();
+    shadowMapsDirty = 0;
+}
+
+// The index test switched off for one frame while the maps stay projected:
+// the same texture and combiner, so the frames differ by the test alone.
+Pixels drawWithoutIndexTest(const std::function<Pixels()>& draw) {
+    shadowsOn = 0;
+    Pixels picture = draw();
+    shadowsOn = 1;
+    return picture;
+}
+
+struct CasterCount {
+    int lit = 0;   // interior pixels the light reaches with the test off
+    int dark = 0;  // of those, pixels the test wrongly kept dark
+};
+
+TEST(IndexShadows, EveryCasterIsLitWhereItsLightSeesIt) {
+    ASSERT_TRUE(shadowMappingSupported);
+    const int expected[] = {floorIndex, truncatedConeIndex, icosahedronIndex, geodesicSphereIndex,
+                            4, 5, 6, 7, 8, 9, 10};
+    std::map<int, CasterCount> total;
+    for (int light = 0; light < 4; ++light) {
+        SCOPED_TRACE("light " + std::to_string(light));
+        startScene(256, 256);
+        reflectionOn = 0;
+        atmosphereOn = 0;
+        onlyThisLightMatters(light);
+        Pixels map = readTexture(shadowTextures[light]);
+        ASSERT_EQ(map.width, shadowWidth);
+        auto draw = [&] {
+            drawFromLight(light);
+            return readPixels(0, 0, shadowWidth, shadowHeight);
+        };
+        Pixels tested = draw();
+        Pixels untested = drawWithoutIndexTest(draw);
+        // The ambient pass writes each surface's own index into alpha (its
+        // material's diffuse alpha): what the lit view shows at each pixel.
+        int count = lightCount;
+        setLightCount(0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        Pixels ambient = draw();
+        setLightCount(count);
+        savePicture(tested, ("from-light-" + std::to_string(light)).c_str());
+        std::map<int, CasterCount> counts;
+        for (int y = 0; y < map.height; ++y)
+            for (int x = 0; x < map.width; ++x) {
+                // Only where the lit view shows the caster the light saw
+                // (the index shells are a little larger than the lit shapes).
+                if (!interior(map, x, y, 1) || !interior(ambient, x, y, 1)) continue;
+                if (texelIndex(ambient.at(x, y)) != texelIndex(map.at(x, y))) continue;
+                // Where the pattern is black the light adds nothing to test.
+                if (brightness(untested.at(x, y)) - brightness(ambient.at(x, y)) < 30) continue;
+                CasterCount& c = counts[texelIndex(map.at(x, y))];
+                ++c.lit;
+                if (colourDistance(tested.at(x, y), untested.at(x, y)) > 6) ++c.dark;
+            }
+        for (const auto& [index, c] : counts) {
+            std::printf("light %d index %2d: %5d lit, %4d dark\n", light, index, c.lit, c.dark);
+            EXPECT_LE(c.dark, c.lit / 100) << "caster " << index << " is dark where light "
+                                           << light << " sees it";
+            total[index].lit += c.lit;
+            total[index].dark += c.dark;
+        }
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    for (int index : expected)
+        EXPECT_GE(total[index].lit, 20) << "caster " << index << " was never seen by a light";
+}
+
+// Light-independent parts of the eye-view checks: frames of the same view
+// with the index test, with shadows off, and with the ambient pass alone.
+struct EyeFrames {
+    Pixels tested, shadowsOff, ambient;
+    std::vector<float> depth;
+};
+
+EyeFrames drawEyeFrames() {
+    EyeFrames f;
+    drawSceneFrame();
+    f.tested = readWindow();
+    f.depth = readDepth(0, 0, windowWidth, windowHeight);
+    shadowsOn = 0;
+    createShadowTextures();
+    drawSceneFrame();
+    f.shadowsOff = readWindow();
+    int count = lightCount;
+    setLightCount(0);
+    drawSceneFrame();
+    f.ambient = readWindow();
+    setLightCount(count);
+    return f;
+}
+
+TEST(IndexShadows, FloorBehindAnObjectIsDarkInThatLightsPassAndLitWithShadowsOff) {
+    int shadowedTotal = 0;
+    for (int light = 0; light < 4; ++light) {
+        SCOPED_TRACE("light " + std::to_string(light));
+        startScene(256, 256);
+        reflectionOn = 0;
+        atmosphereOn = 0;
+        onlyThisLightMatters(light);
+        Pixels map = readTexture(shadowTextures[light]);
+        // Floor points where the light's map sees them.
+        glViewport(0, 0, shadowWidth, shadowHeight);
+        setLightProjection(light);
+        struct Point {
+            Vector3 world, texel;
+        };
+        std::vector<Point> points;
+        for (int i = 0; i < 60; ++i)
+            for (int k = 0; k < 60; ++k) {
+                Vector3 world = sceneToWorld(Vector3(-4.9f + i / 6.0f, -4.9f + k / 6.0f, -2.0f));
+                points.push_back({world, toWindow(world)});
+            }
+        EyeFrames f = drawEyeFrames();
+        drawSceneFrame();  // leaves the eye camera for toWindow
+        int shadowed = 0, wronglyLit = 0, lit = 0, wronglyDark = 0;
+        for (const Point& p : points) {
+            int tx = int(p.texel.x), ty = int(p.texel.y);
+            if (!interior(map, tx, ty, 2)) continue;
+            Vector3 eye = toWindow(p.world);
+            int ex = int(eye.x), ey = int(eye.y);
+            if (ex < 0 || ey < 0 || ex >= windowWidth || ey >= windowHeight) continue;
+            // The eye must see the floor there, not an object in front of it.
+            if (std::fabs(f.depth[size_t(ey) * windowWidth + ex] - eye.z) > 1e-3f) continue;
+            const unsigned char* off = f.shadowsOff.at(ex, ey);
+            const unsigned char* ambient = f.ambient.at(ex, ey);
+            if (brightness(off) - brightness(ambient) < 30) continue;
+            const unsigned char* tested = f.tested.at(ex, ey);
+            if (texelIndex(map.at(tx, ty)) == floorIndex) {
+                ++lit;
+                // The map's colours are the pattern resampled: lit, not equal.
+                int full = brightness(off) - brightness(ambient);
+                if (brightness(tested) - brightness(ambient) < full / 2) ++wronglyDark;
+            } else {
+                ++shadowed;
+                if (colourDistance(tested, ambient) > 6) ++wronglyLit;
+            }
+        }
+        std::printf("light %d: %d shadowed floor points (%d lit), %d lit (%d dark)\n", light,
+                    shadowed, wronglyLit, lit, wronglyDark);
+        EXPECT_EQ(wronglyLit, 0);
+        EXPECT_LE(wronglyDark, lit / 100);
+        EXPECT_GT(lit, 100);
+        shadowedTotal += shadowed;
+    }
+    EXPECT_GT(shadowedTotal, 50);
+}
+
+TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
+    startScene(256, 256);
+    shadowsOn = 0;
+    createShadowTextures();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(projectedTextures[i], lightTextures[i]) << i;
+    const Pixels patterns[2] = {readTexture(lightTextures[0]), readTexture(lightTextures[1])};
+    ASSERT_NE(lightTextures[0], lightTextures[1]);
+    GLuint black = 0;
+    glGenTextures(1, &black);
+    glBindTexture(GL_TEXTURE_2D, black);
+    const unsigned char none[4] = {0, 0, 0, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, none);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    for (int light = 0; light < 4; ++light) {
+        SCOPED_TRACE("light " + std::to_string(light));
+        startScene(256, 256);
+        atmosphereOn = 0;
+        shadowsOn = 0;
+        createShadowTextures();
+        // Light light's share: the frame with it minus the frame without it.
+        shadowWidth = shadowHeight = 256;
+        // The ambient pass alone writes each surface's index into alpha.
+        setLightCount(0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        drawFromLight(light);
+        Pixels indices = readPixels(0, 0, 256, 256);
+        // The lights before it project black, so nothing saturates its share.
+        for (int i = 0; i < light; ++i) projectedTextures[i] = black;
+        setLightCount(light);
+        drawFromLight(light);
+        Pixels without = readPixels(0, 0, 256, 256);
+        setLightCount(light + 1);
+        drawFromLight(light);
+        Pixels with = readPixels(0, 0, 256, 256);
+        // Where its own pattern is black the light adds nothing; where it is
+        // bright the light adds plainly. The two patterns are black and bright
+        // in different places, so the wrong one fails one of the two.
+        const Pixels& mine = patterns[light % 2];
+        int black = 0, blackLit = 0, bright = 0, brightDark = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                // The floor only (its index in the ambient alpha): it faces the light.
+                if (texelIndex(indices.at(x, y)) != floorIndex) continue;
+                int share = brightness(with.at(x, y)) - brightness(without.at(x, y));
+                // Texels whose neighbours agree: filtering cannot blur them.
+                int px = x * mine.width / 256, py = y * mine.height / 256;
+                int darkest = 765, brightest = 0;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        int qx = std::clamp(px + dx, 0, mine.width - 1);
+                        int qy = std::clamp(py + dy, 0, mine.height - 1);
+                        darkest = std::min(darkest, brightness(mine.at(qx, qy)));
+                        brightest = std::max(brightest, brightness(mine.at(qx, qy)));
+                    }
+                if (brightest < 15) {
+                    ++black;
+                    if (share > 6) ++blackLit;
+                } else if (darkest > 500) {
+                    ++bright;
+                    if (share < 10) ++brightDark;
+                }
+            }
+        std::printf("light %d: %d black texels (%d lit), %d bright (%d dark)\n", light, black,
+                    blackLit, bright, brightDark);
+        EXPECT_GT(black, 50);
+        EXPECT_GT(bright, 50);
+        EXPECT_LE(blackLit, black / 50);
+        EXPECT_LE(brightDark, bright / 50);
+        savePicture(with, ("pattern-light-" + std::to_string(light)).c_str());
+    }
+    glDeleteTextures(1, &black);
+}
+
+int differing(const Pixels& a, const Pixels& b, int tolerance) {
+    int count = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (colourDistance(a.at(x, y), b.at(x, y)) > tolerance) ++count;
+    return count;
+}
+
+TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
+    for (int light = 0; light < 4; ++light) {
+        SCOPED_TRACE("light " + std::to_string(light));
+        startScene(256, 256);
+        atmosphereOn = 0;
+        setLightCount(4);
+        shadowMapsDirty = 1;
+        renderShadowMaps();
+        shadowMapsDirty = 0;
+        // A reference no alpha reaches: every tested fragment fails.
+        alphaBias = 1e6f;
+        applyAlphaBias();
+        auto frame = [&](int view) {
+            viewLight = view;
+            drawFromLight(light);
+            return readPixels(0, 0, shadowWidth, shadowHeight);
+        };
+        Pixels seenFrom = frame(light);
+        Pixels allTested = frame(-1);
+        shadowsOn = 0;
+        Pixels noneTested = frame(light);
+        shadowsOn = 1;
+        setLightCount(0);
+        Pixels ambient = frame(light);
+        int own = differing(seenFrom, ambient, 6);
+        int others = differing(noneTested, seenFrom, 6);
+        int leak = differing(allTested, ambient, 6);
+        std::printf("light %d: own pass %d pixels, other passes %d, tested passes %d\n", light,
+                    own, others, leak);
+        EXPECT_GT(own, 10000) << "the viewed-from light's pass was tested";
+        EXPECT_GT(others, 1000) << "the other lights lost their test";
+        EXPECT_LT(leak, own / 20) << "the huge bias let tested fragments through";
+        alphaBias = -0.5f;
+        applyAlphaBias();
+    }
+}
+
+}  // namespace
