@@ -228,7 +228,7 @@ const HelpLine kHelpLines[] = {
     {"e / E", "Next / previous light view"},
     {"a / A", "Alpha bias up / down"},
     {"u / U", "Anisotropy up / down"},
-    {"O", "Frame rate text on / off"},
+    {"O / M", "Frame rate text / index maps"},
     {"Mouse", nullptr},
     {"Left drag", "Rotate the scene"},
     {"Right drag", "Across: light cone"},
