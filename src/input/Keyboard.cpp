@@ -22,9 +22,8 @@ void quitProgram(int code) { quit(code); }
 }  // namespace
 
 KeyActions keyActions = {
-    configureLights,  createShadowTextures, resetTexGenPlanes, compileTextList,
-    applyAlphaBias,   applyAnisotropy,      beginLightPass,    advanceAnimation,
-    setTitleMessage,  quitProgram,
+    configureLights, createShadowTextures, resetTexGenPlanes, compileTextList, applyAlphaBias,
+    applyAnisotropy, beginLightPass,       advanceAnimation,  setTitleMessage, quitProgram,
 };
 
 const KeyCommand* findKeyCommand(unsigned char key) {

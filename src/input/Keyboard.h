@@ -26,10 +26,10 @@ enum KeyRebuild : unsigned {
 
 // One row of the key table.
 struct KeyCommand {
-    const char* keys;                  // every character that runs the command
-    KeyOutcome (*effect)(char key);    // changes the settings, picks the message
-    const char* messages[3];           // title texts (printf formats with a number)
-    unsigned afterwards;               // KeyRebuild bits
+    const char* keys;                // every character that runs the command
+    KeyOutcome (*effect)(char key);  // changes the settings, picks the message
+    const char* messages[3];         // title texts (printf formats with a number)
+    unsigned afterwards;             // KeyRebuild bits
 };
 
 extern const KeyCommand keyTable[];  // every key command, one row each

@@ -6,14 +6,14 @@
 
 #include "core/String.h"
 
-constexpr float kHelpHiddenOpacity = 0.02f;  // at or below: the help picture is not drawn
-constexpr float kHelpSolidOpacity = 0.98f;   // at or above: one copy instead of four ghosts
-constexpr int kHelpGhostCopies = 4;          // copies drawn while the picture fades
-constexpr float kHelpGhostSpread = 0.1f;     // copy spacing at opacity 0, device units
-constexpr float kHelpGhostIntensity = 0.38f; // each copy's brightness per unit of opacity
+constexpr float kHelpHiddenOpacity = 0.02f;   // at or below: the help picture is not drawn
+constexpr float kHelpSolidOpacity = 0.98f;    // at or above: one copy instead of four ghosts
+constexpr int kHelpGhostCopies = 4;           // copies drawn while the picture fades
+constexpr float kHelpGhostSpread = 0.1f;      // copy spacing at opacity 0, device units
+constexpr float kHelpGhostIntensity = 0.38f;  // each copy's brightness per unit of opacity
 
-extern float messagePos[3];  // where the overlay text starts, device units; written by reshape
-extern String fpsText;       // the latest frame-rate text, for title and overlay; written by the timer
+extern float messagePos[3];  // where the overlay text starts, device units; reshape
+extern String fpsText;       // latest frame-rate text, for title and overlay; the timer
 extern String overlayText;   // the text fpsList was last compiled from; compileTextList
 
 // The help picture at this opacity, added to the scene in screen fashion.

@@ -62,8 +62,7 @@ std::vector<Span> changedRuns(const Pixels& frame, const Pixels& scene, int y) {
     std::vector<Span> runs;
     for (int x = 0; x < frame.width; ++x) {
         bool changed = false;
-        for (int c = 0; c < 3; ++c)
-            changed |= std::abs(frame.at(x, y)[c] - scene.at(x, y)[c]) > 1;
+        for (int c = 0; c < 3; ++c) changed |= std::abs(frame.at(x, y)[c] - scene.at(x, y)[c]) > 1;
         if (!changed) continue;
         if (!runs.empty() && runs.back().last == x - 1) runs.back().last = x;
         else runs.push_back({x, x});
@@ -116,7 +115,8 @@ TEST_F(Overlays, HelpFadesInAsConvergingGhostsAndOutAgain) {
                 double expected = 128 + (i - 1.5) * spacing;
                 EXPECT_NEAR(runs[i].first, expected, 1.5) << "copy " << i;
                 EXPECT_NEAR(pictureAt(picture, scene, (runs[i].first + runs[i].last) / 2, row),
-                            0.38 * opacity, 0.02) << "copy " << i;
+                            0.38 * opacity, 0.02)
+                    << "copy " << i;
             }
         } else if (frame <= 10) {
             // Still four faint copies piling up: never as bright as the one copy.
@@ -205,7 +205,8 @@ TextPicture textPicture(const Pixels& frame, const Pixels& scene) {
             if (kind == kShadow) {
                 ++t.shadow;
                 for (int k = 1; k < 4; ++k)
-                    if (x >= k && kindAt(frame, scene, x - k, y) == kFront) ++t.shadowsWithFrontAt[k];
+                    if (x >= k && kindAt(frame, scene, x - k, y) == kFront)
+                        ++t.shadowsWithFrontAt[k];
             }
         }
     }
