@@ -27,8 +27,7 @@ KeyOutcome showAnisotropy() {
     return anisotropyLevel == 1.0f ? say(0) : say(1, anisotropyLevel);
 }
 
-// The view after e or E. A light view left behind by a smaller lightCount
-// still steps inside the four lights.
+// The message of e and E: 0 for the eye, 1 naming the light.
 KeyOutcome showView() { return viewLight == -1 ? say(0) : say(1, viewLight); }
 
 }  // namespace
@@ -53,6 +52,7 @@ const KeyCommand keyTable[] = {
      {"Alpha Bias: %3.1f"}, kRebuildAlphaTest},
     {"Dd", [](char) { return toggle(maskingReflectionOn); },
      {"Disable Masking Reflection.", "Enable Masking Reflection."}, kRebuildTextList},
+    // Past the last active light, also from a light a digit switched off: the eye.
     {"e", [](char) { if (++viewLight >= lightCount) viewLight = -1; return showView(); },
      {"Eye View.", "Light %d View."}, kRebuildTextList},
     {"E", [](char) { if (--viewLight < -1) viewLight = lightCount - 1; return showView(); },
