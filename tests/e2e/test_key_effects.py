@@ -2,8 +2,10 @@
 opposite key brings the picture back; paused, so frames do not move."""
 
 import sys
+import time
 import unittest
 
+import harness
 import keyshots
 from keyshots import brightness, changed
 
@@ -13,6 +15,12 @@ class KeyEffectsTest(keyshots.KeyWindowTest):
         # Anisotropic filtering of the light patterns is slow on llvmpipe and
         # not what this test looks at.
         self.press_shown("U", "Disable Anisotropic Filtering (Max Anisotropy: 1).")
+        # Wide light cones, the eye at its usual distance: the lights reach the
+        # objects and the floor whatever the random start, so their shadows show.
+        middle = keyshots.SIZE // 2
+        harness.drag(self.window, (middle, middle), (keyshots.SIZE - 2, middle), button=3,
+                     display=self.display)
+        time.sleep(3)
         self.press_drawn("p", "Pause!!")
         reference = self.settled()
         shadows = "texture_env_combine" in self.program.stdout_text()
@@ -40,10 +48,11 @@ class KeyEffectsTest(keyshots.KeyWindowTest):
                     self.press(k)
                 self.press_drawn(undo[-1], undone)
                 back = self.settled()
-                # Paused, the picture is the same frame after frame: a few
-                # dozen pixels that differ are the effect's, and undoing it
-                # brings the picture back.
-                self.assertGreater(len(changed(reference, picture)), 40)
+                # Paused, the picture is the same frame after frame: what
+                # differs is the effect's (about 1 % of the window for the
+                # reflection, far more for the rest), and undoing it brings
+                # the picture back.
+                self.assertGreater(len(changed(reference, picture)), 500)
                 left = changed(reference, back)
                 self.assertLess(len(left), 10, left[:20])
                 if direction:
