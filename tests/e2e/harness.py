@@ -466,6 +466,38 @@ def window_exists(window, display=None):
     return "Map State: IsViewable" in out
 
 
+def send_key(window, key, display=None):
+    """A key event sent straight to the window (xdotool key --window), so the
+    pointer can stay where a drag left it."""
+    x_tool(["xdotool", "key", "--window", str(window), key], display)
+
+
+def root_window(display=None):
+    out = x_tool(["xwininfo", "-root"], display)
+    return int(re.search(r"Window id: (0x[0-9a-fA-F]+)", out).group(1), 16)
+
+
+def top_level_windows(display=None):
+    """The mapped children of the root window: without a window manager, the
+    program's window and any box it opened."""
+    out = x_tool(["xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", ""],
+                 display, check=False)
+    root = root_window(display)
+    return [w for w in (int(line) for line in out.split()) if w != root]
+
+
+def resident_kib(pid):
+    """VmRSS of the process in KiB, None once it is gone."""
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
 class ProgramTest(unittest.TestCase):
     """Base of the end-to-end tests: a private Xvfb for each test class, so
     pointer, focus and window names never clash with tests running in
@@ -511,6 +543,15 @@ class ProgramTest(unittest.TestCase):
 
     def assert_no_box(self):
         self.assertEqual(search_windows(self.display, ".*", BOX_CLASS), [])
+
+    def assert_sound(self, program, window):
+        """Still running, the program's window the only one on the screen (no
+        message box), and no GL error reported."""
+        self.assertTrue(program.running(), "ended with %s; stderr: %r"
+                        % (program.process.poll(), program.stderr_text()))
+        self.assert_no_box()
+        self.assertEqual(top_level_windows(self.display), [window])
+        self.assertNotIn("OpenGL Error", program.stderr_text())
 
     def capture(self, window):
         return capture(window, self.display)
