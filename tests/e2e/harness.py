@@ -21,7 +21,11 @@ Environment: TARNWICK_EXE (the program), TARNWICK_DATA (its working
 directory, the texture images), TARNWICK_BOXPROBE (a lone message box).
 Keys and mouse go through xdotool (XTest), after moving the pointer over
 the target window so that focus is right without a window manager.
-Message boxes are found by caption: find_message_box / answer_message_box.
+send_key sends a key to the window without moving the pointer.
+Message boxes are found by caption: find_message_box / answer_message_box;
+top_level_windows lists every window on the screen, boxes included, and
+ProgramTest.assert_sound checks a program runs alone on it without a GL error.
+resident_kib reads a process's resident memory.
 Program.wait_for_window finds the program's window by its base title (the
 -title value or the default), whatever the title shows at the moment: the
 frame rate before it, or a status message in its place.
@@ -468,7 +472,8 @@ def window_exists(window, display=None):
 
 def send_key(window, key, display=None):
     """A key event sent straight to the window (xdotool key --window), so the
-    pointer can stay where a drag left it."""
+    pointer can stay where a drag left it. Not for a key that closes the
+    window: its release would go to a window that is gone (use press_key)."""
     x_tool(["xdotool", "key", "--window", str(window), key], display)
 
 

@@ -80,15 +80,19 @@ class AbuseTest(harness.ProgramTest):
         self.assertTrue(any(a.startswith("size 1x1") for a in self.log), self.replay_hint())
         # Back to a usual size, the timer still writes the rate once any
         # status message has run out: frames and ticks keep coming.
+        self.xdo("windowsize", self.window, 480, 480)
+        state = ""
         try:
-            self.xdo("windowsize", self.window, 480, 480)
             harness.wait_for_title(self.window, RATE_TITLE, self.display, timeout=15)
             self.assert_sound(self.program, self.window)
-            harness.send_key(self.window, "Escape", self.display)
-            self.assertEqual(self.program.wait_exit(20), 0, self.program.stderr_text())
+            state = "geometry %s, pointer %s, title %r" % (
+                harness.window_geometry(self.window, self.display),
+                harness.x_tool(["xdotool", "getmouselocation"], self.display).strip(),
+                harness.window_title(self.window, self.display))
+            self.quit(self.program, self.window)
             self.assertNotIn("OpenGL Error", self.program.stderr_text())
         except AssertionError as failure:
-            raise AssertionError("%s\n%s" % (failure, self.replay_hint())) from None
+            raise AssertionError("%s\n%s\n%s" % (failure, state, self.replay_hint())) from None
         print("%d actions; stderr: %r" % (len(self.log), self.program.stderr_text()),
               file=sys.stderr)
 

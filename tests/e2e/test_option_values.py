@@ -69,8 +69,7 @@ class OptionValueTest(harness.ProgramTest):
                 else:
                     self.assertFalse([l for l in lines if "finite number" in l], lines)
                 self.assert_sound(program, window)
-                harness.send_key(window, "Escape", self.display)
-                self.assertEqual(program.wait_exit(30), 0, program.stderr_text())
+                self.quit(program, window, timeout=30)
                 self.assertNotIn("OpenGL Error", program.stderr_text())
 
     def check_sane_size(self, program, window):
