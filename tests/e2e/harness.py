@@ -21,7 +21,11 @@ Environment: TARNWICK_EXE (the program), TARNWICK_DATA (its working
 directory, the texture images), TARNWICK_BOXPROBE (a lone message box).
 Keys and mouse go through xdotool (XTest), after moving the pointer over
 the target window so that focus is right without a window manager.
-Message boxes are found by caption: find_message_box / answer_message_box.
+send_key sends a key to the window without moving the pointer.
+Message boxes are found by caption: find_message_box / answer_message_box;
+top_level_windows lists every window on the screen, boxes included, and
+ProgramTest.assert_sound checks a program runs alone on it without a GL error.
+resident_kib reads a process's resident memory.
 Program.wait_for_window finds the program's window by its base title (the
 -title value or the default), whatever the title shows at the moment: the
 frame rate before it, or a status message in its place.
@@ -466,6 +470,39 @@ def window_exists(window, display=None):
     return "Map State: IsViewable" in out
 
 
+def send_key(window, key, display=None):
+    """A key event sent straight to the window (xdotool key --window), so the
+    pointer can stay where a drag left it. Not for a key that closes the
+    window: its release would go to a window that is gone (use press_key)."""
+    x_tool(["xdotool", "key", "--window", str(window), key], display)
+
+
+def root_window(display=None):
+    out = x_tool(["xwininfo", "-root"], display)
+    return int(re.search(r"Window id: (0x[0-9a-fA-F]+)", out).group(1), 16)
+
+
+def top_level_windows(display=None):
+    """The mapped children of the root window: without a window manager, the
+    program's window and any box it opened."""
+    out = x_tool(["xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", ""],
+                 display, check=False)
+    root = root_window(display)
+    return [w for w in (int(line) for line in out.split()) if w != root]
+
+
+def resident_kib(pid):
+    """VmRSS of the process in KiB, None once it is gone."""
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
 class ProgramTest(unittest.TestCase):
     """Base of the end-to-end tests: a private Xvfb for each test class, so
     pointer, focus and window names never clash with tests running in
@@ -511,6 +548,15 @@ class ProgramTest(unittest.TestCase):
 
     def assert_no_box(self):
         self.assertEqual(search_windows(self.display, ".*", BOX_CLASS), [])
+
+    def assert_sound(self, program, window):
+        """Still running, the program's window the only one on the screen (no
+        message box), and no GL error reported."""
+        self.assertTrue(program.running(), "ended with %s; stderr: %r"
+                        % (program.process.poll(), program.stderr_text()))
+        self.assert_no_box()
+        self.assertEqual(top_level_windows(self.display), [window])
+        self.assertNotIn("OpenGL Error", program.stderr_text())
 
     def capture(self, window):
         return capture(window, self.display)
