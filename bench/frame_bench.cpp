@@ -15,9 +15,15 @@
 #include "app/Startup.h"
 #include "core/CommandLine.h"
 #include "input/Callbacks.h"
+#include "platform/Platform.h"
 #include "render/Animation.h"
 #include "render/FrameLoop.h"
+#include "glcaps/Capabilities.h"
+#include "image/SceneTextures.h"
+#include "render/Reflection.h"
+#include "render/ShadowMaps.h"
 #include "scene/Lights.h"
+#include "scene/SceneSetup.h"
 
 namespace {
 
@@ -35,38 +41,148 @@ bool startProgram() {
 }
 
 // The window at width x height with count lights, as the keys and a
-// resize would leave it.
+// resize would leave it, on the same scene every time (fixed seed, the eye
+// distance and light cone where they settle a second after start-up, since
+// the closer start view costs more), paused.
 void setUpFrame(int width, int height, int count) {
+    seedRandom(1);
+    setUpScene();
+    lightSpread = lightSpreadTarget;
+    eyeDistance = eyeDistanceTarget;
+    lightCount = kLightSlots;
+    objectCount = kObjectRecords;
+    advanceAnimation(true);
+    objectCount = kDefaultObjectCount;
+    paused = 1;
     glutReshapeWindow(width, height);
-    for (int i = 0; i < 3; ++i) glutMainLoopEvent();
+    for (int tries = 0; tries < 400; ++tries) {
+        glutMainLoopEvent();
+        if (glutGet(GLUT_WINDOW_WIDTH) == width && glutGet(GLUT_WINDOW_HEIGHT) == height) break;
+        usleep(5000);
+    }
     reshape(width, height);
     lightCount = count;
     configureLights();
 }
 
-void timeFrames(benchmark::State& state, int width, int height, int count) {
+// One effect switched off (or the anisotropy changed) for a variant, and back.
+struct Variant {
+    void (*apply)();
+    void (*restore)();
+};
+
+void noChange() {}
+
+// The CPU column is the whole process (llvmpipe's threads included), so it
+// stays a measure of work on a loaded machine where the wall time does not.
+void timeFrames(benchmark::State& state, int width, int height, int count,
+                Variant variant = {noChange, noChange}) {
     if (!startProgram()) {
         state.SkipWithError("needs an X display and the generated images");
         return;
     }
     setUpFrame(width, height, count);
+    variant.apply();
+    // The maps are redrawn every frame, as the running animation makes them.
+    shadowMapsDirty = 1;
+    onDisplay();
+    glFinish();
     for (auto _ : state) {
+        shadowMapsDirty = 1;
         onDisplay();
         glFinish();
     }
+    variant.restore();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()),
                                                benchmark::Counter::kIsRate);
+}
+
+void setShadows(int on) {
+    shadowsOn = on;
+    createShadowTextures();
+}
+
+const Variant kAnisotropyOne = {[] { applyAnisotropy(1.0f); },
+                                [] { applyAnisotropy(anisotropyLevel); }};
+// Anisotropy 1 on some of the textures applyAnisotropy sets.
+void setAnisotropy(const GLuint* textures, int count, float level) {
+    for (int i = 0; i < count; ++i) {
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        setTextureAnisotropy(level);
+    }
+}
+void setFloorAnisotropy(float level) {
+    const GLuint floors[] = {floorTexture, floorGlossTexture};
+    setAnisotropy(floors, 2, level);
+}
+const Variant kLightAnisotropyOne = {[] { setAnisotropy(lightTextures, 2, 1.0f); },
+                                     [] { applyAnisotropy(anisotropyLevel); }};
+const Variant kFloorAnisotropyOne = {[] { setFloorAnisotropy(1.0f); },
+                                     [] { applyAnisotropy(anisotropyLevel); }};
+const Variant kShadowsOff = {[] { setShadows(0); }, [] { setShadows(1); }};
+const Variant kReflectionOff = {[] { reflectionOn = 0; }, [] { reflectionOn = 1; }};
+const Variant kVolumesOff = {[] { atmosphereOn = 0; }, [] { atmosphereOn = 1; }};
+const Variant kGlossOff = {[] { glossOn = 0; }, [] { glossOn = 1; }};
+
+// Shadow maps alone, or the eye view alone, of the four-light frame.
+void timePart(benchmark::State& state, bool maps) {
+    if (!startProgram()) {
+        state.SkipWithError("needs an X display and the generated images");
+        return;
+    }
+    setUpFrame(1024, 768, 4);
+    shadowMapsDirty = 1;
+    onDisplay();
+    glFinish();
+    for (auto _ : state) {
+        if (maps) renderShadowMaps();
+        else renderEyeView();
+        glFinish();
+    }
 }
 
 }  // namespace
 
 // The default scene: two spot lights, every effect on.
 static void defaultFrame480(benchmark::State& state) { timeFrames(state, 480, 480, 2); }
-BENCHMARK(defaultFrame480)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(defaultFrame480)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// Four spot lights, every effect on, a larger window.
+// Four spot lights, every effect on, a larger window; then the same with one
+// thing changed, to attribute the frame's cost.
 static void fourLightFrame1024x768(benchmark::State& state) { timeFrames(state, 1024, 768, 4); }
-BENCHMARK(fourLightFrame1024x768)->Unit(benchmark::kMillisecond)->UseRealTime();
+static void fourLightAnisotropy1(benchmark::State& state) {
+    timeFrames(state, 1024, 768, 4, kAnisotropyOne);
+}
+static void fourLightLightAnisotropy1(benchmark::State& state) {
+    timeFrames(state, 1024, 768, 4, kLightAnisotropyOne);
+}
+static void fourLightFloorAnisotropy1(benchmark::State& state) {
+    timeFrames(state, 1024, 768, 4, kFloorAnisotropyOne);
+}
+static void fourLightShadowsOff(benchmark::State& state) {
+    timeFrames(state, 1024, 768, 4, kShadowsOff);
+}
+static void fourLightReflectionOff(benchmark::State& state) {
+    timeFrames(state, 1024, 768, 4, kReflectionOff);
+}
+static void fourLightVolumesOff(benchmark::State& state) {
+    timeFrames(state, 1024, 768, 4, kVolumesOff);
+}
+static void fourLightGlossOff(benchmark::State& state) {
+    timeFrames(state, 1024, 768, 4, kGlossOff);
+}
+static void fourLightShadowMapsOnly(benchmark::State& state) { timePart(state, true); }
+static void fourLightEyeViewOnly(benchmark::State& state) { timePart(state, false); }
+BENCHMARK(fourLightFrame1024x768)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(fourLightAnisotropy1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(fourLightLightAnisotropy1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(fourLightFloorAnisotropy1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(fourLightShadowsOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(fourLightReflectionOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(fourLightVolumesOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(fourLightGlossOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(fourLightShadowMapsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(fourLightEyeViewOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 static void animationStep(benchmark::State& state) {
     if (!startProgram()) {

@@ -108,6 +108,7 @@ void applyAnisotropy(float level) {
         glBindTexture(GL_TEXTURE_2D, texture);
         setTextureAnisotropy(level);
     }
+    mapPatternsStale = 1;
 }
 
 // Leaves the primary texture unit active and the help texture bound on it.

@@ -21,6 +21,48 @@ int shadowHeight = 0;
 float texGenPlaneS[4] = {1.0f, 0.0f, 0.0f, 0.0f};
 float texGenPlaneT[4] = {0.0f, 1.0f, 0.0f, 0.0f};
 float texGenPlaneQ[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+GLuint mapPatternTextures[4] = {0, 0, 0, 0};
+int mapPatternsStale = 1;
+
+namespace {
+
+// The light's pattern stretched over the whole map, colour only; what the
+// index pass puts under the casters' indices.
+void drawMapPattern(GLuint texture) {
+    selectTextureUnit(0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glCallList(screenQuadList);
+}
+
+// The pattern only changes with the map's size and the light textures'
+// filtering, so it is drawn from the light textures once and kept; each
+// frame then copies it texel for texel. Leaves unit 0 at GL_MODULATE. On llvmpipe an anisotropic pattern
+// texture costs as much per map as the casters, although it is magnified.
+void renderMapPatterns() {
+    glViewport(0, 0, shadowWidth, shadowHeight);
+    for (int light = 0; light < 4; ++light) {
+        selectTextureUnit(projectionTextureUnit);
+        glDisable(GL_TEXTURE_2D);
+        // The environment every frame's eye view leaves on unit 0; right
+        // after the combiners are set up it would still be theirs.
+        selectTextureUnit(0);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        drawMapPattern(lightTextures[light]);
+        if (mapPatternTextures[light] == 0) glGenTextures(1, &mapPatternTextures[light]);
+        glBindTexture(GL_TEXTURE_2D, mapPatternTextures[light]);
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 0, 0, shadowWidth, shadowHeight, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        // One texel per pixel at texel centres: nearest copies exactly.
+        setTextureFilter(GL_NEAREST);
+    }
+    mapPatternsStale = 0;
+}
+
+}  // namespace
 
 int shadowTextureSize(int dimension) {
     // Whole-number doubling instead of ln d / ln 2: the same result without
@@ -41,6 +83,7 @@ void createShadowTextures() {
     }
     if (shadowsOn) {
         shadowMapsDirty = 1;
+        mapPatternsStale = 1;
         shadowWidth = shadowTextureSize(windowWidth);
         shadowHeight = shadowTextureSize(windowHeight);
         glScissor(0, 0, shadowWidth, shadowHeight);
@@ -85,6 +128,7 @@ void renderShadowMaps() {
     glDisable(GL_LIGHTING);
     // The scissor box from createShadowTextures keeps clears in the map's rectangle.
     glEnable(GL_SCISSOR_TEST);
+    if (mapPatternsStale) renderMapPatterns();
     for (int light = 0; light < lightCount; ++light) renderShadowMap(light);
     glPopAttrib();
 }
@@ -116,12 +160,7 @@ void drawIndexPass(int light) {
     glPopMatrix();
 
     // Colour only: the light's pattern over the whole map.
-    selectTextureUnit(0);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, lightTextures[light]);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    glDisable(GL_DEPTH_TEST);
-    glCallList(screenQuadList);
+    drawMapPattern(mapPatternTextures[light]);
 }
 
 void drawIndexScene() {

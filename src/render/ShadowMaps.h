@@ -11,6 +11,9 @@ extern int shadowHeight;             // height of the same; createShadowTextures
 extern float texGenPlaneS[4];        // eye-linear S plane of the projection unit; setLightAndTexGen, resetTexGenPlanes
 extern float texGenPlaneT[4];        // eye-linear T plane; the same writers
 extern float texGenPlaneQ[4];        // eye-linear Q plane; the same writers
+extern GLuint mapPatternTextures[4]; // light i's pattern at map size, as the index pass draws it; renderShadowMaps
+extern int mapPatternsStale;         // the map patterns must be redrawn: new map size or light filtering;
+                                     // set by createShadowTextures and applyAnisotropy
 
 // The largest power of two not above dimension, capped by maxTextureSize;
 // 0 for a dimension below 1.
