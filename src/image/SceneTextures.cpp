@@ -5,6 +5,7 @@
 #include "app/Errors.h"
 #include "app/Settings.h"
 #include "glcaps/Capabilities.h"
+#include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"
 #include "image/FormatNames.h"
 #include "image/Upload.h"
@@ -106,7 +107,11 @@ void applyAnisotropy(float level) {
                                helpTexture};
     for (GLuint texture : textures) {
         glBindTexture(GL_TEXTURE_2D, texture);
-        setTextureAnisotropy(level);
+        // The light patterns are projected with shadows off; where that
+        // stalls the sampler they stay isotropic (the index pass magnifies
+        // them, so nothing else changes).
+        bool lightPattern = texture == lightTextures[0] || texture == lightTextures[1];
+        setTextureAnisotropy(lightPattern && projectedAnisotropyStalls ? 1.0f : level);
     }
     mapPatternsStale = 1;
 }

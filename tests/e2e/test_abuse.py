@@ -10,6 +10,7 @@ import time
 import unittest
 
 import harness
+import probes
 
 SECONDS = 30
 SEED = int(os.environ.get("TARNWICK_ABUSE_SEED", "20240611"))
@@ -63,6 +64,23 @@ class AbuseTest(harness.ProgramTest):
     def replay_hint(self):
         return "seed %d; last actions: %s" % (SEED, "; ".join(self.log[-15:]))
 
+    def state(self):
+        """What the program is doing now, for a failure message."""
+        if not self.program.running():
+            return "ended with %s; stderr: %r" % (self.program.process.poll(),
+                                                   self.program.stderr_text())
+        first = harness.capture(self.window, self.display)
+        time.sleep(0.5)
+        second = harness.capture(self.window, self.display)
+        return "running; geometry %s; title %r; windows %s; picture changed in 0.5 s: %s; " \
+               "stderr: %r" % (
+                   harness.window_geometry(self.window, self.display),
+                   harness.window_title(self.window, self.display),
+                   harness.top_level_windows(self.display),
+                   bool(probes.differing_pixels(first, second)) if first.size == second.size
+                   else "size changed",
+                   self.program.stderr_text())
+
     def test_random_keys_drags_and_sizes(self):
         print("abuse seed: %d" % SEED, file=sys.stderr, flush=True)
         rng = random.Random(SEED)
@@ -81,18 +99,13 @@ class AbuseTest(harness.ProgramTest):
         # Back to a usual size, the timer still writes the rate once any
         # status message has run out: frames and ticks keep coming.
         self.xdo("windowsize", self.window, 480, 480)
-        state = ""
         try:
             harness.wait_for_title(self.window, RATE_TITLE, self.display, timeout=15)
             self.assert_sound(self.program, self.window)
-            state = "geometry %s, pointer %s, title %r" % (
-                harness.window_geometry(self.window, self.display),
-                harness.x_tool(["xdotool", "getmouselocation"], self.display).strip(),
-                harness.window_title(self.window, self.display))
             self.quit(self.program, self.window)
             self.assertNotIn("OpenGL Error", self.program.stderr_text())
         except AssertionError as failure:
-            raise AssertionError("%s\n%s\n%s" % (failure, state, self.replay_hint())) from None
+            raise AssertionError("%s\n%s\n%s" % (failure, self.state(), self.replay_hint())) from None
         print("%d actions; stderr: %r" % (len(self.log), self.program.stderr_text()),
               file=sys.stderr)
 

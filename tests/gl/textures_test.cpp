@@ -13,6 +13,7 @@
 
 #include "app/Settings.h"
 #include "glcaps/Capabilities.h"
+#include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"
 #include "gl/support/GlWindow.h"
 #include "image/Upload.h"
@@ -295,6 +296,17 @@ TEST_F(SceneTextureSet, ApplyAnisotropyTouchesItsSevenAndEndsOnHelp) {
     for (GLuint texture : {lightTextures[0], lightTextures[1], floorTexture, floorGlossTexture, helpTexture})
         EXPECT_FLOAT_EQ(anisotropyOf(texture), 8.0f) << texture;
     EXPECT_FLOAT_EQ(anisotropyOf(objectTexture), 1.0f);
+
+    // Where projecting an anisotropic texture stalls, the two light patterns
+    // (the projected ones) stay isotropic and the rest take the level.
+    projectedAnisotropyStalls = true;
+    applyAnisotropy(4.0f);
+    projectedAnisotropyStalls = false;
+    for (GLuint texture : {lightTextures[0], lightTextures[1]})
+        EXPECT_FLOAT_EQ(anisotropyOf(texture), 1.0f) << texture;
+    for (GLuint texture : {floorTexture, floorGlossTexture, helpTexture})
+        EXPECT_FLOAT_EQ(anisotropyOf(texture), 4.0f) << texture;
+    applyAnisotropy(8.0f);
 
     // Without the extension nothing is set, but the help texture still ends bound.
     anisotropyFilterName = nullptr;

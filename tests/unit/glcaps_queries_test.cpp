@@ -88,26 +88,33 @@ TEST_F(GlQueries, ExtensionStringIsReadOnEveryTest) {
 struct RendererCase {
     const char* renderer;
     bool tnt;
+    bool stalls;
 };
 
-TEST_F(GlQueries, RendererWithTntInAnyCase) {
+TEST_F(GlQueries, RendererFlagsFromTheNameInAnyCase) {
     const RendererCase cases[] = {
-        {"RIVA TNT2/AGP/SSE", true},
-        {"Riva tnt", true},
-        {"tNt", true},
-        {"GeForce TnT2 M64", true},
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", false},
-        {"T N T", false},
-        {"TN", false},
-        {"", false},
-        {nullptr, false},
+        {"RIVA TNT2/AGP/SSE", true, false},
+        {"Riva tnt", true, false},
+        {"tNt", true, false},
+        {"GeForce TnT2 M64", true, false},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", false, true},
+        {"LLVMpipe", false, true},
+        {"softpipe", false, false},
+        {"llvm pipe", false, false},
+        {"T N T", false, false},
+        {"TN", false, false},
+        {"", false, false},
+        {nullptr, false, false},
     };
     for (const RendererCase& c : cases) {
         tntRenderer = false;
+        projectedAnisotropyStalls = false;
         fakegl::renderer = c.renderer;
         queryRenderer();
         EXPECT_EQ(tntRenderer, c.tnt) << (c.renderer ? c.renderer : "(no string)");
+        EXPECT_EQ(projectedAnisotropyStalls, c.stalls) << (c.renderer ? c.renderer : "(no string)");
     }
+    projectedAnisotropyStalls = false;
 }
 
 TEST_F(GlQueries, TntFlagIsNeverCleared) {
