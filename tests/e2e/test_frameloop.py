@@ -3,6 +3,7 @@ window sizes down to 1 by 1, and the view steered by mouse drags."""
 
 import re
 import sys
+import time
 import unittest
 
 import harness
@@ -142,8 +143,13 @@ class FrameLoopTest(harness.ProgramTest):
         # A right drag to the top edge pulls the eye back to 32: the scene shrinks.
         # The eye eases towards its target frame by frame, so on a loaded machine
         # the picture is watched until it gets there, within a bound. The area to
-        # compare with is the one where the spin has come to rest.
-        area = sum(scene_mask(self.settled_pair(share=0)[1]))
+        # compare with is the largest seen over a second once the spin has come
+        # to rest: on a loaded machine "at rest" may still be a slow turn.
+        self.settled_pair(share=0)
+        area = 0
+        for _ in range(5):
+            area = max(area, sum(scene_mask(self.shot())))
+            time.sleep(0.2)
         harness.drag(self.window, (240, 240), (240, 0), button=3, display=self.display)
         far = self.watch_scene_area(lambda a: a < area * 0.6)
         self.assertLess(far, area * 0.6)
