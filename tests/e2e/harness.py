@@ -424,8 +424,10 @@ def type_keys(window, keys, display=None):
         press_key(window, key, display)
 
 
-def drag(window, start, end, button=1, display=None, steps=8):
-    """Presses button at start (window pixels), moves to end in steps, releases."""
+def drag(window, start, end, button=1, display=None, steps=8, hold=0.0):
+    """Presses button at start (window pixels), moves to end in steps, holds
+    it there for hold seconds, releases. The program reads the pointer once a
+    frame: a drag that must end where it ends needs a hold of a few frames."""
     point_at(window, start[0], start[1], display)
     x_tool(["xdotool", "mousedown", str(button)], display)
     try:
@@ -434,6 +436,7 @@ def drag(window, start, end, button=1, display=None, steps=8):
             y = start[1] + (end[1] - start[1]) * i // steps
             point_at(window, x, y, display)
             time.sleep(0.02)
+        time.sleep(hold)
     finally:
         x_tool(["xdotool", "mouseup", str(button)], display)
 

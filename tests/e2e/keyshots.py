@@ -8,8 +8,7 @@ import harness
 
 RATE_TITLE = r"^ *\d+\.\d\d FPS %s$" % re.escape(harness.DEFAULT_TITLE)
 
-# Small windows keep the frames short: without shadows llvmpipe filters the
-# projected light patterns anisotropically, which is slow.
+# Small windows keep the frames short on a loaded machine.
 SIZE = 320
 # A frame after a new combination of state may wait for llvmpipe to compile it.
 SLOW = 60

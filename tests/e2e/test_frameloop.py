@@ -150,11 +150,11 @@ class FrameLoopTest(harness.ProgramTest):
         for _ in range(5):
             area = max(area, sum(scene_mask(self.shot())))
             time.sleep(0.2)
-        harness.drag(self.window, (240, 240), (240, 0), button=3, display=self.display)
+        harness.drag(self.window, (240, 240), (240, 0), button=3, display=self.display, hold=1.0)
         far = self.watch_scene_area(lambda a: a < area * 0.6)
         self.assertLess(far, area * 0.6)
         # To the bottom edge the eye comes close: the scene fills more of the window.
-        harness.drag(self.window, (240, 0), (240, 400), button=3, display=self.display)
+        harness.drag(self.window, (240, 0), (240, 400), button=3, display=self.display, hold=1.0)
         near = self.watch_scene_area(lambda a: a > far * 2)
         self.assertGreater(near, far * 2)
         self.assert_healthy()
