@@ -62,6 +62,11 @@ buildProject() {
   cmake -S "$repoRoot" -B "$buildDir" "$@" && cmake --build "$buildDir" -j"$(nproc)"
 }
 
+# Configures and builds the program and its images only, all scripts/run needs.
+buildProgram() {
+  cmake -S "$repoRoot" -B "$buildDir" && cmake --build "$buildDir" --target tarnwick -j"$(nproc)"
+}
+
 xvfbPid=""
 xvfbDisplay=""
 
