@@ -153,25 +153,31 @@ void drawIndexInspector() {
             const Thumbnail& thumb = thumbnails[light];
             if (thumb.width > 0 && !thumb.rgb.empty()) {
                 glRasterPos2i(x, y);
-                glDrawPixels(thumb.width, thumb.height, GL_RGB, GL_UNSIGNED_BYTE,
-                             thumb.rgb.data());
+                glDrawPixels(thumb.width, thumb.height, GL_RGB, GL_UNSIGNED_BYTE, thumb.rgb.data());
             }
             char number[2] = {static_cast<char>('0' + light), '\0'};
             glColor3f(1.0f, 1.0f, 1.0f);
             drawText(number, x + width / 2 - kCharWidth / 2, textY + 2);
             if (y + height > top) top = y + height;
         }
-        // The legend once, above the thumbnails: a swatch and a name each.
+        // The legend once, above the thumbnails: a swatch and a name each,
+        // on a further row up where a narrow window would cut an entry off.
         int legendX = kInspectorMargin;
         int legendY = top + kInspectorMargin;
         for (const LegendEntry& entry : kLegend) {
+            int entryWidth = 12 + kCharWidth * static_cast<int>(std::strlen(entry.name));
+            if (legendX > kInspectorMargin &&
+                legendX + entryWidth > windowWidth - kInspectorMargin) {
+                legendX = kInspectorMargin;
+                legendY += kTextHeight + 2;
+            }
             unsigned char rgb[3];
             indexColourOf(entry.index, true, rgb);
             glColor3ub(rgb[0], rgb[1], rgb[2]);
             glRecti(legendX, legendY, legendX + 9, legendY + 9);
             glColor3f(1.0f, 1.0f, 1.0f);
             drawText(entry.name, legendX + 12, legendY);
-            legendX += 12 + kCharWidth * static_cast<int>(std::strlen(entry.name)) + 10;
+            legendX += entryWidth + 10;
         }
     }
     glPopClientAttrib();
