@@ -35,6 +35,7 @@ import fcntl
 import os
 import re
 import signal
+import shutil
 import subprocess
 import tempfile
 import time
@@ -291,10 +292,37 @@ class Program:
         try:
             self.returncode = self.process.wait(timeout)
         except subprocess.TimeoutExpired:
+            state = self.diagnosis()
             self.kill()
-            raise HarnessError("program did not exit within %ss" % timeout)
+            raise HarnessError("program did not exit within %ss; %s" % (timeout, state))
         self._close_output()
         return self.returncode
+
+    def cpu_seconds(self):
+        """User and system time the process has used so far."""
+        with open("/proc/%d/stat" % self.pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def diagnosis(self):
+        """What a program that should have ended is doing: how busy it is and,
+        where gdb exists, where its main thread stands."""
+        try:
+            before = self.cpu_seconds()
+            time.sleep(1.0)
+            busy = "%.2f CPU seconds in the last second" % (self.cpu_seconds() - before)
+        except OSError:
+            return "gone"
+        where = ""
+        if shutil.which("gdb"):
+            try:
+                out = subprocess.run(["gdb", "-p", str(self.pid), "-batch", "-ex", "bt 12"],
+                                     capture_output=True, text=True, timeout=60).stdout
+                where = "; main thread: " + " | ".join(
+                    line.strip() for line in out.splitlines() if line.startswith("#"))
+            except (OSError, subprocess.TimeoutExpired):
+                pass
+        return busy + where
 
     def kill(self):
         """Ends the program if it still runs and releases the output files;

@@ -47,26 +47,6 @@ Frame drawDirectFrame() {
     return frame;
 }
 
-// The first differing byte, or success.
-testing::AssertionResult sameBytes(const Pixels& expected, const Pixels& actual,
-                                   const std::string& what) {
-    if (expected.width != actual.width || expected.height != actual.height)
-        return testing::AssertionFailure() << what << ": " << actual.width << "x"
-                                           << actual.height << " instead of " << expected.width
-                                           << "x" << expected.height;
-    auto mismatch = std::mismatch(expected.rgba.begin(), expected.rgba.end(), actual.rgba.begin());
-    if (mismatch.first == expected.rgba.end()) return testing::AssertionSuccess();
-    size_t index = size_t(mismatch.first - expected.rgba.begin());
-    size_t pixel = index / 4;
-    int differing = 0;
-    for (size_t i = 0; i < expected.rgba.size(); i += 4)
-        if (!std::equal(&expected.rgba[i], &expected.rgba[i] + 4, &actual.rgba[i])) ++differing;
-    return testing::AssertionFailure()
-           << what << ": " << differing << " pixels differ, first at (" << pixel % expected.width
-           << ", " << pixel / expected.width << ") channel " << index % 4 << ": "
-           << int(*mismatch.second) << " instead of " << int(*mismatch.first);
-}
-
 void expectSameFrames(const Frame& expected, const Frame& actual) {
     EXPECT_TRUE(sameBytes(expected.window, actual.window, "window"));
     for (int light = 0; light < lightCount; ++light)

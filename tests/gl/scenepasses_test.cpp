@@ -252,11 +252,11 @@ TEST(PassContents, NoLightsDrawOnlyTheAmbientPassAndParallelLightsNoLamps) {
     // Without lights, spot and parallel differ only in what is not drawn:
     // lamps, volumes and light passes.
     Pixels reference = frame(0, 1, 1);
-    EXPECT_EQ(reference.rgba, frame(0, 0, 1).rgba) << "spot and parallel differ without lights";
-    EXPECT_EQ(reference.rgba, frame(0, 1, 0).rgba) << "volumes drawn without lights";
+    EXPECT_TRUE(sameBytes(reference, frame(0, 0, 1), "spot and parallel without lights"));
+    EXPECT_TRUE(sameBytes(reference, frame(0, 1, 0), "volumes switched off without lights"));
     // Parallel lights: the volumes switch changes nothing.
     Pixels parallel = frame(2, 0, 1);
-    EXPECT_EQ(parallel.rgba, frame(2, 0, 0).rgba) << "volumes drawn for parallel lights";
+    EXPECT_TRUE(sameBytes(parallel, frame(2, 0, 0), "volumes switched off for parallel lights"));
     // Spot lights: it does, so the comparisons above could fail.
     EXPECT_NE(frame(2, 1, 1).rgba, frame(2, 1, 0).rgba);
     // Parallel lights: no lamp where a spot lamp would be. A spot lamp's

@@ -226,3 +226,31 @@ void savePicture(const Pixels& pixels, const char* name) {
             std::fwrite(pixels.at(pixels.x + col, pixels.y + row), 1, 3, file);
     std::fclose(file);
 }
+
+testing::AssertionResult sameBytes(const Pixels& expected, const Pixels& actual,
+                                   const std::string& what) {
+    if (expected.width != actual.width || expected.height != actual.height)
+        return testing::AssertionFailure() << what << ": " << actual.width << "x"
+                                           << actual.height << " instead of " << expected.width
+                                           << "x" << expected.height;
+    auto mismatch = std::mismatch(expected.rgba.begin(), expected.rgba.end(), actual.rgba.begin());
+    if (mismatch.first == expected.rgba.end()) return testing::AssertionSuccess();
+    size_t index = size_t(mismatch.first - expected.rgba.begin());
+    size_t pixel = index / 4;
+    int differing = 0;
+    int left = expected.width, right = -1, bottom = expected.height, top = -1;
+    for (size_t i = 0; i < expected.rgba.size(); i += 4) {
+        if (std::equal(&expected.rgba[i], &expected.rgba[i] + 4, &actual.rgba[i])) continue;
+        ++differing;
+        int px = int(i / 4 % size_t(expected.width)), py = int(i / 4 / size_t(expected.width));
+        left = std::min(left, px);
+        right = std::max(right, px);
+        bottom = std::min(bottom, py);
+        top = std::max(top, py);
+    }
+    return testing::AssertionFailure()
+           << what << ": " << differing << " pixels differ within x " << left << ".." << right
+           << ", y " << bottom << ".." << top << "; first at (" << pixel % expected.width << ", "
+           << pixel / expected.width << ") channel " << index % 4 << ": "
+           << int(*mismatch.second) << " instead of " << int(*mismatch.first);
+}

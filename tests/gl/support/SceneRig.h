@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "scene/Vector3.h"
@@ -47,6 +48,10 @@ Pixels readWindow();
 // a negative expected channel is not checked).
 testing::AssertionResult probeRegion(const Pixels& pixels, int x, int y, int width, int height,
                                      const int expected[4], int tolerance);
+// Byte-for-byte equality of two read-backs; a failure names how many pixels
+// differ, the rectangle they lie in and the first differing byte.
+testing::AssertionResult sameBytes(const Pixels& expected, const Pixels& actual,
+                                   const std::string& what);
 // Tolerance of one rounding step of the colour buffer, in bytes.
 int bitDepthTolerance();
 
