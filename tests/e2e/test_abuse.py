@@ -73,13 +73,13 @@ class AbuseTest(harness.ProgramTest):
         time.sleep(0.5)
         second = harness.capture(self.window, self.display)
         return "running; geometry %s; title %r; windows %s; picture changed in 0.5 s: %s; " \
-               "stderr: %r" % (
+               "%s; stderr: %r" % (
                    harness.window_geometry(self.window, self.display),
                    harness.window_title(self.window, self.display),
                    harness.top_level_windows(self.display),
                    bool(probes.differing_pixels(first, second)) if first.size == second.size
                    else "size changed",
-                   self.program.stderr_text())
+                   self.program.diagnosis(), self.program.stderr_text())
 
     def test_random_keys_drags_and_sizes(self):
         print("abuse seed: %d" % SEED, file=sys.stderr, flush=True)
