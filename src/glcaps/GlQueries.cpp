@@ -7,7 +7,7 @@
 #include <cstring>
 
 bool tntRenderer = false;
-bool projectedAnisotropyStalls = false;
+bool anisotropyUnbounded = false;
 
 namespace {
 
@@ -69,5 +69,5 @@ void queryRenderer() {
     if (text) renderer = text;
     renderer.toUpper();
     if (renderer.find("TNT") != 0) tntRenderer = true;
-    if (renderer.find("LLVMPIPE") != 0) projectedAnisotropyStalls = true;
+    if (renderer.find("LLVMPIPE") != 0) anisotropyUnbounded = true;
 }

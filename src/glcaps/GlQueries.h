@@ -4,10 +4,12 @@
 #include "core/String.h"
 
 extern bool tntRenderer;  // the renderer name contains "TNT"; set once, never cleared
-// The renderer is Mesa's llvmpipe, whose anisotropic sampler takes up to a
-// second a frame on a projected texture whose q crosses zero in view;
-// queryRenderer sets it, applyAnisotropy reads it.
-extern bool projectedAnisotropyStalls;
+// The renderer is Mesa's llvmpipe, whose anisotropic sampler takes as many
+// samples as a footprint is long, whatever the level: seconds a frame on a
+// projected texture whose q crosses zero, or in a light's view, whose square
+// picture is stretched over the window. queryRenderer sets it; the texture
+// set-up and the frame read it.
+extern bool anisotropyUnbounded;
 
 // The version number from the first three characters of GL_VERSION, at least 1.0.
 float openGlVersion();
@@ -15,5 +17,5 @@ float openGlVersion();
 // the empty name is always found.
 bool hasExtension(const String& name);
 // Sets tntRenderer when GL_RENDERER contains TNT in any letter case, and
-// projectedAnisotropyStalls when it contains llvmpipe.
+// anisotropyUnbounded when it contains llvmpipe.
 void queryRenderer();

@@ -101,7 +101,10 @@ void setTextureAnisotropy(float level) {
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, level);
 }
 
+float appliedAnisotropy = 1.0f;
+
 void applyAnisotropy(float level) {
+    appliedAnisotropy = level;
     const GLuint textures[] = {lightTextures[0], lightTextures[1], lightTextures[2],
                                lightTextures[3], floorTexture,     floorGlossTexture,
                                helpTexture};
@@ -111,7 +114,7 @@ void applyAnisotropy(float level) {
         // stalls the sampler they stay isotropic (the index pass magnifies
         // them, so nothing else changes).
         bool lightPattern = texture == lightTextures[0] || texture == lightTextures[1];
-        setTextureAnisotropy(lightPattern && projectedAnisotropyStalls ? 1.0f : level);
+        setTextureAnisotropy(lightPattern && anisotropyUnbounded ? 1.0f : level);
     }
     mapPatternsStale = 1;
 }

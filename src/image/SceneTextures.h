@@ -28,5 +28,6 @@ void setTextureFilter(GLenum filter);
 void setTextureAnisotropy(float level);
 // setTextureAnisotropy on the light, floor and help textures; help stays bound.
 void applyAnisotropy(float level);
+extern float appliedAnisotropy;    // the level applyAnisotropy last set; applyAnisotropy
 // Creates every texture above at start-up.
 void loadSceneTextures();

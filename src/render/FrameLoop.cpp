@@ -8,6 +8,10 @@
 #include "app/Errors.h"
 #include "app/Settings.h"
 #include "app/Stopwatch.h"
+#include "glcaps/Capabilities.h"
+#include "glcaps/GlQueries.h"
+#include "glcaps/Multitexture.h"
+#include "image/SceneTextures.h"
 #include "render/Animation.h"
 #include "render/IndexInspector.h"
 #include "render/Overlays.h"
@@ -99,6 +103,16 @@ void renderFrame() {
     if (shadowsOn && shadowMapsDirty) {
         renderShadowMaps();
         shadowMapsDirty = 0;
+    }
+    // Seen from a light, llvmpipe would sample the stretched footprints
+    // without bound: its views from a light stay isotropic.
+    if (anisotropyUnbounded) {
+        float level = viewLight >= 0 ? 1.0f : anisotropyLevel;
+        if (level != appliedAnisotropy) {
+            // Leaves the help texture bound on the primary unit.
+            selectTextureUnit(primaryTextureUnit);
+            applyAnisotropy(level);
+        }
     }
     renderEyeView();
     if (showIndexMaps) drawIndexInspector();

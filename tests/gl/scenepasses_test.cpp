@@ -13,9 +13,12 @@
 
 #include "app/Settings.h"
 #include "glcaps/Capabilities.h"
+#include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"
 #include "gl/support/SceneRig.h"
+#include "image/SceneTextures.h"
 #include "input/Callbacks.h"
+#include "render/FrameLoop.h"
 #include "render/Reflection.h"
 #include "render/ScenePasses.h"
 #include "render/ShadowMaps.h"
@@ -342,6 +345,43 @@ TEST(PassRules, EveryLightAndObjectCountDrawsWithoutError) {
                     << (spot ? "spot " : "parallel ") << lights << " lights, " << objects
                     << " objects";
             }
+}
+
+// Where anisotropic sampling is unbounded, a view from a light (its square
+// picture stretched over the window) samples isotropically; the eye view
+// and other renderers keep the level the keys chose.
+TEST(PassRules, LightViewsSampleIsotropicallyWhereAnisotropyIsUnbounded) {
+    startScene(128, 128);
+    if (!anisotropyFilterName) GTEST_SKIP() << "no anisotropic filtering here";
+    auto floorAnisotropy = [] {
+        float value = 0.0f;
+        glBindTexture(GL_TEXTURE_2D, floorTexture);
+        glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &value);
+        return value;
+    };
+    bool unbounded = anisotropyUnbounded;
+    float level = anisotropyLevel;
+    anisotropyLevel = 8.0f;
+    applyAnisotropy(anisotropyLevel);
+    struct Case {
+        bool unbounded;
+        int view;
+        float expected;
+    };
+    // In order: the flag is fixed for a run, so the other renderer comes first.
+    const Case cases[] = {{false, 1, 8.0f}, {true, 1, 1.0f}, {true, -1, 8.0f}, {true, 0, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("unbounded " + std::to_string(c.unbounded) + ", view " + std::to_string(c.view));
+        anisotropyUnbounded = c.unbounded;
+        viewLight = c.view;
+        renderFrame();
+        EXPECT_FLOAT_EQ(floorAnisotropy(), c.expected);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    viewLight = -1;
+    anisotropyUnbounded = unbounded;
+    anisotropyLevel = level;
+    applyAnisotropy(anisotropyLevel);
 }
 
 }  // namespace

@@ -299,9 +299,9 @@ TEST_F(SceneTextureSet, ApplyAnisotropyTouchesItsSevenAndEndsOnHelp) {
 
     // Where projecting an anisotropic texture stalls, the two light patterns
     // (the projected ones) stay isotropic and the rest take the level.
-    projectedAnisotropyStalls = true;
+    anisotropyUnbounded = true;
     applyAnisotropy(4.0f);
-    projectedAnisotropyStalls = false;
+    anisotropyUnbounded = false;
     for (GLuint texture : {lightTextures[0], lightTextures[1]})
         EXPECT_FLOAT_EQ(anisotropyOf(texture), 1.0f) << texture;
     for (GLuint texture : {floorTexture, floorGlossTexture, helpTexture})

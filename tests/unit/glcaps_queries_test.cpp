@@ -108,13 +108,13 @@ TEST_F(GlQueries, RendererFlagsFromTheNameInAnyCase) {
     };
     for (const RendererCase& c : cases) {
         tntRenderer = false;
-        projectedAnisotropyStalls = false;
+        anisotropyUnbounded = false;
         fakegl::renderer = c.renderer;
         queryRenderer();
         EXPECT_EQ(tntRenderer, c.tnt) << (c.renderer ? c.renderer : "(no string)");
-        EXPECT_EQ(projectedAnisotropyStalls, c.stalls) << (c.renderer ? c.renderer : "(no string)");
+        EXPECT_EQ(anisotropyUnbounded, c.stalls) << (c.renderer ? c.renderer : "(no string)");
     }
-    projectedAnisotropyStalls = false;
+    anisotropyUnbounded = false;
 }
 
 TEST_F(GlQueries, TntFlagIsNeverCleared) {
