@@ -136,7 +136,11 @@ void renderShadowMaps() {
 void renderShadowMap(int light) {
     glViewport(0, 0, shadowWidth, shadowHeight);
     setLightProjection(light);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // The alpha too (the clear colour's is always 0): texels no caster
+    // covers would keep whatever the last frame drew there, and the lit
+    // fringes would change from frame to frame. No caster has index 0.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawIndexPass(light);
     glBindTexture(GL_TEXTURE_2D, shadowTextures[light]);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, shadowWidth, shadowHeight);

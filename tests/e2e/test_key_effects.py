@@ -11,6 +11,22 @@ from keyshots import brightness, changed
 
 
 class KeyEffectsTest(keyshots.KeyWindowTest):
+    def converged(self):
+        """The paused picture once the eye has come to rest: it eases towards
+        its distance frame by frame, by less than a level per second at the
+        end on a loaded machine, yet enough to move an edge by a pixel later.
+        Settled pictures two seconds apart must agree."""
+        deadline = time.monotonic() + keyshots.SLOW
+        picture = self.settled()
+        while True:
+            time.sleep(2.0)
+            later = self.settled()
+            if not changed(picture, later, 1):
+                return later
+            if time.monotonic() > deadline:
+                self.fail("the eye never came to rest")
+            picture = later
+
     def test_each_effect_changes_the_picture_and_back(self):
         # Anisotropic filtering of the light patterns is slow on llvmpipe and
         # not what this test looks at.
@@ -22,7 +38,7 @@ class KeyEffectsTest(keyshots.KeyWindowTest):
                      display=self.display)
         time.sleep(3)
         self.press_drawn("p", "Pause!!")
-        reference = self.settled()
+        reference = self.converged()
         shadows = "texture_env_combine" in self.program.stdout_text()
         # (key, its message, the keys that undo it with their last message,
         # what the change does to the brightness: +1 brighter, -1 darker, 0 either)
