@@ -55,9 +55,10 @@ TEST(LightReach, ConfinedPassesLeaveEveryPixelAsItIs) {
         SCOPED_TRACE(c.name);
         Pixels whole = frameWith(c, 0);
         Pixels confined = frameWith(c, 1);
-        // The rasteriser interpolates from the primitive's clipped bounds, so
-        // where the index in the map jumps (object edges) a texel can flip;
-        // anything beyond those few pixels is a fault.
+        // Alone the two pictures agree pixel for pixel; run beside other GL
+        // tests on one display the first case has shown a few dozen edge
+        // pixels apart, so a thousandth of the window is allowed. More is a
+        // fault.
         int differing = 0;
         for (size_t i = 0; i < whole.rgba.size(); i += 4)
             for (int ch = 0; ch < 3; ++ch)
