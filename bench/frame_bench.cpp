@@ -18,7 +18,7 @@
 #include "platform/Platform.h"
 #include "render/Animation.h"
 #include "render/FrameLoop.h"
-#include "render/IndexInspector.h"
+#include "render/IndexMaps.h"
 #include "glcaps/Capabilities.h"
 #include "image/SceneTextures.h"
 #include "render/Reflection.h"
@@ -124,7 +124,7 @@ const Variant kShadowsOff = {[] { setShadows(0); }, [] { setShadows(1); }};
 const Variant kReflectionOff = {[] { reflectionOn = 0; }, [] { reflectionOn = 1; }};
 const Variant kVolumesOff = {[] { atmosphereOn = 0; }, [] { atmosphereOn = 1; }};
 const Variant kGlossOff = {[] { glossOn = 0; }, [] { glossOn = 1; }};
-const Variant kInspectorShown = {[] { showIndexMaps = 1; }, [] { showIndexMaps = 0; }};
+const Variant kIndexMapsShown = {[] { showIndexMaps = 1; }, [] { showIndexMaps = 0; }};
 
 // Shadow maps alone, or the eye view alone, of the four-light frame.
 void timePart(benchmark::State& state, bool maps) {
@@ -173,8 +173,8 @@ static void fourLightVolumesOff(benchmark::State& state) {
 static void fourLightGlossOff(benchmark::State& state) {
     timeFrames(state, 1024, 768, 4, kGlossOff);
 }
-static void fourLightInspectorShown(benchmark::State& state) {
-    timeFrames(state, 1024, 768, 4, kInspectorShown);
+static void fourLightIndexMapsShown(benchmark::State& state) {
+    timeFrames(state, 1024, 768, 4, kIndexMapsShown);
 }
 static void fourLightShadowMapsOnly(benchmark::State& state) { timePart(state, true); }
 static void fourLightEyeViewOnly(benchmark::State& state) { timePart(state, false); }
@@ -186,7 +186,7 @@ BENCHMARK(fourLightShadowsOff)->Unit(benchmark::kMillisecond)->UseRealTime()->Me
 BENCHMARK(fourLightReflectionOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(fourLightVolumesOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(fourLightGlossOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(fourLightInspectorShown)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(fourLightIndexMapsShown)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(fourLightShadowMapsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(fourLightEyeViewOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 

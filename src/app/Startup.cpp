@@ -21,7 +21,7 @@
 #include "platform/SwapControl.h"
 #include "render/Animation.h"
 #include "render/FrameLoop.h"
-#include "render/IndexInspector.h"
+#include "render/IndexMaps.h"
 #include "render/ScenePasses.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"

@@ -5,7 +5,7 @@
 #include "app/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "input/Keyboard.h"
-#include "render/IndexInspector.h"
+#include "render/IndexMaps.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ const KeyCommand keyTable[] = {
     {"Ll", [](char) { return toggle(spotLight); },
      {"Parallel Light Source.", "Spot Light Source."},
      kRebuildLights | kRebuildTexGenPlanes | kRebuildTextList},
-    // Switched on, the inspector needs maps drawn while it is shown.
+    // Switched on, the map view needs maps drawn while it is shown.
     {"Mm", [](char) { shadowMapsDirty = 1; return toggle(showIndexMaps); },
      {"Hide Index Maps.", "Show Index Maps."}, kNoRebuild},
     {"Oo", [](char) {

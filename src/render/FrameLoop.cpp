@@ -13,7 +13,7 @@
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
 #include "render/Animation.h"
-#include "render/IndexInspector.h"
+#include "render/IndexMaps.h"
 #include "render/Overlays.h"
 #include "render/Reflection.h"
 #include "render/ShadowMaps.h"
@@ -115,7 +115,7 @@ void renderFrame() {
         }
     }
     renderEyeView();
-    if (showIndexMaps) drawIndexInspector();
+    if (showIndexMaps) drawIndexMaps();
     drawHelpOverlay(helpOpacity);
     if (showFps) {
         // Recorded anew only in the first frame after a measurement.

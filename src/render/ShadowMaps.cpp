@@ -8,7 +8,7 @@
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
 #include "render/Combiners.h"
-#include "render/IndexInspector.h"
+#include "render/IndexMaps.h"
 #include "render/ObjectPlacement.h"
 #include "render/Views.h"
 #include "scene/DisplayLists.h"

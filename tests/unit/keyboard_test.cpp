@@ -11,7 +11,7 @@
 #include "app/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "input/Keyboard.h"
-#include "render/IndexInspector.h"
+#include "render/IndexMaps.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "core/CommandLine.h"
-#include "render/IndexInspector.h"
+#include "render/IndexMaps.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ TEST(StartupOptions, ReadIntoTheRenderSettings) {
 }
 
 // The options beyond the original set are read after it and keep clear of
-// its abbreviations: -m stays nobody's, -ma is the inspector, -vs the sync.
+// its abbreviations: -m stays nobody's, -ma is the map view, -vs the sync.
 TEST(StartupOptions, AdditionsKeepClearOfTheOriginalOnes) {
     struct Case {
         std::vector<std::string> args;

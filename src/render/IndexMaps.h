@@ -1,14 +1,14 @@
-// The index-map inspector: thumbnails along the bottom of the window of
+// The index-map view: thumbnails along the bottom of the window of
 // what each active light's shadow map holds, every texel coloured by the
 // caster index stored there, with a legend. Costs nothing while hidden.
 #pragma once
 
-extern int showIndexMaps;  // the inspector is drawn; option -maps and key M
+extern int showIndexMaps;  // the map view is drawn; option -maps and key M
 
-constexpr int kInspectorMaxThumb = 128;  // widest thumbnail, pixels
-constexpr int kInspectorMargin = 4;      // gap around and between thumbnails, pixels
+constexpr int kMapsMaxThumb = 128;  // widest thumbnail, pixels
+constexpr int kMapsMargin = 4;      // gap around and between thumbnails, pixels
 
-// Colour of a caster index as the inspector shows it (RGB bytes); black for
+// Colour of a caster index as the map view shows it (RGB bytes); black for
 // "no caster", white for an index no caster uses.
 void indexColourOf(int index, bool caster, unsigned char rgb[3]);
 // Reads what light's index pass left in the frame buffer (index in alpha,
@@ -17,6 +17,6 @@ void indexColourOf(int index, bool caster, unsigned char rgb[3]);
 void captureIndexMap(int light);
 // The thumbnails, their light numbers and the legend, or "Shadow Mapping
 // Off"; needs no state from the scene passes and writes no alpha.
-void drawIndexInspector();
+void drawIndexMaps();
 // Where thumbnail light is drawn (window pixels, origin bottom left).
 void thumbnailRect(int light, int& x, int& y, int& width, int& height);

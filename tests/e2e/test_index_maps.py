@@ -1,6 +1,6 @@
-"""The index-map inspector (key M, option -maps) and the -vsync option, as
-the window shows them: paused, so that a picture with the inspector and one
-without it, taken in the same run, differ only where the inspector draws."""
+"""The index-map view (key M, option -maps) and the -vsync option, as
+the window shows them: paused, so that a picture with the map view and one
+without it, taken in the same run, differ only where the map view draws."""
 
 import sys
 import unittest
@@ -9,7 +9,7 @@ import harness
 import keyshots
 from keyshots import SIZE, changed, exact
 
-# The inspector's layout in a SIZE-square window: 4-pixel margins, 8 x 13
+# The map view's layout in a SIZE-square window: 4-pixel margins, 8 x 13
 # text, four thumbnails side by side at most (the maps are square here),
 # their light numbers under them and the legend above. Rows from the top.
 MARGIN = 4
@@ -17,7 +17,7 @@ THUMB = (SIZE - 5 * MARGIN) // 4
 THUMB_BOTTOM = SIZE - (MARGIN + 13 + 2)
 THUMB_TOP = THUMB_BOTTOM - THUMB
 # Room for two legend rows over the thumbnails: nothing may change above it.
-INSPECTOR_TOP = THUMB_TOP - MARGIN - 2 * 15
+MAPS_TOP = THUMB_TOP - MARGIN - 2 * 15
 
 
 def rgb(r, g, b):
@@ -58,7 +58,7 @@ class OwnStartTest(keyshots.KeyWindowTest):
             self.program.kill()
 
 
-class InspectorTest(OwnStartTest):
+class IndexMapsTest(OwnStartTest):
     def open(self, extra=()):
         # At GLUT's default place the window's first row and column are off
         # the screen and out of the capture; at +0+0 all of it is in.
@@ -81,11 +81,11 @@ class InspectorTest(OwnStartTest):
         above = [p for p in changed(a, b) if p[1] < top]
         self.assertLessEqual(len(above), at_most, above[:20])
 
-    def assert_inspector(self, shown, hidden, lights):
+    def assert_maps_shown(self, shown, hidden, lights):
         """shown differs from hidden only along the bottom, by one thumbnail
         of index colours per light, each with its number under it, and the
         whole legend above them."""
-        self.assert_only_below(shown, hidden, INSPECTOR_TOP)
+        self.assert_only_below(shown, hidden, MAPS_TOP)
         differing = set(changed(shown, hidden))
         for light in range(4):
             box = [(x, y) for x in range(thumb_left(light), thumb_left(light) + THUMB)
@@ -110,7 +110,7 @@ class InspectorTest(OwnStartTest):
         self.assertEqual(owners, list(range(lights)), groups)
         # The legend: each swatch (9 x 9) in its colour above the thumbnails.
         for name, colour in LEGEND.items():
-            swatch = [p for p in differing if INSPECTOR_TOP <= p[1] < THUMB_TOP
+            swatch = [p for p in differing if MAPS_TOP <= p[1] < THUMB_TOP
                       and near(shown.pixel(*p), colour)]
             self.assertGreaterEqual(len(swatch), 60, name)
 
@@ -129,7 +129,7 @@ class InspectorTest(OwnStartTest):
                 self.press_drawn("M", second)
                 back = self.settled()
                 shown, hidden = (toggled, start) if first.startswith("Show") else (start, toggled)
-                self.assert_inspector(shown, hidden, 2)
+                self.assert_maps_shown(shown, hidden, 2)
                 # Pressed twice, M leaves the picture as it began.
                 self.assertLess(len(changed(start, back)), 10)
                 self.quit_cleanly()
@@ -145,7 +145,7 @@ class InspectorTest(OwnStartTest):
                 hidden = self.settled()
                 # Shown again before the check, so one failure leaves the next case as planned.
                 self.press_shown("M", "Show Index Maps.")
-                self.assert_inspector(shown, hidden, lights)
+                self.assert_maps_shown(shown, hidden, lights)
         self.quit_cleanly()
 
     def test_without_shadows_it_says_so(self):
@@ -169,7 +169,7 @@ class InspectorTest(OwnStartTest):
         self.press_drawn("S", "Enable Shadow Mapping.")
         shown = self.settled()
         self.press_drawn("m", "Hide Index Maps.")
-        self.assert_inspector(shown, self.settled(), 2)
+        self.assert_maps_shown(shown, self.settled(), 2)
         self.quit_cleanly()
 
 

@@ -1,7 +1,7 @@
-// The index-map inspector. The capture runs inside the shadow-map pass, so
+// The index-map view. The capture runs inside the shadow-map pass, so
 // its read-back happens only when the maps were re-rendered; drawing is a
 // few pixel rectangles and bitmap texts per frame.
-#include "render/IndexInspector.h"
+#include "render/IndexMaps.h"
 
 #include <GL/glut.h>
 
@@ -52,8 +52,8 @@ void drawText(const char* text, int x, int y) {
 }
 
 int thumbnailWidth() {
-    int fit = (windowWidth - 5 * kInspectorMargin) / 4;
-    return fit < kInspectorMaxThumb ? fit : kInspectorMaxThumb;
+    int fit = (windowWidth - 5 * kMapsMargin) / 4;
+    return fit < kMapsMaxThumb ? fit : kMapsMaxThumb;
 }
 
 }  // namespace
@@ -81,8 +81,8 @@ void indexColourOf(int index, bool caster, unsigned char rgb[3]) {
 void thumbnailRect(int light, int& x, int& y, int& width, int& height) {
     width = thumbnailWidth();
     height = shadowWidth > 0 ? width * shadowHeight / shadowWidth : width;
-    x = kInspectorMargin + light * (width + kInspectorMargin);
-    y = kInspectorMargin + kTextHeight + 2;
+    x = kMapsMargin + light * (width + kMapsMargin);
+    y = kMapsMargin + kTextHeight + 2;
 }
 
 // Leaves the pack alignment as it was.
@@ -119,7 +119,7 @@ void captureIndexMap(int light) {
 // Leaves the identity in both matrices with the model-view selected, the
 // colour mask at red, green and blue without alpha (the scene's stored
 // alpha stays), and the primary unit active; the rest is restored.
-void drawIndexInspector() {
+void drawIndexMaps() {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_PIXEL_MODE_BIT);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     selectTextureUnit(projectionTextureUnit);
@@ -141,12 +141,12 @@ void drawIndexInspector() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelZoom(1.0f, 1.0f);
 
-    int textY = kInspectorMargin;
+    int textY = kMapsMargin;
     if (!shadowsOn || !shadowMappingSupported) {
         glColor3f(1.0f, 1.0f, 1.0f);
-        drawText("Shadow Mapping Off", kInspectorMargin, textY + 2);
+        drawText("Shadow Mapping Off", kMapsMargin, textY + 2);
     } else {
-        int top = kInspectorMargin;
+        int top = kMapsMargin;
         for (int light = 0; light < lightCount; ++light) {
             int x, y, width, height;
             thumbnailRect(light, x, y, width, height);
@@ -162,13 +162,13 @@ void drawIndexInspector() {
         }
         // The legend once, above the thumbnails: a swatch and a name each,
         // on a further row up where a narrow window would cut an entry off.
-        int legendX = kInspectorMargin;
-        int legendY = top + kInspectorMargin;
+        int legendX = kMapsMargin;
+        int legendY = top + kMapsMargin;
         for (const LegendEntry& entry : kLegend) {
             int entryWidth = 12 + kCharWidth * static_cast<int>(std::strlen(entry.name));
-            if (legendX > kInspectorMargin &&
-                legendX + entryWidth > windowWidth - kInspectorMargin) {
-                legendX = kInspectorMargin;
+            if (legendX > kMapsMargin &&
+                legendX + entryWidth > windowWidth - kMapsMargin) {
+                legendX = kMapsMargin;
                 legendY += kTextHeight + 2;
             }
             unsigned char rgb[3];

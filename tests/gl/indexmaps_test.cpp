@@ -1,4 +1,4 @@
-// The index-map inspector: its thumbnails show each light's map in the
+// The index-map view: its thumbnails show each light's map in the
 // caster colours, and while hidden it issues no read-back and draws nothing.
 #include <gtest/gtest.h>
 
@@ -13,12 +13,12 @@
 #include "app/Settings.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
-#include "render/IndexInspector.h"
+#include "render/IndexMaps.h"
 #include "render/ShadowMaps.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 
-// The entry points only the inspector uses, counted on their way to GL.
+// The entry points only the map view uses, counted on their way to GL.
 namespace {
 std::map<std::string, int> calls;
 template <typename Fn>
@@ -54,7 +54,7 @@ void glutBitmapCharacter(void* font, int character) {
 
 namespace {
 
-class Inspector : public ::testing::Test {
+class IndexMapsView : public ::testing::Test {
 protected:
     void SetUp() override {
         startScene(480, 480, 7);
@@ -67,7 +67,7 @@ protected:
     }
 };
 
-TEST(InspectorPalette, EveryIndexInUseHasItsOwnColour) {
+TEST(IndexMapsPalette, EveryIndexInUseHasItsOwnColour) {
     std::vector<int> indices = {floorIndex, icosahedronIndex, truncatedConeIndex,
                                 geodesicSphereIndex};
     for (int part = 0; part < 7; ++part) indices.push_back(compoundBaseIndex + part);
@@ -85,7 +85,7 @@ TEST(InspectorPalette, EveryIndexInUseHasItsOwnColour) {
     EXPECT_EQ(colours.count({unused[0], unused[1], unused[2]}), 0u) << "unknown index";
 }
 
-TEST_F(Inspector, HiddenItReadsNothingBackAndDrawsNothing) {
+TEST_F(IndexMapsView, HiddenItReadsNothingBackAndDrawsNothing) {
     calls.clear();
     shadowMapsDirty = 1;
     drawSceneFrame();
@@ -94,30 +94,30 @@ TEST_F(Inspector, HiddenItReadsNothingBackAndDrawsNothing) {
     showIndexMaps = 1;
     shadowMapsDirty = 1;
     drawSceneFrame();
-    drawIndexInspector();
+    drawIndexMaps();
     EXPECT_EQ(calls["glReadPixels"], 2 * lightCount);
     EXPECT_EQ(calls["glDrawPixels"], lightCount);
 
     // Shown, but nothing moved: the maps stay, and so do the thumbnails.
     calls.clear();
     drawSceneFrame();
-    drawIndexInspector();
+    drawIndexMaps();
     EXPECT_EQ(calls["glReadPixels"], 0);
     EXPECT_EQ(calls["glDrawPixels"], lightCount);
 }
 
 // Every thumbnail pixel has the colour of the caster index the light's map
 // holds at the texel it stands for; each object the light sees shows.
-TEST_F(Inspector, ThumbnailsShowEachMapInCasterColours) {
+TEST_F(IndexMapsView, ThumbnailsShowEachMapInCasterColours) {
     lightCount = 4;
     configureLights();
     showIndexMaps = 1;
     shadowMapsDirty = 1;
     drawSceneFrame();
-    drawIndexInspector();
+    drawIndexMaps();
     glFinish();
     Pixels window = readWindow();
-    savePicture(window, "inspector");
+    savePicture(window, "indexmaps");
     for (int light = 0; light < lightCount; ++light) {
         SCOPED_TRACE(light);
         std::vector<unsigned char> map(size_t(shadowWidth) * shadowHeight * 4);
@@ -149,13 +149,13 @@ TEST_F(Inspector, ThumbnailsShowEachMapInCasterColours) {
     }
 }
 
-TEST_F(Inspector, ShadowsOffShowsTheTextInstead) {
+TEST_F(IndexMapsView, ShadowsOffShowsTheTextInstead) {
     shadowsOn = 0;
     createShadowTextures();
     showIndexMaps = 1;
     calls.clear();
     drawSceneFrame();
-    drawIndexInspector();
+    drawIndexMaps();
     EXPECT_EQ(calls["glReadPixels"], 0);
     EXPECT_EQ(calls["glDrawPixels"], 0);
     EXPECT_EQ(calls["glutBitmapCharacter"], int(std::strlen("Shadow Mapping Off")));
