@@ -151,42 +151,31 @@ BENCHMARK(defaultFrame480)->Unit(benchmark::kMillisecond)->UseRealTime()->Measur
 
 // Four spot lights, every effect on, a larger window; then the same with one
 // thing changed, to attribute the frame's cost.
-static void fourLightFrame1024x768(benchmark::State& state) { timeFrames(state, 1024, 768, 4); }
-static void fourLightAnisotropy1(benchmark::State& state) {
-    timeFrames(state, 1024, 768, 4, kAnisotropyOne);
-}
-static void fourLightLightAnisotropy1(benchmark::State& state) {
-    timeFrames(state, 1024, 768, 4, kLightAnisotropyOne);
-}
-static void fourLightFloorAnisotropy1(benchmark::State& state) {
-    timeFrames(state, 1024, 768, 4, kFloorAnisotropyOne);
-}
-static void fourLightShadowsOff(benchmark::State& state) {
-    timeFrames(state, 1024, 768, 4, kShadowsOff);
-}
-static void fourLightReflectionOff(benchmark::State& state) {
-    timeFrames(state, 1024, 768, 4, kReflectionOff);
-}
-static void fourLightVolumesOff(benchmark::State& state) {
-    timeFrames(state, 1024, 768, 4, kVolumesOff);
-}
-static void fourLightGlossOff(benchmark::State& state) {
-    timeFrames(state, 1024, 768, 4, kGlossOff);
-}
-static void fourLightIndexMapsShown(benchmark::State& state) {
-    timeFrames(state, 1024, 768, 4, kIndexMapsShown);
-}
+struct FourLightCase {
+    const char* name;
+    Variant variant;
+};
+const FourLightCase kFourLightCases[] = {
+    {"fourLightFrame1024x768", {noChange, noChange}},
+    {"fourLightAnisotropy1", kAnisotropyOne},
+    {"fourLightLightAnisotropy1", kLightAnisotropyOne},
+    {"fourLightFloorAnisotropy1", kFloorAnisotropyOne},
+    {"fourLightShadowsOff", kShadowsOff},
+    {"fourLightReflectionOff", kReflectionOff},
+    {"fourLightVolumesOff", kVolumesOff},
+    {"fourLightGlossOff", kGlossOff},
+    {"fourLightIndexMapsShown", kIndexMapsShown},
+};
+// Registered while the program loads, as BENCHMARK does.
+const bool fourLightCasesRegistered = [] {
+    for (const FourLightCase& c : kFourLightCases)
+        benchmark::RegisterBenchmark(c.name, [variant = c.variant](benchmark::State& state) {
+            timeFrames(state, 1024, 768, 4, variant);
+        })->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+    return true;
+}();
 static void fourLightShadowMapsOnly(benchmark::State& state) { timePart(state, true); }
 static void fourLightEyeViewOnly(benchmark::State& state) { timePart(state, false); }
-BENCHMARK(fourLightFrame1024x768)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(fourLightAnisotropy1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(fourLightLightAnisotropy1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(fourLightFloorAnisotropy1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(fourLightShadowsOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(fourLightReflectionOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(fourLightVolumesOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(fourLightGlossOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(fourLightIndexMapsShown)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(fourLightShadowMapsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(fourLightEyeViewOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 

@@ -50,14 +50,19 @@ int colourDistance(const unsigned char* a, const unsigned char* b) {
     return sum;
 }
 
-// Lights 0..light-1 become copies of light, so that every pass of the
-// frame sees what light sees and the frame shows light's test alone.
-void onlyThisLightMatters(int light) {
+// A fresh 256-square scene without mirror and volumes in which lights
+// 0..light-1 are copies of light, so that every pass of the frame sees what
+// light sees and the frame shows light's test alone; returns light's map.
+Pixels onlyThisLightMatters(int light) {
+    startScene(256, 256);
+    reflectionOn = 0;
+    atmosphereOn = 0;
     for (int i = 0; i < light; ++i) lights[i] = lights[light];
     setLightCount(light + 1);
     shadowMapsDirty = 1;
     renderShadowMaps();
     shadowMapsDirty = 0;
+    return readTexture(shadowTextures[light]);
 }
 
 // The index test switched off for one frame while the maps stay projected:
@@ -81,11 +86,7 @@ TEST(IndexShadows, EveryCasterIsLitWhereItsLightSeesIt) {
     std::map<int, CasterCount> total;
     for (int light = 0; light < 4; ++light) {
         SCOPED_TRACE("light " + std::to_string(light));
-        startScene(256, 256);
-        reflectionOn = 0;
-        atmosphereOn = 0;
-        onlyThisLightMatters(light);
-        Pixels map = readTexture(shadowTextures[light]);
+        Pixels map = onlyThisLightMatters(light);
         ASSERT_EQ(map.width, shadowWidth);
         auto draw = [&] {
             drawFromLight(light);
@@ -155,11 +156,7 @@ TEST(IndexShadows, FloorBehindAnObjectIsDarkInThatLightsPassAndLitWithShadowsOff
     int shadowedTotal = 0;
     for (int light = 0; light < 4; ++light) {
         SCOPED_TRACE("light " + std::to_string(light));
-        startScene(256, 256);
-        reflectionOn = 0;
-        atmosphereOn = 0;
-        onlyThisLightMatters(light);
-        Pixels map = readTexture(shadowTextures[light]);
+        Pixels map = onlyThisLightMatters(light);
         // Floor points where the light's map sees them.
         glViewport(0, 0, shadowWidth, shadowHeight);
         setLightProjection(light);

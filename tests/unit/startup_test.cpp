@@ -11,6 +11,25 @@
 
 namespace {
 
+// "tarnwick" and the arguments as main receives them; the texts live as
+// long as this does.
+struct ProgramArgs {
+    std::vector<std::string> texts;
+    std::vector<char*> argv;
+
+    explicit ProgramArgs(const std::vector<std::string>& args) : texts{"tarnwick"} {
+        texts.insert(texts.end(), args.begin(), args.end());
+        for (std::string& t : texts) argv.push_back(&t[0]);
+        argv.push_back(nullptr);
+    }
+    int count() const { return static_cast<int>(texts.size()); }
+    std::string joined() const {
+        std::string all;
+        for (size_t i = 1; i < texts.size(); ++i) all += "[" + texts[i] + "]";
+        return all;
+    }
+};
+
 const char* const kThreeLines =
     "At least 4 bits alpha plane and\n"
     "texture env combine extension\n"
@@ -92,15 +111,9 @@ TEST(StartupOptions, ReadIntoTheRenderSettings) {
          {size, size, GL_LINEAR_MIPMAP_LINEAR, -1e38f, 0, GLUT_DOUBLE, 1, 1e30f}, 1},
     };
     for (const Case& c : cases) {
-        std::string joined;
-        for (const std::string& a : c.args) joined += "[" + a + "]";
-        SCOPED_TRACE(joined);
-        std::vector<std::string> texts = {"tarnwick"};
-        texts.insert(texts.end(), c.args.begin(), c.args.end());
-        std::vector<char*> argv;
-        for (std::string& t : texts) argv.push_back(&t[0]);
-        argv.push_back(nullptr);
-        CommandLine commandLine(static_cast<int>(texts.size()), argv.data());
+        ProgramArgs args(c.args);
+        SCOPED_TRACE(args.joined());
+        CommandLine commandLine(args.count(), args.argv.data());
         resetOptionSettings();
         readOptions(commandLine);
         EXPECT_EQ(c.expected.width, windowWidth);
@@ -131,15 +144,9 @@ TEST(StartupOptions, AdditionsKeepClearOfTheOriginalOnes) {
         {{"-v", "1"}, kDriverSwapInterval, 0, 3, kDefaultMouseSpeed},
     };
     for (const Case& c : cases) {
-        std::string joined;
-        for (const std::string& a : c.args) joined += "[" + a + "]";
-        SCOPED_TRACE(joined);
-        std::vector<std::string> texts = {"tarnwick"};
-        texts.insert(texts.end(), c.args.begin(), c.args.end());
-        std::vector<char*> argv;
-        for (std::string& t : texts) argv.push_back(&t[0]);
-        argv.push_back(nullptr);
-        CommandLine commandLine(static_cast<int>(texts.size()), argv.data());
+        ProgramArgs args(c.args);
+        SCOPED_TRACE(args.joined());
+        CommandLine commandLine(args.count(), args.argv.data());
         resetOptionSettings();
         swapInterval = kDriverSwapInterval;
         showIndexMaps = 0;
