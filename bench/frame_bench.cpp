@@ -103,8 +103,17 @@ void setShadows(int on) {
     createShadowTextures();
 }
 
-const Variant kAnisotropyOne = {[] { applyAnisotropy(1.0f); },
-                                [] { applyAnisotropy(anisotropyLevel); }};
+// Through the level the keys set, which the frame applies again if it differs.
+float keptAnisotropy = 1.0f;
+const Variant kAnisotropyOne = {[] {
+                                    keptAnisotropy = anisotropyLevel;
+                                    anisotropyLevel = 1.0f;
+                                    applyAnisotropy(1.0f);
+                                },
+                                [] {
+                                    anisotropyLevel = keptAnisotropy;
+                                    applyAnisotropy(anisotropyLevel);
+                                }};
 // Anisotropy 1 on some of the textures applyAnisotropy sets.
 void setAnisotropy(const GLuint* textures, int count, float level) {
     for (int i = 0; i < count; ++i) {
