@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "app/Startup.h"
 #include "core/CommandLine.h"
 #include "input/Callbacks.h"

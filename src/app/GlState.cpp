@@ -1,6 +1,6 @@
 #include "app/GlState.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "render/Animation.h"
 #include "render/ShadowMaps.h"

@@ -6,10 +6,10 @@
 #include <ctime>
 #include <iostream>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "app/GlState.h"
-#include "app/Settings.h"
-#include "app/Stopwatch.h"
+#include "base/Settings.h"
+#include "base/Stopwatch.h"
 #include "core/CommandLine.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/GlQueries.h"

@@ -1,6 +1,6 @@
 #include "glcaps/Capabilities.h"
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "core/String.h"
 #include "glcaps/GlQueries.h"
 #include "glcaps/GlSource.h"

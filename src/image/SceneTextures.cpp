@@ -2,8 +2,8 @@
 
 #include <GL/glu.h>
 
-#include "app/Errors.h"
-#include "app/Settings.h"
+#include "base/Errors.h"
+#include "base/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/Settings.h"
-#include "app/Stopwatch.h"
+#include "base/Settings.h"
+#include "base/Stopwatch.h"
 #include "render/ShadowMaps.h"
 #include "render/FrameLoop.h"
 #include "render/Overlays.h"

@@ -2,7 +2,7 @@
 // the rebuilds it asks for afterwards.
 #include <GL/gl.h>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "input/Keyboard.h"
 #include "render/IndexMaps.h"

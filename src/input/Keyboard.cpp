@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "image/SceneTextures.h"
 #include "input/Callbacks.h"
 #include "render/Animation.h"

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "app/Settings.h"
-#include "app/Stopwatch.h"
+#include "base/Settings.h"
+#include "base/Stopwatch.h"
 #include "render/FrameLoop.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"

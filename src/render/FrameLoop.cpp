@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Errors.h"
-#include "app/Settings.h"
-#include "app/Stopwatch.h"
+#include "base/Errors.h"
+#include "base/Settings.h"
+#include "base/Stopwatch.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"

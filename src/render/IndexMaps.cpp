@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/Multitexture.h"
 #include "render/ShadowMaps.h"

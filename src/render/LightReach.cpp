@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "render/ShadowMaps.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"

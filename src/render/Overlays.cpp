@@ -4,7 +4,7 @@
 
 #include <GL/glut.h>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
 #include "scene/DisplayLists.h"

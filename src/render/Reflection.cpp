@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "glcaps/Multitexture.h"
 #include "render/ScenePasses.h"
 #include "render/Views.h"

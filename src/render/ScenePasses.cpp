@@ -3,7 +3,7 @@
 
 #include <GL/gl.h>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"

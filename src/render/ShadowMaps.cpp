@@ -3,7 +3,7 @@
 // the surface's own index in the lit passes.
 #include "render/ShadowMaps.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"

@@ -2,7 +2,7 @@
 
 #include <GL/glu.h>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "render/FrameLoop.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"

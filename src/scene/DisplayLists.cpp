@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/Multitexture.h"
 #include "render/Combiners.h"

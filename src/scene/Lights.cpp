@@ -1,6 +1,6 @@
 #include "scene/Lights.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 
 LightState lights[kLightSlots];
 Vector3 lightAimPoint[4];

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 

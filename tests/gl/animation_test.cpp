@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "app/Settings.h"
-#include "app/Stopwatch.h"
+#include "base/Settings.h"
+#include "base/Stopwatch.h"
 #include "gl/support/GlWindow.h"
 #include "glcaps/Multitexture.h"
 #include "platform/Platform.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "glcaps/Multitexture.h"
 #include "gl/support/GlWindow.h"
 #include "input/Callbacks.h"

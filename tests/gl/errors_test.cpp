@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Errors.h"
-#include "app/Settings.h"
+#include "base/Errors.h"
+#include "base/Settings.h"
 #include "gl/support/GlWindow.h"
 #include "platform/Platform.h"
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
 #include "render/IndexMaps.h"

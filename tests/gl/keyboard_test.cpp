@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "gl/support/SceneRig.h"
 #include "glcaps/Capabilities.h"
 #include "image/SceneTextures.h"

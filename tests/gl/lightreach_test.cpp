@@ -2,7 +2,7 @@
 // and the reach is smaller than the window in the default view.
 #include <gtest/gtest.h>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "gl/support/SceneRig.h"
 #include "render/FrameLoop.h"
 #include "render/LightReach.h"

@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "gl/support/GlWindow.h"
 #include "scene/Lights.h"
 

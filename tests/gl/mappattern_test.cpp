@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/GlState.h"
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
 #include "render/FrameLoop.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
 #include "render/FrameLoop.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "gl/support/SceneRig.h"
 #include "render/ShadowMaps.h"
 

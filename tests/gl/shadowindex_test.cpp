@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/GlState.h"
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"

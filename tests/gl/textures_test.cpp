@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "gl/support/GlWindow.h"
 #include "input/Callbacks.h"
 #include "render/Animation.h"

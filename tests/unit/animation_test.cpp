@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/Settings.h"
-#include "app/Stopwatch.h"
+#include "base/Settings.h"
+#include "base/Stopwatch.h"
 #include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "scene/SceneSetup.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "input/Callbacks.h"
 #include "platform/Platform.h"
 #include "render/FrameLoop.h"

@@ -1,6 +1,6 @@
 #include "core/CommandLine.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "app/Startup.h"
 #include "core/CommandLine.h"
 #include "render/IndexMaps.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/Stopwatch.h"
+#include "base/Stopwatch.h"
 #include "platform/Platform.h"
 
 namespace {

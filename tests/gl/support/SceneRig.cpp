@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "app/Startup.h"
 #include "core/CommandLine.h"
 #include "glcaps/Capabilities.h"

@@ -1,4 +1,4 @@
-#include "app/Errors.h"
+#include "base/Errors.h"
 
 #include <GL/glu.h>
 #include <GL/glut.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "platform/Platform.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Console lines, the fatal-error pattern and the one way out of the process.
-// Part of app's shared bottom layer (with Settings, Errors and Stopwatch):
+// Part of the shared bottom layer base/ (Settings, Errors, Stopwatch):
 // every folder may include it; it includes only core and platform.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The millisecond clock and the frame times it feeds.
-// Part of app's shared bottom layer (with Settings, Errors and Stopwatch):
+// Part of the shared bottom layer base/ (Settings, Errors, Stopwatch):
 // every folder may include it; it includes only core and platform.
 #pragma once
 
