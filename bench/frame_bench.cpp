@@ -23,6 +23,7 @@
 #include "image/SceneTextures.h"
 #include "render/Reflection.h"
 #include "render/ShadowMaps.h"
+#include "render/Views.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
 

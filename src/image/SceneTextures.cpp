@@ -17,7 +17,6 @@ GLuint objectTexture = 0;
 GLuint floorTexture = 0;
 GLuint floorGlossTexture = 0;
 GLuint helpTexture = 0;
-GLuint shadowTextures[4] = {0, 0, 0, 0};
 
 namespace {
 
@@ -116,7 +115,6 @@ void applyAnisotropy(float level) {
         bool lightPattern = texture == lightTextures[0] || texture == lightTextures[1];
         setTextureAnisotropy(lightPattern && anisotropyUnbounded ? 1.0f : level);
     }
-    mapPatternsStale = 1;
 }
 
 // Leaves the primary texture unit active and the help texture bound on it.

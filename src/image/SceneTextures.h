@@ -11,7 +11,6 @@ extern GLuint objectTexture;      // surface of the scene objects
 extern GLuint floorTexture;       // floor colour
 extern GLuint floorGlossTexture;  // floor colour with the gloss map as alpha
 extern GLuint helpTexture;        // the help overlay picture
-extern GLuint shadowTextures[4];  // one index shadow map per light, 0 until created
 
 // The image found for name, with its loading line; fatal when there is none.
 Bitmap* readTextureImage(const String& name);

@@ -21,8 +21,6 @@
 #include "scene/DisplayLists.h"
 #include "scene/SceneSetup.h"
 
-float eyeDistance = 8.0f;
-float eyeDistanceTarget = 16.0f;
 float spinX = 0.0f;
 float spinY = 0.0f;
 float helpOpacity = 0.0f;
@@ -86,7 +84,7 @@ void followViewTargets() {
         float down = std::clamp(static_cast<float>(mouseY), 0.0f, height);
         float f = 2.0f * across / width;
         lightSpreadTarget = 0.1f * std::pow(4.0f, f);
-        eyeDistanceTarget = 32.0f - 32.0f * down / height;
+        eyeDistanceTarget = kMaxEyeDistance - kMaxEyeDistance * down / height;
     }
     // While paused the light cone, and with it the shadow maps, hold still.
     if (!paused) lightSpread += (lightSpreadTarget - lightSpread) * 0.1f;

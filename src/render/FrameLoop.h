@@ -2,8 +2,6 @@
 // it runs lives in render/Animation.h.
 #pragma once
 
-extern float eyeDistance;        // distance of the eye from the world origin
-extern float eyeDistanceTarget;  // value eyeDistance eases toward
 extern float spinX;              // view spin from horizontal drags, degrees per frame
 extern float spinY;              // view spin from vertical drags, degrees per frame
 extern float helpOpacity;        // current opacity of the help overlay

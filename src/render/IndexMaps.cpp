@@ -14,6 +14,7 @@
 #include "glcaps/Multitexture.h"
 #include "render/ShadowMaps.h"
 #include "scene/DisplayLists.h"
+#include "scene/ObjectLists.h"
 
 int showIndexMaps = 0;
 
@@ -30,11 +31,11 @@ struct LegendEntry {
     int index;
 };
 const LegendEntry kLegend[] = {
-    {"Floor", floorIndex},
-    {"Compound", compoundBaseIndex + 3},
-    {"Icosahedron", icosahedronIndex},
-    {"Cone", truncatedConeIndex},
-    {"Sphere", geodesicSphereIndex},
+    {"Floor", kFloorIndex},
+    {"Compound", kCompoundBaseIndex + 3},
+    {"Icosahedron", kIcosahedronIndex},
+    {"Cone", kTruncatedConeIndex},
+    {"Sphere", kGeodesicSphereIndex},
 };
 
 constexpr int kTextHeight = 13;  // GLUT_BITMAP_8_BY_13
@@ -61,17 +62,17 @@ int thumbnailWidth() {
 void indexColourOf(int index, bool caster, unsigned char rgb[3]) {
     if (!caster) {
         setRgb(rgb, 0.0f, 0.0f, 0.0f);
-    } else if (index == floorIndex) {
+    } else if (index == kFloorIndex) {
         setRgb(rgb, 0.55f, 0.55f, 0.55f);
-    } else if (index == icosahedronIndex) {
+    } else if (index == kIcosahedronIndex) {
         setRgb(rgb, 0.2f, 0.45f, 1.0f);
-    } else if (index == truncatedConeIndex) {
+    } else if (index == kTruncatedConeIndex) {
         setRgb(rgb, 0.2f, 0.85f, 0.25f);
-    } else if (index == geodesicSphereIndex) {
+    } else if (index == kGeodesicSphereIndex) {
         setRgb(rgb, 0.85f, 0.25f, 0.9f);
-    } else if (index >= compoundBaseIndex && index < compoundBaseIndex + 7) {
+    } else if (index >= kCompoundBaseIndex && index < kCompoundBaseIndex + 7) {
         // The compound's seven parts: shades of one orange, dark to light.
-        float shade = 0.45f + 0.55f * (index - compoundBaseIndex) / 6.0f;
+        float shade = 0.45f + 0.55f * (index - kCompoundBaseIndex) / 6.0f;
         setRgb(rgb, shade, 0.55f * shade, 0.1f * shade);
     } else {
         setRgb(rgb, 1.0f, 1.0f, 1.0f);

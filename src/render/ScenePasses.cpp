@@ -14,6 +14,7 @@
 #include "render/ShadowMaps.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
+#include "scene/ObjectLists.h"
 #include "scene/SceneSetup.h"
 
 int currentLight = -1;
@@ -115,7 +116,7 @@ void drawGlossFloorLight() {
 // index for the shadow test.
 void drawFloorLightOverReflection() {
     glBindTexture(GL_TEXTURE_2D, floorTexture);
-    float indexAlpha = floorIndex * alphaIndexStep;
+    float indexAlpha = kFloorIndex * alphaIndexStep;
     if (vertexFresnel) {
         float corners[4][4];
         fresnelCorners(true, indexAlpha, corners);

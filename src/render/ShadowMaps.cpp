@@ -13,8 +13,10 @@
 #include "render/Views.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
+#include "scene/ObjectLists.h"
 #include "scene/SceneSetup.h"
 
+GLuint shadowTextures[4] = {0, 0, 0, 0};
 GLuint projectedTextures[4] = {0, 0, 0, 0};
 int shadowWidth = 0;
 int shadowHeight = 0;
@@ -23,6 +25,7 @@ float texGenPlaneT[4] = {0.0f, 1.0f, 0.0f, 0.0f};
 float texGenPlaneQ[4] = {0.0f, 0.0f, 1.0f, 0.0f};
 GLuint mapPatternTextures[4] = {0, 0, 0, 0};
 int mapPatternsStale = 1;
+float mapPatternAnisotropy = 0.0f;
 
 namespace {
 
@@ -60,6 +63,7 @@ void renderMapPatterns() {
         setTextureFilter(GL_NEAREST);
     }
     mapPatternsStale = 0;
+    mapPatternAnisotropy = appliedAnisotropy;
 }
 
 }  // namespace
@@ -128,7 +132,8 @@ void renderShadowMaps() {
     glDisable(GL_LIGHTING);
     // The scissor box from createShadowTextures keeps clears in the map's rectangle.
     glEnable(GL_SCISSOR_TEST);
-    if (mapPatternsStale) renderMapPatterns();
+    // The light textures' filtering follows the anisotropy level.
+    if (mapPatternsStale || mapPatternAnisotropy != appliedAnisotropy) renderMapPatterns();
     for (int light = 0; light < lightCount; ++light) renderShadowMap(light);
     glPopAttrib();
 }

@@ -3,10 +3,11 @@
 #include <GL/glu.h>
 
 #include "base/Settings.h"
-#include "render/FrameLoop.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
 
+float eyeDistance = 8.0f;
+float eyeDistanceTarget = 16.0f;
 double fovY = 50.0;
 double aspect = 1.0;
 float viewRotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

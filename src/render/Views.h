@@ -7,7 +7,15 @@ constexpr double kOrthoFactor = 10.0;    // parallel light: half-width per unit 
 constexpr double kEyeDepthHalf = 10.0;   // eye depth range around eyeDistance
 constexpr double kEyeMinNear = 0.5;      // the eye's near plane never comes closer
 
+// A right drag sets eyeDistanceTarget from this at the window's top edge to 0
+// at its bottom edge; the pointer is clamped to the window, so the eye stays
+// within these and the far plane always lies beyond the near plane.
+constexpr float kMaxEyeDistance = 32.0f;
+
 // Eye-camera state.
+extern float eyeDistance;        // distance of the eye from the world origin; eased toward
+                                 // eyeDistanceTarget by followViewTargets
+extern float eyeDistanceTarget;  // value eyeDistance eases toward; set by a right drag
 extern double fovY;              // vertical field of view, degrees; written by reshape
 extern double aspect;            // width / height of the drawable area; written by reshape
 extern float viewRotation[16];   // scene rotation seen from the eye, column-major; set at

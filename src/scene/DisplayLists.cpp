@@ -9,17 +9,14 @@
 #include "glcaps/Multitexture.h"
 #include "render/Combiners.h"
 #include "scene/Lights.h"
+#include "scene/Mesh.h"
+#include "scene/ObjectLists.h"
 
 Vector3 floorPoints[5] = {
     {-5.0f, -5.0f, -2.0f}, {5.0f, -5.0f, -2.0f}, {5.0f, 5.0f, -2.0f},
     {-5.0f, 5.0f, -2.0f},  {0.0f, 0.0f, -2.0f},
 };
-Vector3 objectPlaneS;
-Vector3 objectPlaneT;
-TexGenSets objectTexGen = kNoTexGen;
 
-GLuint objectList[4];
-GLuint objectIndexList[4];
 GLuint floorList;
 GLuint floorIndexList;
 GLuint floorMaskList;
@@ -40,18 +37,6 @@ GLuint helpQuadList;
 GLuint fpsList;
 GLuint envTwoUnitList;
 GLuint envOneUnitList;
-
-void beginList(GLuint& list) {
-    allocateList(list);
-    glNewList(list, GL_COMPILE);
-}
-
-void indexColour(int index) { glColor4f(1.0f, 1.0f, 1.0f, index * alphaIndexStep); }
-
-void indexMaterial(int index) {
-    const float colour[4] = {1.0f, 1.0f, 1.0f, index * alphaIndexStep};
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, colour);
-}
 
 void drawFloorQuad(bool bare, const float* colour0, const float* colour1, const float* colour2,
                    const float* colour3) {
@@ -87,8 +72,6 @@ void beamColour(int light, float strength, float colour[3]) {
 
 // Offset of sheet j across the bundle, -7/9 to 7/9.
 float sheetOffset(int j) { return (j - 3.5f) * 2.0f / 9.0f; }
-
-}  // namespace
 
 // Leaves the current colour black.
 void drawSpotBeams(int light, float strength) {
@@ -127,8 +110,6 @@ void drawParallelBeams(int light, float strength) {
     }
     glEnd();
 }
-
-namespace {
 
 // A housing from z = -0.35 (radius near, closed) to z = -0.7 (radius far, open).
 void buildHousingList(GLuint& list, float nearRadius, float farRadius) {
@@ -173,7 +154,7 @@ void buildMarkerLists() {
 void buildFloorLists() {
     // Leaves the front diffuse material in the floor's index alpha.
     beginList(floorList);
-    indexMaterial(floorIndex);
+    indexMaterial(kFloorIndex);
     drawFloorQuad(false);
     glEndList();
 
@@ -181,7 +162,7 @@ void buildFloorLists() {
     beginList(floorIndexList);
     glPushMatrix();
     glScalef(1.05f, 1.051f, 1.0f);
-    indexColour(floorIndex);
+    indexColour(kFloorIndex);
     drawFloorQuad(true);
     glPopMatrix();
     glEndList();

@@ -1,12 +1,29 @@
-// The four shadow-casting objects, each lit and as index version. The index
-// versions are slightly larger so that in the light's view they cover the lit
-// surface they stand for. Lit lists 1 to 3 leave the front diffuse material in
-// their index alpha; every index list leaves the current colour in its last
-// part's index colour.
+#include "scene/ObjectLists.h"
+
 #include <GL/gl.h>
 
-#include "scene/DisplayLists.h"
-#include "scene/Mesh.h"
+#include "base/Errors.h"
+#include "glcaps/Capabilities.h"
+
+Vector3 objectPlaneS;
+Vector3 objectPlaneT;
+TexGenSets objectTexGen = kNoTexGen;
+GLuint objectList[4];
+GLuint objectIndexList[4];
+
+void beginList(GLuint& list) {
+    allocateList(list);
+    glNewList(list, GL_COMPILE);
+}
+
+void indexColour(int index) { glColor4f(1.0f, 1.0f, 1.0f, index * alphaIndexStep); }
+
+void indexMaterial(int index) {
+    const float colour[4] = {1.0f, 1.0f, 1.0f, index * alphaIndexStep};
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, colour);
+}
+
+namespace {
 
 void drawCylinderRow(float s, int first, bool indexVersion) {
     float r = indexVersion ? 0.2f * s + 0.04f : 0.2f * s;
@@ -20,6 +37,8 @@ void drawCylinderRow(float s, int first, bool indexVersion) {
     }
     glPopMatrix();
 }
+
+}  // namespace
 
 void drawCompoundObject(float s, int base, bool indexVersion) {
     glPushMatrix();
@@ -63,12 +82,12 @@ void buildCompound() {
     glPushAttrib(kCompoundAttribBits);
     glColorMaterial(GL_FRONT, GL_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
-    drawCompoundObject(1.2f, compoundBaseIndex, false);
+    drawCompoundObject(1.2f, kCompoundBaseIndex, false);
     glPopAttrib();
     glEndList();
 
     beginList(objectIndexList[0]);
-    drawCompoundObject(1.2f, compoundBaseIndex, true);
+    drawCompoundObject(1.2f, kCompoundBaseIndex, true);
     glEndList();
 }
 
@@ -80,7 +99,7 @@ void drawGeodesicSphere(float radius, bool lit) {
 }
 
 void buildGeodesicSphere() {
-    const int index = geodesicSphereIndex;
+    const int index = kGeodesicSphereIndex;
     beginList(objectList[3]);
     indexMaterial(index);
     drawGeodesicSphere(1.0f, true);
@@ -93,7 +112,7 @@ void buildGeodesicSphere() {
 }
 
 void buildTruncatedCone() {
-    const int index = truncatedConeIndex;
+    const int index = kTruncatedConeIndex;
     beginList(objectList[2]);
     indexMaterial(index);
     drawCylinder(32, 0.54f, 1, 0.9f, 1, 0.72f, true, objectTexGen);
@@ -106,7 +125,7 @@ void buildTruncatedCone() {
 }
 
 void buildIcosahedronObject() {
-    const int index = icosahedronIndex;
+    const int index = kIcosahedronIndex;
     beginList(objectList[1]);
     indexMaterial(index);
     drawIcosahedron(1.0f, true, objectTexGen);

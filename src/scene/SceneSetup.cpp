@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "base/Settings.h"
-#include "scene/DisplayLists.h"
 #include "scene/Lights.h"
+#include "scene/ObjectLists.h"
 
 ObjectMotion objectMotions[kObjectRecords];
 Vector3 groupAngles;

@@ -12,6 +12,7 @@
 #include "glcaps/Multitexture.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
+#include "scene/ObjectLists.h"
 #include "scene/SceneSetup.h"
 
 namespace {
@@ -133,7 +134,7 @@ TEST_F(DisplayLists, IndexAndLitListsWriteExactlyTheirIndices) {
         {"compound", &objectIndexList[0], &objectList[0], 2.5f, {4, 5, 6, 7, 8, 9, 10}},
         {"icosahedron", &objectIndexList[1], &objectList[1], 1.5f, {2}},
         {"cone", &objectIndexList[2], &objectList[2], 1.5f, {1}},
-        {"geodesic sphere", &objectIndexList[3], &objectList[3], 1.5f, {geodesicSphereIndex}},
+        {"geodesic sphere", &objectIndexList[3], &objectList[3], 1.5f, {kGeodesicSphereIndex}},
         {"floor", &floorIndexList, &floorList, 8, {12}},
     };
     for (const IndexCase& c : cases) {
@@ -159,7 +160,7 @@ TEST_F(DisplayLists, CompoundObjectPartsStandWhereTheyBelong) {
         glPushAttrib(GL_ENABLE_BIT);
         glDisable(GL_LIGHTING);
         auto triangles = captureTriangles(
-            [&] { drawCompoundObject(1.2f, compoundBaseIndex, c.indexVersion); });
+            [&] { drawCompoundObject(1.2f, kCompoundBaseIndex, c.indexVersion); });
         glPopAttrib();
         std::map<int, int> perIndex;
         for (const CapturedTriangle& t : triangles) {

@@ -15,8 +15,8 @@
 #include "image/SceneTextures.h"
 #include "render/IndexMaps.h"
 #include "render/ShadowMaps.h"
-#include "scene/DisplayLists.h"
 #include "scene/Lights.h"
+#include "scene/ObjectLists.h"
 
 // The entry points only the map view uses, counted on their way to GL.
 namespace {
@@ -68,9 +68,9 @@ protected:
 };
 
 TEST(IndexMapsPalette, EveryIndexInUseHasItsOwnColour) {
-    std::vector<int> indices = {floorIndex, icosahedronIndex, truncatedConeIndex,
-                                geodesicSphereIndex};
-    for (int part = 0; part < 7; ++part) indices.push_back(compoundBaseIndex + part);
+    std::vector<int> indices = {kFloorIndex, kIcosahedronIndex, kTruncatedConeIndex,
+                                kGeodesicSphereIndex};
+    for (int part = 0; part < 7; ++part) indices.push_back(kCompoundBaseIndex + part);
     std::set<std::vector<int>> colours;
     for (int index : indices) {
         unsigned char rgb[3];
@@ -79,7 +79,7 @@ TEST(IndexMapsPalette, EveryIndexInUseHasItsOwnColour) {
     }
     EXPECT_EQ(colours.size(), indices.size());
     unsigned char black[3], unused[3];
-    indexColourOf(floorIndex, false, black);
+    indexColourOf(kFloorIndex, false, black);
     indexColourOf(11, true, unused);
     EXPECT_EQ(colours.count({black[0], black[1], black[2]}), 0u) << "background is black";
     EXPECT_EQ(colours.count({unused[0], unused[1], unused[2]}), 0u) << "unknown index";
@@ -144,7 +144,7 @@ TEST_F(IndexMapsView, ThumbnailsShowEachMapInCasterColours) {
         }
         EXPECT_GT(casterPixels, width * height / 2);
         EXPECT_EQ(mismatches, 0);
-        EXPECT_TRUE(seen.count(floorIndex)) << "the floor is under every light";
+        EXPECT_TRUE(seen.count(kFloorIndex)) << "the floor is under every light";
         EXPECT_GE(seen.size(), 3u) << "the floor and objects";
     }
 }

@@ -84,6 +84,7 @@ TEST(MapPatterns, FramesMatchPatternsDrawnFromTheLightTextures) {
         // As the anisotropy keys do, between two frames.
         applyAnisotropy(c.anisotropy > 0.0f ? c.anisotropy : anisotropyLevel);
         Frame kept = drawFrame();
+        EXPECT_EQ(mapPatternAnisotropy, appliedAnisotropy) << "patterns drawn at the new level";
         Frame direct = drawDirectFrame();
         expectSameFrames(direct, kept);
         // The pattern is there: a map is not one flat colour.

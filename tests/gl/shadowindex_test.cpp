@@ -23,6 +23,7 @@
 #include "render/Views.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
+#include "scene/ObjectLists.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ struct CasterCount {
 
 TEST(IndexShadows, EveryCasterIsLitWhereItsLightSeesIt) {
     ASSERT_TRUE(shadowMappingSupported);
-    const int expected[] = {floorIndex, truncatedConeIndex, icosahedronIndex, geodesicSphereIndex,
+    const int expected[] = {kFloorIndex, kTruncatedConeIndex, kIcosahedronIndex, kGeodesicSphereIndex,
                             4, 5, 6, 7, 8, 9, 10};
     std::map<int, CasterCount> total;
     for (int light = 0; light < 4; ++light) {
@@ -184,7 +185,7 @@ TEST(IndexShadows, FloorBehindAnObjectIsDarkInThatLightsPassAndLitWithShadowsOff
             const unsigned char* ambient = f.ambient.at(ex, ey);
             if (brightness(off) - brightness(ambient) < 30) continue;
             const unsigned char* tested = f.tested.at(ex, ey);
-            if (texelIndex(map.at(tx, ty)) == floorIndex) {
+            if (texelIndex(map.at(tx, ty)) == kFloorIndex) {
                 ++lit;
                 // The map's colours are the pattern resampled: lit, not equal.
                 int full = brightness(off) - brightness(ambient);
@@ -246,7 +247,7 @@ TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) {
                 // The floor only (its index in the ambient alpha): it faces the light.
-                if (texelIndex(indices.at(x, y)) != floorIndex) continue;
+                if (texelIndex(indices.at(x, y)) != kFloorIndex) continue;
                 int share = brightness(with.at(x, y)) - brightness(without.at(x, y));
                 // Texels whose neighbours agree: filtering cannot blur them.
                 int px = x * mine.width / 256, py = y * mine.height / 256;

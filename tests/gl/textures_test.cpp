@@ -17,6 +17,7 @@
 #include "glcaps/Multitexture.h"
 #include "gl/support/GlWindow.h"
 #include "image/Upload.h"
+#include "render/ShadowMaps.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "base/Stopwatch.h"
 #include "render/Animation.h"
 #include "render/FrameLoop.h"
+#include "render/Views.h"
 #include "scene/SceneSetup.h"
 
 namespace {

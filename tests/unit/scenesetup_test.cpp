@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/Settings.h"
-#include "scene/DisplayLists.h"
 #include "scene/Lights.h"
+#include "scene/ObjectLists.h"
 #include "scene/SceneSetup.h"
 
 namespace {
