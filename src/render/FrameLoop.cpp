@@ -100,6 +100,7 @@ void updateViewMotion() {
 void renderFrame() {
     if (shadowsOn && shadowMapsDirty) {
         renderShadowMaps();
+        if (showIndexMaps) captureIndexMaps();
         shadowMapsDirty = 0;
     }
     // Seen from a light, llvmpipe would sample the stretched footprints

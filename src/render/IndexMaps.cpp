@@ -1,6 +1,6 @@
-// The index-map view. The capture runs inside the shadow-map pass, so
-// its read-back happens only when the maps were re-rendered; drawing is a
-// few pixel rectangles and bitmap texts per frame.
+// The index-map view. The capture reads the shadow textures right after the
+// shadow-map pass, so it happens only when the maps were re-rendered;
+// drawing is a few pixel rectangles and bitmap texts per frame.
 #include "render/IndexMaps.h"
 
 #include <GL/glut.h>
@@ -26,16 +26,20 @@ struct Thumbnail {
 };
 Thumbnail thumbnails[4];
 
-struct LegendEntry {
+// Each caster's colour in the view and its legend entry, in legend order. A
+// range of indices is shaded dark to light, from 0.45 of the colour to all
+// of it; its legend swatch is the middle index.
+struct Caster {
     const char* name;
-    int index;
+    int first, last;  // indices, inclusive
+    float r, g, b;
 };
-const LegendEntry kLegend[] = {
-    {"Floor", kFloorIndex},
-    {"Compound", kCompoundBaseIndex + 3},
-    {"Icosahedron", kIcosahedronIndex},
-    {"Cone", kTruncatedConeIndex},
-    {"Sphere", kGeodesicSphereIndex},
+const Caster kCasters[] = {
+    {"Floor", kFloorIndex, kFloorIndex, 0.55f, 0.55f, 0.55f},
+    {"Compound", kCompoundBaseIndex, kCompoundBaseIndex + 6, 1.0f, 0.55f, 0.1f},
+    {"Icosahedron", kIcosahedronIndex, kIcosahedronIndex, 0.2f, 0.45f, 1.0f},
+    {"Cone", kTruncatedConeIndex, kTruncatedConeIndex, 0.2f, 0.85f, 0.25f},
+    {"Sphere", kGeodesicSphereIndex, kGeodesicSphereIndex, 0.85f, 0.25f, 0.9f},
 };
 
 constexpr int kTextHeight = 13;  // GLUT_BITMAP_8_BY_13
@@ -62,21 +66,16 @@ int thumbnailWidth() {
 void indexColourOf(int index, bool caster, unsigned char rgb[3]) {
     if (!caster) {
         setRgb(rgb, 0.0f, 0.0f, 0.0f);
-    } else if (index == kFloorIndex) {
-        setRgb(rgb, 0.55f, 0.55f, 0.55f);
-    } else if (index == kIcosahedronIndex) {
-        setRgb(rgb, 0.2f, 0.45f, 1.0f);
-    } else if (index == kTruncatedConeIndex) {
-        setRgb(rgb, 0.2f, 0.85f, 0.25f);
-    } else if (index == kGeodesicSphereIndex) {
-        setRgb(rgb, 0.85f, 0.25f, 0.9f);
-    } else if (index >= kCompoundBaseIndex && index < kCompoundBaseIndex + 7) {
-        // The compound's seven parts: shades of one orange, dark to light.
-        float shade = 0.45f + 0.55f * (index - kCompoundBaseIndex) / 6.0f;
-        setRgb(rgb, shade, 0.55f * shade, 0.1f * shade);
-    } else {
-        setRgb(rgb, 1.0f, 1.0f, 1.0f);
+        return;
     }
+    for (const Caster& c : kCasters) {
+        if (index < c.first || index > c.last) continue;
+        float shade = 1.0f;
+        if (c.last > c.first) shade = 0.45f + 0.55f * (index - c.first) / float(c.last - c.first);
+        setRgb(rgb, c.r * shade, c.g * shade, c.b * shade);
+        return;
+    }
+    setRgb(rgb, 1.0f, 1.0f, 1.0f);
 }
 
 void thumbnailRect(int light, int& x, int& y, int& width, int& height) {
@@ -86,35 +85,36 @@ void thumbnailRect(int light, int& x, int& y, int& width, int& height) {
     y = kMapsMargin + kTextHeight + 2;
 }
 
-// Leaves the pack alignment as it was.
-void captureIndexMap(int light) {
+void captureIndexMaps() {
     if (shadowWidth <= 0 || shadowHeight <= 0) return;
     int x, y, width, height;
-    thumbnailRect(light, x, y, width, height);
+    thumbnailRect(0, x, y, width, height);
     if (width <= 0 || height <= 0) return;
-    std::vector<float> alpha(size_t(shadowWidth) * shadowHeight);
-    std::vector<float> depth(alpha.size());
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, shadowWidth, shadowHeight, GL_ALPHA, GL_FLOAT, alpha.data());
-    glReadPixels(0, 0, shadowWidth, shadowHeight, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
-    glPopClientAttrib();
-
-    Thumbnail& thumb = thumbnails[light];
-    thumb.width = width;
-    thumb.height = height;
-    thumb.rgb.assign(size_t(width) * height * 3, 0);
-    for (int ty = 0; ty < height; ++ty) {
-        int my = ty * shadowHeight / height;
-        for (int tx = 0; tx < width; ++tx) {
-            int mx = tx * shadowWidth / width;
-            size_t texel = size_t(my) * shadowWidth + mx;
-            // The depth clear leaves 1 where the light saw no caster.
-            bool caster = depth[texel] < 1.0f;
-            int index = static_cast<int>(std::lround(alpha[texel] / alphaIndexStep));
-            indexColourOf(index, caster, &thumb.rgb[(size_t(ty) * width + tx) * 3]);
+    std::vector<float> alpha(size_t(shadowWidth) * shadowHeight);
+    for (int light = 0; light < lightCount; ++light) {
+        glBindTexture(GL_TEXTURE_2D, shadowTextures[light]);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_FLOAT, alpha.data());
+        Thumbnail& thumb = thumbnails[light];
+        thumb.width = width;
+        thumb.height = height;
+        thumb.rgb.assign(size_t(width) * height * 3, 0);
+        for (int ty = 0; ty < height; ++ty) {
+            int my = ty * shadowHeight / height;
+            for (int tx = 0; tx < width; ++tx) {
+                int mx = tx * shadowWidth / width;
+                // Each map starts from alpha 0 and no caster has index 0.
+                int index = static_cast<int>(
+                    std::lround(alpha[size_t(my) * shadowWidth + mx] / alphaIndexStep));
+                indexColourOf(index, index != 0, &thumb.rgb[(size_t(ty) * width + tx) * 3]);
+            }
         }
     }
+    glPopClientAttrib();
+    glBindTexture(GL_TEXTURE_2D, bound);
 }
 
 // Leaves the identity in both matrices with the model-view selected, the
@@ -165,7 +165,7 @@ void drawIndexMaps() {
         // on a further row up where a narrow window would cut an entry off.
         int legendX = kMapsMargin;
         int legendY = top + kMapsMargin;
-        for (const LegendEntry& entry : kLegend) {
+        for (const Caster& entry : kCasters) {
             int entryWidth = 12 + kCharWidth * static_cast<int>(std::strlen(entry.name));
             if (legendX > kMapsMargin &&
                 legendX + entryWidth > windowWidth - kMapsMargin) {
@@ -173,7 +173,7 @@ void drawIndexMaps() {
                 legendY += kTextHeight + 2;
             }
             unsigned char rgb[3];
-            indexColourOf(entry.index, true, rgb);
+            indexColourOf((entry.first + entry.last) / 2, true, rgb);
             glColor3ub(rgb[0], rgb[1], rgb[2]);
             glRecti(legendX, legendY, legendX + 9, legendY + 9);
             glColor3f(1.0f, 1.0f, 1.0f);

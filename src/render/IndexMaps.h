@@ -11,10 +11,11 @@ constexpr int kMapsMargin = 4;      // gap around and between thumbnails, pixels
 // Colour of a caster index as the map view shows it (RGB bytes); black for
 // "no caster", white for an index no caster uses.
 void indexColourOf(int index, bool caster, unsigned char rgb[3]);
-// Reads what light's index pass left in the frame buffer (index in alpha,
-// depth for where a caster was drawn) into its thumbnail. Called by the
-// shadow-map pass right after that light's map, only while shown.
-void captureIndexMap(int light);
+// The thumbnails of the active lights from the alpha of their shadow
+// textures (0 where no caster was drawn). Called after renderShadowMaps,
+// only while shown. Leaves the bound texture and the pack alignment as they
+// were.
+void captureIndexMaps();
 // The thumbnails, their light numbers and the legend, or "Shadow Mapping
 // Off"; needs no state from the scene passes and writes no alpha.
 void drawIndexMaps();

@@ -8,7 +8,6 @@
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
 #include "render/Combiners.h"
-#include "render/IndexMaps.h"
 #include "render/ObjectPlacement.h"
 #include "render/Views.h"
 #include "scene/DisplayLists.h"
@@ -149,7 +148,6 @@ void renderShadowMap(int light) {
     drawIndexPass(light);
     glBindTexture(GL_TEXTURE_2D, shadowTextures[light]);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, shadowWidth, shadowHeight);
-    if (showIndexMaps) captureIndexMap(light);
 }
 
 void drawIndexPass(int light) {

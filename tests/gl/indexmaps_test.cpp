@@ -34,6 +34,11 @@ void glReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum f, GLenum t, vo
         "glReadPixels");
     real(x, y, w, h, f, t, p);
 }
+void glGetTexImage(GLenum target, GLint level, GLenum f, GLenum t, void* p) {
+    ++calls["glGetTexImage"];
+    static auto real = next<void (*)(GLenum, GLint, GLenum, GLenum, void*)>("glGetTexImage");
+    real(target, level, f, t, p);
+}
 void glDrawPixels(GLsizei w, GLsizei h, GLenum f, GLenum t, const void* p) {
     ++calls["glDrawPixels"];
     static auto real = next<void (*)(GLsizei, GLsizei, GLenum, GLenum, const void*)>(
@@ -95,13 +100,16 @@ TEST_F(IndexMapsView, HiddenItReadsNothingBackAndDrawsNothing) {
     shadowMapsDirty = 1;
     drawSceneFrame();
     drawIndexMaps();
-    EXPECT_EQ(calls["glReadPixels"], 2 * lightCount);
+    // One texture read per map, nothing from the frame buffer.
+    EXPECT_EQ(calls["glGetTexImage"], lightCount);
+    EXPECT_EQ(calls["glReadPixels"], 0);
     EXPECT_EQ(calls["glDrawPixels"], lightCount);
 
     // Shown, but nothing moved: the maps stay, and so do the thumbnails.
     calls.clear();
     drawSceneFrame();
     drawIndexMaps();
+    EXPECT_EQ(calls["glGetTexImage"], 0);
     EXPECT_EQ(calls["glReadPixels"], 0);
     EXPECT_EQ(calls["glDrawPixels"], lightCount);
 }
@@ -156,6 +164,7 @@ TEST_F(IndexMapsView, ShadowsOffShowsTheTextInstead) {
     calls.clear();
     drawSceneFrame();
     drawIndexMaps();
+    EXPECT_EQ(calls["glGetTexImage"], 0);
     EXPECT_EQ(calls["glReadPixels"], 0);
     EXPECT_EQ(calls["glDrawPixels"], 0);
     EXPECT_EQ(calls["glutBitmapCharacter"], int(std::strlen("Shadow Mapping Off")));

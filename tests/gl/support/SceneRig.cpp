@@ -18,6 +18,7 @@
 #include "platform/Platform.h"
 #include "render/Animation.h"
 #include "render/FrameLoop.h"
+#include "render/IndexMaps.h"
 #include "render/Reflection.h"
 #include "render/ScenePasses.h"
 #include "render/Views.h"
@@ -111,6 +112,7 @@ void startScene(int width, int height, unsigned seed) {
 void drawSceneFrame() {
     if (shadowsOn && shadowMapsDirty) {
         renderShadowMaps();
+        if (showIndexMaps) captureIndexMaps();
         shadowMapsDirty = 0;
     }
     renderEyeView();
