@@ -39,13 +39,17 @@ void quit(int code) {
     std::exit(code == 0 ? 0 : 1);
 }
 
+void fatalError(const String& line, const char* boxText, const char* caption) {
+    errorLine(line);
+    MessageBoxA(nullptr, boxText, caption, MB_ICONERROR);
+    quit(-1);
+}
+
 unsigned allocateList(unsigned& list) {
     list = glGenLists(1);
-    if (list == 0) {
-        errorLine("Can't allocate Display Lists.");
-        MessageBoxA(nullptr, "Can't allocate Display Lists", "Tarnwick Error", MB_ICONERROR);
-        quit(-1);
-    }
+    // The console line ends with a full stop, the box text does not.
+    if (list == 0)
+        fatalError("Can't allocate Display Lists.", "Can't allocate Display Lists", "Tarnwick Error");
     return list;
 }
 
@@ -63,10 +67,5 @@ void checkGlError() {
     const char* description = reinterpret_cast<const char*>(gluErrorString(code));
     if (!description) description = "";
     String caption = String("OpenGL Error: ") + errorName(code);
-    String format = caption + ": %s\n";
-    String line;
-    formatString(line, format.data, description);
-    std::cerr << line << std::flush;
-    MessageBoxA(nullptr, description, caption.data, MB_ICONERROR);
-    quit(-1);
+    fatalError(caption + ": " + description, description, caption.data);
 }

@@ -11,6 +11,9 @@ void errorLine(const String& text);
 
 // Releases the timer period and the window, then exits: 0 stays 0, anything else gives 1.
 [[noreturn]] void quit(int code);
+// The one fatal path: line on standard error, a modal box with boxText and
+// caption (MB_ICONERROR, no owner), then quit(-1).
+[[noreturn]] void fatalError(const String& line, const char* boxText, const char* caption);
 
 // One new display-list name; fatal when GL has none left.
 unsigned allocateList(unsigned& list);

@@ -9,7 +9,6 @@
 #include "glcaps/Multitexture.h"
 #include "image/FormatNames.h"
 #include "image/Upload.h"
-#include "platform/Platform.h"
 #include "render/ShadowMaps.h"
 
 GLuint lightTextures[4] = {0, 0, 0, 0};
@@ -23,9 +22,7 @@ namespace {
 [[noreturn]] void gluFailure(int code) {
     const char* text = reinterpret_cast<const char*>(gluErrorString(code));
     if (!text) text = "unknown GLU error";
-    errorLine(String("GLU Error: ") + text);
-    MessageBoxA(nullptr, text, "GLU Error", MB_ICONERROR);
-    quit(-1);
+    fatalError(String("GLU Error: ") + text, text, "GLU Error");
 }
 
 void createTexture(GLuint& texture) {
@@ -49,9 +46,7 @@ Bitmap* readTextureImage(const String& name) {
         return bitmap;
     }
     String text = String("Can't open file \"") + name + "\" in path.";
-    errorLine(text);
-    MessageBoxA(nullptr, text.data, "Loading Image Error", MB_ICONERROR);
-    quit(-1);
+    fatalError(text, text.data, "Loading Image Error");
 }
 
 void uploadTextureImage(const Bitmap* bitmap, const String& formatName, int components) {
