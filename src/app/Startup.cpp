@@ -147,9 +147,6 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     primaryTextureUnit = 0;
     status = reportCapabilities();
     if (status != 0) return status;
-    // Any run, seeded or not, can be had again with this seed.
-    String seedLine;
-    consoleLine(formatString(seedLine, "Scene seed: %u", sceneSeed));
     if (!shadowMappingSupported) {
         shadowsOn = 0;
         glossOn = 0;
@@ -161,6 +158,9 @@ int startGraphics(CommandLine& commandLine, char** argv) {
         glossOn = 1;
     }
     consoleLine("");
+    // Any run, seeded or not, can be had again with this seed.
+    String seedLine;
+    consoleLine(formatString(seedLine, "Scene seed: %u", sceneSeed));
     registerCallbacks();
     loadSceneTextures();
     buildDisplayLists();

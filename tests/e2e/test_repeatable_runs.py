@@ -60,8 +60,9 @@ class RepeatableRunTest(harness.ProgramTest):
 
     def test_seed_and_keys_make_the_same_picture_again(self):
         first, out = self.shot("a.png", ["-seed", "7", "-keys", "1e"])
-        # One line after the capability report, before the images load.
-        self.assertRegex(out, r"is supported\.\nScene seed: 7\n")
+        # One line after the capability report and its empty line, before the
+        # images load.
+        self.assertRegex(out, r"is supported\.\n\nScene seed: 7\n")
         self.assertLess(out.index("Scene seed: 7"), out.index("Loading"))
         self.assertEqual(identify(first), "PNG 320x240 8")
         second, _ = self.shot("b.png", ["-seed", "7", "-keys", "1e"])
