@@ -8,7 +8,7 @@ buildDir="$(realpath -m "${TARNWICK_BUILD_DIR:-$repoRoot/build}")"
 
 requiredPackages=(
   build-essential cmake freeglut3-dev libglu1-mesa-dev mesa-utils libgl1-mesa-dri
-  libx11-dev libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-utils
+  libx11-dev libpng-dev libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-utils
   imagemagick python3 man-db clang gdb
 )
 

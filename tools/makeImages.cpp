@@ -229,6 +229,7 @@ const HelpLine kHelpLines[] = {
     {"a / A", "Alpha bias up / down"},
     {"u / U", "Anisotropy up / down"},
     {"O / M", "Frame rate text / index maps"},
+    {"W", "Save a picture (PNG)"},
     {"Mouse", nullptr},
     {"Left drag", "Rotate the scene"},
     {"Right drag", "Across: light cone"},

@@ -2,6 +2,7 @@
 
 #include <GL/glut.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "image/SceneTextures.h"
 #include "input/Callbacks.h"
 #include "input/Keyboard.h"
+#include "input/ScriptedRun.h"
 #include "platform/Platform.h"
 #include "platform/SwapControl.h"
 #include "render/Animation.h"
@@ -65,6 +67,28 @@ void readOptions(CommandLine& commandLine) {
     swapInterval = commandLine.takeInt("-vsync", kDriverSwapInterval, 3);
     // "-ma" at least, so that "-m" and "-ms" stay with -mspeed.
     showIndexMaps = commandLine.takeFlag("-maps", 3) ? 1 : 0;
+    // Repeatable runs; "-se" and "-sh" keep -seed and -shot apart.
+    String seedText = commandLine.takeString("-seed", "", 3);
+    if (seedText.length > 0 && !parseSeed(seedText, sceneSeed))
+        consoleLine("-seed needs a whole number from 0 to 4294967295: the start time is used.");
+    startKeys = commandLine.takeString("-keys", "", 2);
+    benchFrames = std::max(commandLine.takeInt("-bench", 0, 2), 0);
+    shotFile = commandLine.takeString("-shot", "", 3);
+    benchCsvFile = commandLine.takeString("-csv", "", 2);
+    fixedFrameStep = benchFrames > 0 || shotFile.length > 0;
+}
+
+bool parseSeed(const String& text, unsigned& seed) {
+    unsigned long long value = 0;
+    for (int i = 0; i < text.length; ++i) {
+        char digit = text.data[i];
+        if (digit < '0' || digit > '9') return false;
+        value = value * 10 + static_cast<unsigned>(digit - '0');
+        if (value > 0xFFFFFFFFull) return false;
+    }
+    if (text.length == 0) return false;
+    seed = static_cast<unsigned>(value);
+    return true;
 }
 
 String effectsWarningText(int alphaPlaneBits, int colorBits) {
@@ -76,12 +100,15 @@ String effectsWarningText(int alphaPlaneBits, int colorBits) {
 }
 
 int initialize(CommandLine& commandLine, char** argv) {
-    seedRandom(static_cast<unsigned>(std::time(nullptr)));
+    sceneSeed = static_cast<unsigned>(std::time(nullptr));
+    seedRandom(sceneSeed);
     std::cout << kBanner << '\n' << kCredits << "\n\n" << std::flush;
     timerPeriodStatus = timeBeginPeriod(1);
     readOptions(commandLine);
     currentLight = -1;
     measuredFps = 0.0f;
+    // -seed may have replaced the start time; nothing has drawn yet.
+    seedRandom(sceneSeed);
     setUpScene();
     prepareObjectPlanes();
     int status = startGraphics(commandLine, argv);
@@ -96,7 +123,9 @@ int initialize(CommandLine& commandLine, char** argv) {
     // frame, whatever the keys switch on later.
     lightCount = kLightSlots;
     objectCount = kObjectRecords;
-    advanceAnimation(false);
+    // A fixed-step run takes the fixed step here too: the clock's measured
+    // resolution must not decide where the scene starts.
+    advanceAnimation(fixedFrameStep != 0);
     lightCount = kDefaultLightCount;
     objectCount = kDefaultObjectCount;
     return status;
@@ -129,6 +158,9 @@ int startGraphics(CommandLine& commandLine, char** argv) {
         glossOn = 1;
     }
     consoleLine("");
+    // Any run, seeded or not, can be had again with this seed.
+    String seedLine;
+    consoleLine(formatString(seedLine, "Scene seed: %u", sceneSeed));
     registerCallbacks();
     loadSceneTextures();
     buildDisplayLists();
@@ -156,9 +188,11 @@ int createWindow(CommandLine& commandLine, char** argv) {
 void registerCallbacks() {
     glutReshapeFunc(reshape);
     glutKeyboardFunc(keyboard);
-    glutDisplayFunc(onDisplay);
+    // Start-up keys, the benchmark and -shot count the frames.
+    glutDisplayFunc(scriptedRun() ? onScriptedDisplay : onDisplay);
     glutMouseFunc(mouse);
     glutMotionFunc(motion);
     glutIdleFunc(idle);
     glutTimerFunc(1000, timer, 0);
+    frameDrawnHook = captureFrame;
 }

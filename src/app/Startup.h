@@ -17,6 +17,8 @@ int createWindow(CommandLine& commandLine, char** argv);
 // Every option but the title into the render settings. The order matters:
 // each query consumes what it recognised. createWindow reads the title.
 void readOptions(CommandLine& commandLine);
+// A -seed value: decimal digits only, at most 4294967295; false leaves seed alone.
+bool parseSeed(const String& text, unsigned& seed);
 // value in single precision, or fallback with a console line when that is
 // not a finite number.
 float finiteOption(double value, float fallback, const char* option);

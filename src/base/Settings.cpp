@@ -12,6 +12,11 @@ int vertexFresnel = 1;
 float alphaBias = kDefaultAlphaBias;
 String windowTitle;
 int swapInterval = kDriverSwapInterval;
+unsigned sceneSeed = 0;
+String startKeys;
+int benchFrames = 0;
+String shotFile;
+String benchCsvFile;
 
 int lightCount = kDefaultLightCount;
 int objectCount = kDefaultObjectCount;

@@ -17,6 +17,12 @@ extern int vertexFresnel;          // non-zero: Fresnel term at the floor corner
 extern float alphaBias;            // alpha-test reference offset, in index steps
 extern String windowTitle;         // the window's base title
 extern int swapInterval;           // -vsync: 0 off, 1 on, kDriverSwapInterval leaves the driver's choice
+// Repeatable runs (additions), written by the option reader.
+extern unsigned sceneSeed;         // seed of the scene's random draws: -seed, else the start time
+extern String startKeys;           // -keys: typed after the first frame, in order
+extern int benchFrames;            // -bench: frames of the benchmark run, 0 for none
+extern String shotFile;            // -shot: the picture written after the last frame, empty for none
+extern String benchCsvFile;        // -csv: per-frame times of the benchmark run, empty for none
 
 // Scene and effect settings.
 extern int lightCount;             // active lights, 0 to 4
@@ -53,4 +59,5 @@ constexpr float kDefaultMouseSpeed = 160.0f;    // degrees for a drag across the
 constexpr float kDefaultAlphaBias = -0.5f;      // alpha-test offset in index steps
 constexpr int kDefaultLightCount = 2;           // lights switched on
 constexpr int kDefaultObjectCount = 4;          // objects drawn
+constexpr int kShotFrames = 60;                 // frames of a -shot run without -bench
 constexpr const char* kDefaultTitle = "Tarnwick -- 'H' Toggle Help Information";  // base title

@@ -5,6 +5,7 @@
 #include "base/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "input/Keyboard.h"
+#include "input/ScriptedRun.h"
 #include "render/IndexMaps.h"
 
 namespace {
@@ -115,6 +116,9 @@ const KeyCommand keyTable[] = {
      kNoRebuild},
     {"Vv", [](char) { return toggle(atmosphereOn); },
      {"Disable Atmospheric Effect.", "Enable Atmospheric Effect."}, kRebuildTextList},
+    // The next frame is saved before it is shown; that frame's title tells the name.
+    {"Ww", [](char) { windowShotRequested = 1; return kSilence; },
+     {}, kNoRebuild},
 };
 
 const int keyTableSize = sizeof keyTable / sizeof keyTable[0];

@@ -26,6 +26,8 @@ float spinY = 0.0f;
 float helpOpacity = 0.0f;
 int framesSinceFpsUpdate = 0;
 float measuredFps = 0.0f;
+int fixedFrameStep = 0;
+void (*frameDrawnHook)() = nullptr;
 
 namespace {
 
@@ -43,7 +45,7 @@ void onDisplay() {
     frameDeltaMs = frameTimeMs - prevFrameTimeMs;
     updateViewMotion();
     helpOpacity += (helpTarget - helpOpacity) * 0.3f;
-    if (!paused) advanceAnimation(false);
+    if (!paused) advanceAnimation(fixedFrameStep != 0);
     renderFrame();
     ++framesSinceFpsUpdate;
 }
@@ -121,6 +123,8 @@ void renderFrame() {
         if (framesSinceFpsUpdate == 0) compileTextList(GL_COMPILE_AND_EXECUTE);
         else glCallList(fpsList);
     }
+    // The back buffer still holds exactly this frame.
+    if (frameDrawnHook) frameDrawnHook();
     if (bufferMode == GLUT_DOUBLE) glutSwapBuffers();
     else glFlush();
 }

@@ -9,6 +9,10 @@ extern int framesSinceFpsUpdate; // frames drawn since the timer last measured t
                                  // counted here, read and reset by measureFrameRate
 extern float measuredFps;        // last measured frame rate, 0 until measured; written by
                                  // measureFrameRate, read by animationStepMs
+extern int fixedFrameStep;       // every step takes kStepMs, not the clock: -bench and -shot;
+                                 // set by the option reader
+extern void (*frameDrawnHook)(); // called when a frame is drawn and not yet shown, null for
+                                 // nothing; the start-up installs the screenshots
 
 // GLUT display callback: one frame.
 void onDisplay();

@@ -381,8 +381,8 @@ TEST_F(Keyboard, EachKeyHasOneRow) {
         for (const char* key = keyTable[i].keys; *key; ++key) ++rows[*key];
     for (const auto& [key, count] : rows) EXPECT_EQ(count, 1) << key;
     // Esc, space, the digits 0 to 8 and both cases of a, d, e, f, g, h, l, m, o, p, r, s,
-    // t, u, v.
-    EXPECT_EQ(rows.size(), 2u + 9u + 30u);
+    // t, u, v, w.
+    EXPECT_EQ(rows.size(), 2u + 9u + 32u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "base/Settings.h"
 #include "app/Startup.h"
 #include "core/CommandLine.h"
+#include "render/FrameLoop.h"
 #include "render/IndexMaps.h"
 
 namespace {
@@ -155,6 +156,75 @@ TEST(StartupOptions, AdditionsKeepClearOfTheOriginalOnes) {
         EXPECT_EQ(c.maps, showIndexMaps);
         EXPECT_EQ(c.mouse, mouseSpeed);
         EXPECT_EQ(c.left, commandLine.count);
+    }
+}
+
+// The options for repeatable runs, read after the others: -se and -sh keep
+// -seed and -shot apart, -S stays -SINGLE, a bad seed keeps the clock's.
+TEST(StartupOptions, RepeatableRunOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        unsigned seed;
+        std::string keys;
+        int bench;
+        std::string shot, csv;
+        int fixed, left, buffer;
+    };
+    const unsigned clock = 1766660000u;
+    const int dbl = GLUT_DOUBLE;
+    const Case cases[] = {
+        {{}, clock, "", 0, "", "", 0, 1, dbl},
+        {{"-seed", "7", "-keys", "1S", "-bench", "300", "-shot", "a.png", "-csv", "t.csv"},
+         7, "1S", 300, "a.png", "t.csv", 1, 1, dbl},
+        {{"-se", "4294967295", "-k", "p4e", "-b", "5", "-sh", "b.png", "-c", "u.csv"},
+         4294967295u, "p4e", 5, "b.png", "u.csv", 1, 1, dbl},
+        // Either of -bench and -shot fixes the step; keys alone do not.
+        {{"-keys", " "}, clock, " ", 0, "", "", 0, 1, dbl},
+        {{"-shot", "c.png"}, clock, "", 0, "c.png", "", 1, 1, dbl},
+        // Out of range or not a number: the clock's seed stays.
+        {{"-seed", "4294967296"}, clock, "", 0, "", "", 0, 1, dbl},
+        {{"-seed", "-1"}, clock, "", 0, "", "", 0, 1, dbl},
+        {{"-seed", "12x"}, clock, "", 0, "", "", 0, 1, dbl},
+        // A benchmark of no frames is none.
+        {{"-bench", "-3"}, clock, "", 0, "", "", 0, 1, dbl},
+        // -s is nobody's: GLUT gets it; -S is still single buffering.
+        {{"-s", "9", "-S"}, clock, "", 0, "", "", 0, 3, GLUT_SINGLE},
+    };
+    for (const Case& c : cases) {
+        ProgramArgs args(c.args);
+        SCOPED_TRACE(args.joined());
+        CommandLine commandLine(args.count(), args.argv.data());
+        resetOptionSettings();
+        sceneSeed = clock;
+        startKeys = "";
+        benchFrames = 0;
+        shotFile = "";
+        benchCsvFile = "";
+        readOptions(commandLine);
+        EXPECT_EQ(c.seed, sceneSeed);
+        EXPECT_EQ(c.keys, std::string(startKeys.data));
+        EXPECT_EQ(c.bench, benchFrames);
+        EXPECT_EQ(c.shot, std::string(shotFile.data));
+        EXPECT_EQ(c.csv, std::string(benchCsvFile.data));
+        EXPECT_EQ(c.fixed, fixedFrameStep);
+        EXPECT_EQ(c.left, commandLine.count);
+        EXPECT_EQ(c.buffer, bufferMode);
+    }
+    fixedFrameStep = 0;
+}
+
+TEST(StartupOptions, SeedIsAnUnsigned32BitDecimal) {
+    struct Case { const char* text; bool taken; unsigned seed; };
+    const Case cases[] = {
+        {"0", true, 0u},          {"42", true, 42u},      {"4294967295", true, 4294967295u},
+        {"0004", true, 4u},       {"4294967296", false, 0u}, {"99999999999999999999", false, 0u},
+        {"", false, 0u},          {"+5", false, 0u},      {"-5", false, 0u},
+        {"5 ", false, 0u},        {"0x10", false, 0u},    {"1e3", false, 0u},
+    };
+    for (const Case& c : cases) {
+        unsigned seed = 123u;
+        EXPECT_EQ(parseSeed(c.text, seed), c.taken) << c.text;
+        EXPECT_EQ(seed, c.taken ? c.seed : 123u) << c.text;
     }
 }
 

@@ -1,0 +1,117 @@
+#include "input/ScriptedRun.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "base/Errors.h"
+#include "base/Settings.h"
+#include "image/PngFile.h"
+#include "input/Benchmark.h"
+#include "input/Callbacks.h"
+#include "input/Keyboard.h"
+#include "render/FrameLoop.h"
+
+int scriptedFrames = 0;
+int windowShotRequested = 0;
+
+namespace {
+
+constexpr int kMessageTicks = 3;
+constexpr int kMaxShotNumber = 9999;
+
+std::vector<double> benchStampsMs;  // before frame 1, then after each frame
+double benchCpuStart = 0.0;
+
+// Finer than the millisecond clock: frames of a fast driver take fractions of one.
+double benchClockMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Every thread of the process, the driver's included.
+double processCpuSeconds() {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return used.tv_sec + used.tv_nsec * 1e-9;
+}
+
+bool fileExists(const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0;
+}
+
+bool writeText(const char* path, const String& text) {
+    std::FILE* file = std::fopen(path, "w");
+    if (!file) return false;
+    bool written = std::fwrite(text.data, 1, text.length, file) == static_cast<size_t>(text.length);
+    return std::fclose(file) == 0 && written;
+}
+
+void finishFixedStepRun() {
+    if (benchFrames > 0) {
+        double cpuSeconds = processCpuSeconds() - benchCpuStart;
+        consoleLine(benchLine(summarizeFrames(benchStampsMs), windowWidth, windowHeight, cpuSeconds));
+        if (benchCsvFile.length > 0 && !writeText(benchCsvFile.data, frameTimesCsv(benchStampsMs))) {
+            errorLine("Can't write the frame times to " + benchCsvFile + ".");
+            quit(1);
+        }
+    }
+    quit(0);
+}
+
+}  // namespace
+
+bool scriptedRun() {
+    return startKeys.length > 0 || fixedFrameStep != 0;
+}
+
+int lastScriptedFrame() {
+    return benchFrames > 0 ? benchFrames : kShotFrames;
+}
+
+void onScriptedDisplay() {
+    if (scriptedFrames == 0 && fixedFrameStep) {
+        benchCpuStart = processCpuSeconds();
+        benchStampsMs.assign(1, benchClockMs());
+    }
+    onDisplay();
+    ++scriptedFrames;
+    if (fixedFrameStep) benchStampsMs.push_back(benchClockMs());
+    // As if typed between the first frame and the second.
+    if (scriptedFrames == 1) typeKeys(startKeys);
+    if (fixedFrameStep && scriptedFrames >= lastScriptedFrame()) finishFixedStepRun();
+}
+
+void captureFrame() {
+    if (fixedFrameStep && shotFile.length > 0 && scriptedFrames + 1 == lastScriptedFrame() &&
+        saveFramePng(shotFile.data, windowWidth, windowHeight) != 0) {
+        errorLine("Can't write the picture " + shotFile + ".");
+        quit(1);
+    }
+    if (!windowShotRequested) return;
+    windowShotRequested = 0;
+    String name = nextShotName(fileExists);
+    if (name.length == 0) {
+        setTitleMessage("Can't Save: tarnwick-9999.png is taken.", kMessageTicks);
+        return;
+    }
+    bool saved = saveFramePng(name.data, windowWidth, windowHeight) == 0;
+    setTitleMessage((saved ? "Saved " : "Can't Save ") + name + ".", kMessageTicks);
+}
+
+void typeKeys(const String& text) {
+    for (int i = 0; i < text.length; ++i) keyboard(static_cast<unsigned char>(text.data[i]), 0, 0);
+}
+
+String nextShotName(bool (*exists)(const char* path)) {
+    for (int number = 1; number <= kMaxShotNumber; ++number) {
+        String name;
+        formatString(name, "tarnwick-%04d.png", number);
+        if (!exists(name.data)) return name;
+    }
+    return String();
+}

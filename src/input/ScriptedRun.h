@@ -1,0 +1,26 @@
+// Runs a script can repeat: the start-up keys, the fixed-step benchmark, the
+// -shot picture, and the pictures of key W.
+#pragma once
+
+#include "core/String.h"
+
+extern int scriptedFrames;       // frames onScriptedDisplay has drawn; counted there
+extern int windowShotRequested;  // key W: the next drawn frame is saved; set by the key
+                                 // table, cleared by captureFrame
+
+// Whether start-up keys, a benchmark or a picture need the counting display callback.
+bool scriptedRun();
+// The frame after which a fixed-step run ends: -bench N, else kShotFrames.
+int lastScriptedFrame();
+// GLUT display callback of scripted runs: onDisplay; after the first frame the
+// start-up keys; in a fixed-step run the clock readings of the benchmark and,
+// after the last frame, its line, its CSV file and the exit with code 0.
+void onScriptedDisplay();
+// frameDrawnHook: the -shot picture in the last frame, key W's in the next
+// frame drawn, each read before the frame is shown.
+void captureFrame();
+// Every character of text through the keyboard callback, in order.
+void typeKeys(const String& text);
+// The first of tarnwick-0001.png, tarnwick-0002.png, ... for which exists
+// is false; empty when all 9999 are taken.
+String nextShotName(bool (*exists)(const char* path));

@@ -1,0 +1,104 @@
+// Scripted runs without a window: the start-up keys go through the key table
+// as typed keys do, key W asks for a picture, the picture names and the frame
+// a fixed-step run ends after.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/Settings.h"
+#include "input/Keyboard.h"
+#include "input/ScriptedRun.h"
+#include "render/FrameLoop.h"
+
+namespace {
+
+std::vector<std::string> titles;
+std::vector<std::string> calls;
+
+void noCall() {}
+void recordShadowTextures() { calls.push_back("createShadowTextures"); }
+void noList(GLenum) {}
+void noLevel(float) {}
+void recordLightPass(int) { calls.push_back("beginLightPass"); }
+void noStep(bool) {}
+void recordTitle(const String& text, int) { titles.push_back(text.data); }
+void recordQuit(int code) { calls.push_back("quit " + std::to_string(code)); }
+
+class ScriptedKeys : public testing::Test {
+protected:
+    void SetUp() override {
+        saved = keyActions;
+        keyActions = {noCall, recordShadowTextures, noCall,        noList,     noCall,
+                      noLevel, recordLightPass,     noStep,        recordTitle, recordQuit};
+        titles.clear();
+        calls.clear();
+        lightCount = 2;
+        paused = 0;
+        windowShotRequested = 0;
+    }
+    void TearDown() override { keyActions = saved; }
+    KeyActions saved{};
+};
+
+TEST_F(ScriptedKeys, EachCharacterIsTypedInOrderThroughTheKeyTable) {
+    typeKeys("3p1x\x1b");
+    // Unknown keys do nothing; Esc still quits, as typed.
+    EXPECT_EQ(titles, (std::vector<std::string>{"3 Light Source(s).", "Pause!!", "1 Light Source(s)."}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"beginLightPass", "beginLightPass", "quit 0"}));
+    EXPECT_EQ(lightCount, 1);
+    EXPECT_EQ(paused, 1);
+}
+
+TEST_F(ScriptedKeys, KeyWAsksForAPictureOfTheNextFrameInBothCases) {
+    for (unsigned char key : {'W', 'w'}) {
+        windowShotRequested = 0;
+        keyboard(key, 0, 0);
+        EXPECT_EQ(windowShotRequested, 1) << key;
+    }
+    // The title tells the name once the frame is saved, not at the key.
+    EXPECT_TRUE(titles.empty());
+}
+
+std::set<std::string> takenNames;
+bool taken(const char* path) { return takenNames.count(path) != 0; }
+
+TEST(ShotNames, TheFirstFreeNumberInFourDigits) {
+    takenNames = {};
+    EXPECT_STREQ(nextShotName(taken).data, "tarnwick-0001.png");
+    // A gap is filled before the numbers after it.
+    takenNames = {"tarnwick-0001.png", "tarnwick-0003.png"};
+    EXPECT_STREQ(nextShotName(taken).data, "tarnwick-0002.png");
+    takenNames = {};
+    for (int i = 1; i <= 9998; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tarnwick-%04d.png", i);
+        takenNames.insert(name);
+    }
+    EXPECT_STREQ(nextShotName(taken).data, "tarnwick-9999.png");
+    takenNames.insert("tarnwick-9999.png");
+    EXPECT_EQ(nextShotName(taken).length, 0);
+}
+
+TEST(ScriptedRunFrames, BenchCountsOrSixtyForAPicture) {
+    struct Case { const char* keys; int bench; int fixed; bool scripted; int last; };
+    const Case cases[] = {
+        {"", 0, 0, false, kShotFrames},  // a plain run counts nothing
+        {"1", 0, 0, true, kShotFrames},  // start-up keys alone: interactive, counted
+        {"", 30, 1, true, 30},
+        {"", 0, 1, true, kShotFrames},   // -shot alone
+    };
+    for (const Case& c : cases) {
+        startKeys = c.keys;
+        benchFrames = c.bench;
+        fixedFrameStep = c.fixed;
+        EXPECT_EQ(scriptedRun(), c.scripted) << c.keys << " " << c.bench;
+        EXPECT_EQ(lastScriptedFrame(), c.last);
+    }
+    startKeys = "";
+    benchFrames = 0;
+    fixedFrameStep = 0;
+}
+
+}  // namespace
