@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "base/Settings.h"
 #include "app/Startup.h"
@@ -20,6 +21,7 @@
 #include "render/FrameLoop.h"
 #include "render/IndexMaps.h"
 #include "glcaps/Capabilities.h"
+#include "glcaps/GlQueries.h"
 #include "image/SceneTextures.h"
 #include "render/Reflection.h"
 #include "render/ShadowMaps.h"
@@ -197,3 +199,63 @@ static void animationStep(benchmark::State& state) {
     for (auto _ : state) advanceAnimation(true);
 }
 BENCHMARK(animationStep)->Unit(benchmark::kMicrosecond);
+
+// The view from light 0 at one window shape and one anisotropy level, the
+// level applied to the light's view as it is to the eye's. llvmpipe's
+// anisotropic sampler takes as many samples as a footprint is long, and the
+// light's square view stretched over the window lengthens the footprints;
+// these runs find the stretch up to which the level costs a slowdown and not
+// a stall (kMaxAnisotropicLightViewStretch).
+void timeLightView(benchmark::State& state, int width, int height, float level) {
+    if (!startProgram()) {
+        state.SkipWithError("needs an X display and the generated images");
+        return;
+    }
+    if (!anisotropyFilterName || level > maxAnisotropy) {
+        state.SkipWithError("no anisotropic filtering at this level");
+        return;
+    }
+    setUpFrame(width, height, kDefaultLightCount);
+    viewLight = 0;
+    float keptLevel = anisotropyLevel;
+    bool keptUnbounded = anisotropyUnbounded;
+    anisotropyLevel = level;
+    applyAnisotropy(level);
+    // The frame would otherwise choose the light view's level itself.
+    anisotropyUnbounded = false;
+    shadowMapsDirty = 1;
+    onDisplay();
+    glFinish();
+    for (auto _ : state) {
+        shadowMapsDirty = 1;
+        onDisplay();
+        glFinish();
+    }
+    anisotropyUnbounded = keptUnbounded;
+    anisotropyLevel = keptLevel;
+    applyAnisotropy(keptLevel);
+    viewLight = -1;
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()),
+                                               benchmark::Counter::kIsRate);
+}
+
+// Window shapes from square to 80:1, wide and tall, the long side 480; and
+// the tall narrow window in which the stall was first seen.
+const int kLightViewShapes[][2] = {
+    {480, 480}, {480, 320}, {480, 240}, {480, 160}, {480, 120}, {480, 80}, {480, 60},
+    {480, 30},  {480, 15},  {480, 6},   {320, 480}, {240, 480}, {160, 480}, {120, 480},
+    {80, 480},  {60, 480},  {30, 480},  {15, 480},  {6, 480},   {6, 861},
+};
+const float kLightViewLevels[] = {1.0f, 2.0f, 4.0f, 8.0f, 16.0f};
+const bool lightViewCasesRegistered = [] {
+    for (const auto& shape : kLightViewShapes)
+        for (float level : kLightViewLevels) {
+            std::string name = "lightView/" + std::to_string(shape[0]) + "x" +
+                               std::to_string(shape[1]) + "/level" +
+                               std::to_string(int(level));
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+                timeLightView(state, shape[0], shape[1], level);
+            })->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+        }
+    return true;
+}();

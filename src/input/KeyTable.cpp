@@ -7,6 +7,7 @@
 #include "input/Keyboard.h"
 #include "input/ScriptedRun.h"
 #include "render/IndexMaps.h"
+#include "render/Views.h"
 
 namespace {
 
@@ -22,10 +23,12 @@ KeyOutcome say(int message, double number = 0.0) { return {message, number}; }
 const KeyOutcome kSilence = {kSilent, 0.0};
 constexpr int kCantEnable = 2;
 
-// The messages of u and U: 0 for level 1, 1 for any other level, 2 without the extension.
+// The messages of u and U: 0 for level 1, 1 for any other level, 2 without
+// the extension; they name the level the view samples at (viewAnisotropy).
 KeyOutcome showAnisotropy() {
-    keyActions.applyAnisotropy(anisotropyLevel);
-    return anisotropyLevel == 1.0f ? say(0) : say(1, anisotropyLevel);
+    float level = viewAnisotropy();
+    keyActions.applyAnisotropy(level);
+    return level == 1.0f ? say(0) : say(1, level);
 }
 
 // The message of e and E: 0 for the eye, 1 naming the light.

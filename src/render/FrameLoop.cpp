@@ -105,10 +105,10 @@ void renderFrame() {
         if (showIndexMaps) captureIndexMaps();
         shadowMapsDirty = 0;
     }
-    // Seen from a light, llvmpipe would sample the stretched footprints
-    // without bound: its views from a light stay isotropic.
+    // Seen from a light in a stretched window, llvmpipe would sample the
+    // stretched footprints without bound; such views stay isotropic.
     if (anisotropyUnbounded) {
-        float level = viewLight >= 0 ? 1.0f : anisotropyLevel;
+        float level = viewAnisotropy();
         if (level != appliedAnisotropy) {
             // Leaves the help texture bound on the primary unit.
             selectTextureUnit(primaryTextureUnit);

@@ -3,6 +3,8 @@
 #include <GL/glu.h>
 
 #include "base/Settings.h"
+#include "glcaps/Capabilities.h"
+#include "glcaps/GlQueries.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
 
@@ -11,6 +13,14 @@ float eyeDistanceTarget = 16.0f;
 double fovY = 50.0;
 double aspect = 1.0;
 float viewRotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+float viewAnisotropy() {
+    if (!anisotropyUnbounded || viewLight < 0) return anisotropyLevel;
+    int longSide = windowWidth > windowHeight ? windowWidth : windowHeight;
+    int shortSide = windowWidth > windowHeight ? windowHeight : windowWidth;
+    bool stretched = longSide > kMaxAnisotropicLightViewStretch * shortSide;
+    return stretched ? 1.0f : anisotropyLevel;
+}
 
 void setLightProjection(int light) {
     glMatrixMode(GL_PROJECTION);

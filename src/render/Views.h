@@ -21,6 +21,22 @@ extern double aspect;            // width / height of the drawable area; written
 extern float viewRotation[16];   // scene rotation seen from the eye, column-major; set at
                                  // start-up, turned by applySpin
 
+// The widest window shape, long side over short side, in which a view from a
+// light keeps the anisotropy level the keys chose where anisotropic sampling
+// is unbounded (llvmpipe): the light's square view is stretched over the
+// window, and llvmpipe takes as many samples as a footprint is long,
+// whatever the level. Measured on llvmpipe at levels 2 to 16 against 1
+// (bench/frame_bench lightView, bench/ANALYSIS.md): up to 4:1 the light view
+// takes at most 1.8 times the isotropic frame time (1.4 in a square); at 8:1
+// up to 3.3 times, at 32:1 up to 10, at 143:1 25 times (3 FPS). The level
+// costs nothing else beyond 2, so the shape alone decides.
+constexpr float kMaxAnisotropicLightViewStretch = 4.0f;
+
+// The anisotropy the current view samples the scene textures at: the keys'
+// anisotropyLevel, or 1 in a view from a light stretched beyond
+// kMaxAnisotropicLightViewStretch where sampling is unbounded.
+float viewAnisotropy();
+
 // Loads light's shadow camera into the projection and model-view matrices;
 // leaves the model-view matrix selected.
 void setLightProjection(int light);

@@ -348,9 +348,10 @@ TEST(PassRules, EveryLightAndObjectCountDrawsWithoutError) {
 }
 
 // Where anisotropic sampling is unbounded, a view from a light (its square
-// picture stretched over the window) samples isotropically; the eye view
-// and other renderers keep the level the keys chose.
-TEST(PassRules, LightViewsSampleIsotropicallyWhereAnisotropyIsUnbounded) {
+// picture stretched over the window) samples isotropically once the window
+// is stretched beyond kMaxAnisotropicLightViewStretch; the eye view, views
+// in windows closer to a square, and other renderers keep the keys' level.
+TEST(PassRules, StretchedLightViewsSampleIsotropicallyWhereAnisotropyIsUnbounded) {
     startScene(128, 128);
     if (!anisotropyFilterName) GTEST_SKIP() << "no anisotropic filtering here";
     auto floorAnisotropy = [] {
@@ -365,19 +366,27 @@ TEST(PassRules, LightViewsSampleIsotropicallyWhereAnisotropyIsUnbounded) {
     applyAnisotropy(anisotropyLevel);
     struct Case {
         bool unbounded;
-        int view;
+        int view, width, height;
         float expected;
     };
     // In order: the flag is fixed for a run, so the other renderer comes first.
-    const Case cases[] = {{false, 1, 8.0f}, {true, 1, 1.0f}, {true, -1, 8.0f}, {true, 0, 1.0f}};
+    // The frame reads the window size the reshape callback last set.
+    const Case cases[] = {{false, 1, 640, 128, 8.0f}, {true, 1, 640, 128, 1.0f},
+                          {true, 1, 128, 128, 8.0f},  {true, -1, 640, 128, 8.0f},
+                          {true, 0, 128, 640, 1.0f},  {true, 0, 128, 512, 8.0f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE("unbounded " + std::to_string(c.unbounded) + ", view " + std::to_string(c.view));
+        SCOPED_TRACE("unbounded " + std::to_string(c.unbounded) + ", view " +
+                     std::to_string(c.view) + ", " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
         anisotropyUnbounded = c.unbounded;
         viewLight = c.view;
+        windowWidth = c.width;
+        windowHeight = c.height;
         renderFrame();
         EXPECT_FLOAT_EQ(floorAnisotropy(), c.expected);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
+    windowWidth = windowHeight = 128;
     viewLight = -1;
     anisotropyUnbounded = unbounded;
     anisotropyLevel = level;

@@ -1,11 +1,14 @@
-// Animation step rules, angle wrapping, object motion and the mouse-driven
-// view parameters; nothing here needs a GL context.
+// Animation step rules, angle wrapping, object motion, the mouse-driven view
+// parameters and the anisotropy a view samples at; nothing here needs a GL
+// context.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "base/Settings.h"
 #include "base/Stopwatch.h"
+#include "glcaps/Capabilities.h"
+#include "glcaps/GlQueries.h"
 #include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "render/Views.h"
@@ -179,3 +182,34 @@ TEST_F(ViewMotion, PauseHoldsTheLightConeButNotTheEye) {
 }
 
 }  // namespace
+
+// Where anisotropic sampling is unbounded, a view from a light keeps the
+// keys' level up to the measured stretch and samples isotropically beyond
+// it, wide or tall; the eye view and other renderers always keep it.
+TEST(ViewAnisotropy, LightViewsFallBackOnlyBeyondTheMeasuredStretch) {
+    const struct {
+        bool unbounded;
+        int view, width, height;
+        float expected;
+    } cases[] = {
+        {true, 0, 480, 480, 8.0f},  {true, 1, 512, 128, 8.0f}, {true, 0, 513, 128, 1.0f},
+        {true, 0, 128, 512, 8.0f},  {true, 0, 128, 513, 1.0f}, {true, 0, 6, 861, 1.0f},
+        {true, 0, 480, 0, 1.0f},    {true, -1, 6, 861, 8.0f},  {false, 0, 6, 861, 8.0f},
+    };
+    bool unbounded = anisotropyUnbounded;
+    float level = anisotropyLevel;
+    for (const auto& c : cases) {
+        anisotropyUnbounded = c.unbounded;
+        anisotropyLevel = 8.0f;
+        viewLight = c.view;
+        windowWidth = c.width;
+        windowHeight = c.height;
+        EXPECT_FLOAT_EQ(viewAnisotropy(), c.expected)
+            << c.unbounded << " view " << c.view << " " << c.width << "x" << c.height;
+    }
+    anisotropyUnbounded = unbounded;
+    anisotropyLevel = level;
+    viewLight = -1;
+    windowWidth = kDefaultWindowSize;
+    windowHeight = kDefaultWindowSize;
+}

@@ -10,6 +10,7 @@
 
 #include "base/Settings.h"
 #include "glcaps/Capabilities.h"
+#include "glcaps/GlQueries.h"
 #include "input/Keyboard.h"
 #include "render/IndexMaps.h"
 
@@ -326,6 +327,39 @@ TEST_F(Keyboard, AnisotropyDoublesAndHalvesWithinItsMaximum) {
         }
         EXPECT_EQ(titles, c.titles);
     }
+}
+
+// Where anisotropic sampling is unbounded, a view from a light in a window
+// stretched beyond kMaxAnisotropicLightViewStretch samples isotropically:
+// u applies and names that level, and keeps the keys' level for later.
+TEST_F(Keyboard, AnisotropyMessageNamesTheLevelTheViewSamplesAt) {
+    const struct {
+        bool unbounded;
+        int view, width, height;
+        float applied;
+        const char* title;
+    } cases[] = {
+        {true, 0, 1000, 200, 1.0f, "Disable Anisotropic Filtering (Max Anisotropy: 1)."},
+        {true, 0, 480, 480, 4.0f, "Enable Anisotropic Filtering (Max Anisotropy: 4)."},
+        {true, -1, 1000, 200, 4.0f, "Enable Anisotropic Filtering (Max Anisotropy: 4)."},
+        {false, 0, 1000, 200, 4.0f, "Enable Anisotropic Filtering (Max Anisotropy: 4)."},
+    };
+    bool unbounded = anisotropyUnbounded;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.unbounded) + " view " + std::to_string(c.view) + " " +
+                     std::to_string(c.width) + "x" + std::to_string(c.height));
+        anisotropyUnbounded = c.unbounded;
+        viewLight = c.view;
+        windowWidth = c.width;
+        windowHeight = c.height;
+        anisotropyLevel = 2.0f;
+        calls.clear();
+        EXPECT_EQ(press('u'), c.title);
+        EXPECT_EQ(anisotropyLevel, 4.0f);
+        EXPECT_EQ(calls, (Calls{"applyAnisotropy(" + std::to_string(c.applied) + ")", kTitle}));
+    }
+    anisotropyUnbounded = unbounded;
+    windowWidth = windowHeight = kDefaultWindowSize;
 }
 
 TEST_F(Keyboard, AlphaBiasShowsOneDecimal) {
