@@ -10,9 +10,6 @@
 
 #include <GL/gl.h>
 
-// Leaves: model-view matrix mode with the identity loaded, face culling and
-// dithering on; blending, colour material, polygon offset, the alpha test and
-// GL_LIGHT7 untouched (still off), for the passes to switch.
 void setInitialGlState() {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);

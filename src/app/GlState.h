@@ -4,4 +4,7 @@
 #pragma once
 
 // Needs the GL context and the capability results.
+// Leaves: model-view matrix mode with the identity loaded, face culling and
+// dithering on; blending, colour material, polygon offset, the alpha test and
+// GL_LIGHT7 untouched (still off), for the passes to switch.
 void setInitialGlState();

@@ -62,8 +62,8 @@ void readOptions(CommandLine& commandLine) {
     vertexFresnel = commandLine.takeInt("-vfresnel", 1, 4);
     alphaBias = finiteOption(commandLine.takeReal("-abias", kDefaultAlphaBias, -1),
                              kDefaultAlphaBias, "-abias");
-    // Beyond the original set, read last so the original options behave as
-    // they always did.
+    // This program's additions, read after the others so that every
+    // argument those accept still goes to them.
     swapInterval = commandLine.takeInt("-vsync", kDriverSwapInterval, 3);
     // "-ma" at least, so that "-m" and "-ms" stay with -mspeed.
     showIndexMaps = commandLine.takeFlag("-maps", 3) ? 1 : 0;

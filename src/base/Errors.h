@@ -1,6 +1,4 @@
 // Console lines, the fatal-error pattern and the one way out of the process.
-// Part of the shared bottom layer base/ (Settings, Errors, Stopwatch):
-// every folder may include it; it includes only core and platform.
 #pragma once
 
 #include "core/String.h"

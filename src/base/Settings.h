@@ -1,7 +1,5 @@
 // Render settings: plain globals written by the options, the capability
 // checks, the keyboard and the mouse, and read by everything that draws.
-// Part of the shared bottom layer base/ (Settings, Errors, Stopwatch):
-// every folder may include it; it includes only core and platform.
 #pragma once
 
 #include "core/String.h"

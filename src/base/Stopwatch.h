@@ -1,6 +1,4 @@
 // The millisecond clock and the frame times it feeds.
-// Part of the shared bottom layer base/ (Settings, Errors, Stopwatch):
-// every folder may include it; it includes only core and platform.
 #pragma once
 
 class Stopwatch {

@@ -112,7 +112,6 @@ void applyAnisotropy(float level) {
     }
 }
 
-// Leaves the primary texture unit active and the help texture bound on it.
 void loadSceneTextures() {
     createTexture(lightTextures[0]);
     loadTexture("spot", GL_CLAMP, GL_LINEAR);

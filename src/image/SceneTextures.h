@@ -29,4 +29,5 @@ void setTextureAnisotropy(float level);
 void applyAnisotropy(float level);
 extern float appliedAnisotropy;    // the level applyAnisotropy last set; applyAnisotropy
 // Creates every texture above at start-up.
+// Leaves the primary texture unit active and the help texture bound on it.
 void loadSceneTextures();

@@ -43,6 +43,9 @@ const KeyCommand keyTable[] = {
      {}, kNoRebuild},
     {" ", [](char) { paused = 1; keyActions.advanceAnimation(true); return kSilence; },
      {}, kNoRebuild},
+    // Before the count changes: the passes switch off only the lights below
+    // the count, so one the last light pass left on would stay lit after a
+    // lower count.
     {"01234", [](char key) {
          keyActions.beginLightPass(-1);
          lightCount = key - '0';

@@ -1,4 +1,4 @@
-// The Windows services the program was designed around, provided on Linux:
+// The Windows interfaces the program is written against, provided on Linux:
 // the multimedia clock, the message box and run-time library loading.
 #pragma once
 
@@ -16,7 +16,7 @@ constexpr UINT MB_ICONWARNING = 0x30;
 constexpr int IDOK = 1;
 constexpr UINT TIMERR_NOERROR = 0;
 
-// Milliseconds since an arbitrary origin, wrapping at 2^32 like the original.
+// Milliseconds since an arbitrary origin, wrapping at 2^32 as on Windows.
 DWORD timeGetTime();
 UINT timeBeginPeriod(UINT periodMs);
 UINT timeEndPeriod(UINT periodMs);

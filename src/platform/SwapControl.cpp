@@ -3,7 +3,6 @@
 #include <GL/glx.h>
 
 #include <cstring>
-#include <initializer_list>
 
 namespace {
 
@@ -37,13 +36,6 @@ Fn entryPoint(const char* name) {
 }
 
 }  // namespace
-
-const char* findSwapControl() {
-    const char* extensions = glxExtensions(glXGetCurrentDisplay());
-    for (const char* name : {kExt, kMesa, kSgi})
-        if (listed(extensions, name)) return name;
-    return nullptr;
-}
 
 const char* setSwapInterval(int interval) {
     Display* display = glXGetCurrentDisplay();

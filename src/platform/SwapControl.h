@@ -2,9 +2,6 @@
 // swap-control extension the driver offers.
 #pragma once
 
-// The extension that controls the swap interval, or null when there is none
-// (needs a current GLX context).
-const char* findSwapControl();
 // Sets the swap interval of the current window: 0 swaps at once, 1 waits
 // for the vertical retrace. Returns the extension used, or null when none
 // can set that interval.

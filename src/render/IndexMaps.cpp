@@ -117,9 +117,6 @@ void captureIndexMaps() {
     glBindTexture(GL_TEXTURE_2D, bound);
 }
 
-// Leaves the identity in both matrices with the model-view selected, the
-// colour mask at red, green and blue without alpha (the scene's stored
-// alpha stays), and the primary unit active; the rest is restored.
 void drawIndexMaps() {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_PIXEL_MODE_BIT);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);

@@ -18,6 +18,9 @@ void indexColourOf(int index, bool caster, unsigned char rgb[3]);
 void captureIndexMaps();
 // The thumbnails, their light numbers and the legend, or "Shadow Mapping
 // Off"; needs no state from the scene passes and writes no alpha.
+// Leaves the identity in both matrices with the model-view selected, the
+// colour mask at red, green and blue without alpha (the scene's stored
+// alpha stays), and the primary unit active; the rest is restored.
 void drawIndexMaps();
 // Where thumbnail light is drawn (window pixels, origin bottom left).
 void thumbnailRect(int light, int& x, int& y, int& width, int& height);

@@ -105,7 +105,6 @@ void confineToLight(int light) {
     }
 }
 
-// Leaves the scissor test off and the box the shadow-map pass relies on.
 void endLightConfinement() {
     glDisable(GL_SCISSOR_TEST);
     glScissor(0, 0, shadowWidth, shadowHeight);

@@ -15,5 +15,6 @@ bool lightScreenBounds(int light, int box[4]);
 // Scissors the coming light pass to the light's reach, or switches the
 // scissor test off when the light may reach everywhere.
 void confineToLight(int light);
-// Ends the confinement: scissor test off, the box back to the shadow maps'.
+// Ends the confinement. Leaves the scissor test off and the box back at the
+// one the shadow-map pass relies on.
 void endLightConfinement();

@@ -13,8 +13,6 @@ float messagePos[3] = {-0.9f, 0.9f, 0.0f};
 String fpsText;
 String overlayText;
 
-// Leaves the projection, model-view and (active unit's) texture matrices at
-// the identity; every other state as it found it.
 void drawHelpOverlay(float opacity) {
     if (opacity <= kHelpHiddenOpacity) return;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -67,7 +65,6 @@ void compileTextList(GLenum mode) {
     glEndList();
 }
 
-// Leaves every state as it found it, the matrices included.
 void drawOverlayText() {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_LIGHTING);

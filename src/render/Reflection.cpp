@@ -75,8 +75,6 @@ void renderEyeView() {
     renderReflectionAndScene();
 }
 
-// Leaves the clear depth at 1, the depth range (0, 1), counter-clockwise
-// front faces, and what drawScenePasses leaves.
 void renderReflectionAndScene() {
     if (!reflectionOn) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

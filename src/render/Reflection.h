@@ -14,4 +14,6 @@ constexpr float kPlainReflectance = 0.25f;  // reflection weight with Fresnel of
 double fresnel(double mu);
 // Viewport, camera of viewLight, Fresnel terms, then the reflection and scene.
 void renderEyeView();
+// Leaves the clear depth at 1, the depth range (0, 1), counter-clockwise
+// front faces, and what drawScenePasses leaves.
 void renderReflectionAndScene();

@@ -133,12 +133,6 @@ void drawFloorLightOverReflection() {
 
 }  // namespace
 
-// Leaves depth writes on, blending off, the alpha test off, currentLight -1,
-// lighting on and the primary unit active (after the light volumes: lighting
-// off and the projection unit active), the projection unit textured with
-// coordinate generation when a light pass ran, and the blend function of its
-// last use. The colour mask stays as it was, except after the gloss floor
-// (alpha writes off). Every pass sets lighting and units for itself.
 void drawScenePasses(bool reflected) {
     currentLight = -1;
     selectTextureUnit(projectionTextureUnit);
@@ -262,8 +256,6 @@ void drawFloor() {
     }
 }
 
-// Mask 0x2BF2. Leaves the blend function at (source alpha, one minus source
-// alpha), which the attribute push does not save.
 void drawLightMarkers() {
     glPushAttrib(GL_POINT_BIT | GL_POLYGON_STIPPLE_BIT | GL_PIXEL_MODE_BIT | GL_LIGHTING_BIT |
                  GL_FOG_BIT | GL_DEPTH_BUFFER_BIT | GL_ACCUM_BUFFER_BIT | GL_VIEWPORT_BIT |
@@ -304,7 +296,6 @@ void drawLightMarker(int light) {
     glPopMatrix();
 }
 
-// Leaves the projection unit active.
 void drawLightVolumes(bool reflected) {
     // The projection unit keeps the last light pass's matrix, enables and
     // generation, so each volume shows its light's pattern and shadows.

@@ -9,6 +9,12 @@ extern const float floorAmbient[4];  // light-model ambient of the floor's ambie
 extern const float noAmbient[4];     // light-model ambient of every light pass
 
 // Every pass of the scene; reflected inside the mirror transform.
+// Leaves depth writes on, blending off, the alpha test off, currentLight -1,
+// lighting on and the primary unit active (after the light volumes: lighting
+// off and the projection unit active), the projection unit textured with
+// coordinate generation when a light pass ran, and the blend function of its
+// last use. The colour mask stays as it was, except after the gloss floor
+// (alpha writes off). Every pass sets lighting and units for itself.
 void drawScenePasses(bool reflected);
 void beginAmbientLighting();
 void beginLightPass(int light);
@@ -17,7 +23,11 @@ void drawScene(bool reflected);
 void drawObject(int object);
 // The floor variant for currentLight, reflection, gloss and Fresnel mode.
 void drawFloor();
+// The lamps of the active lights but the viewed one, inside an attribute
+// push of mask 0x2BF2. Leaves the blend function at (source alpha, one
+// minus source alpha), which the attribute push does not save.
 void drawLightMarkers();
 void drawLightMarker(int light);
+// Leaves the projection unit active.
 void drawLightVolumes(bool reflected);
 void drawLightVolume(int light, bool reflected);

@@ -41,8 +41,9 @@ void drawMapPattern(GLuint texture) {
 
 // The pattern only changes with the map's size and the light textures'
 // filtering, so it is drawn from the light textures once and kept; each
-// frame then copies it texel for texel. Leaves unit 0 at GL_MODULATE. On llvmpipe an anisotropic pattern
+// frame then copies it texel for texel. On llvmpipe an anisotropic pattern
 // texture costs as much per map as the casters, although it is magnified.
+// Leaves unit 0 at GL_MODULATE.
 void renderMapPatterns() {
     glViewport(0, 0, shadowWidth, shadowHeight);
     for (int light = 0; light < 4; ++light) {
@@ -123,8 +124,6 @@ void applyShadowCombiner(bool useShadows) {
     }
 }
 
-// Leaves the colour mask at red, green and blue without alpha (not saved by
-// the attribute push), the projection matrix selected and unit 0 active.
 void renderShadowMaps() {
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_DITHER);

@@ -30,6 +30,8 @@ void selectProjectedTextures(bool useShadows);
 void applyShadowCombiner(bool useShadows);
 
 // The index maps of the active lights, rendered and copied into their textures.
+// Leaves the colour mask at red, green and blue without alpha (not saved by
+// the attribute push), the projection matrix selected and unit 0 active.
 void renderShadowMaps();
 void renderShadowMap(int light);
 void drawIndexPass(int light);

@@ -129,9 +129,9 @@ TEST(StartupOptions, ReadIntoTheRenderSettings) {
     }
 }
 
-// The options beyond the original set are read after it and keep clear of
-// its abbreviations: -m stays nobody's, -ma is the map view, -vs the sync.
-TEST(StartupOptions, AdditionsKeepClearOfTheOriginalOnes) {
+// The added options are read after the others and keep clear of their
+// abbreviations: -m stays nobody's, -ma is the map view, -vs the sync.
+TEST(StartupOptions, AdditionsKeepClearOfTheOtherOptions) {
     struct Case {
         std::vector<std::string> args;
         int swap, maps, left;

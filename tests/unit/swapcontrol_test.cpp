@@ -75,10 +75,6 @@ TEST(SwapControl, PrefersExtThenMesaThenSgiAndMatchesWholeNames) {
         const char* used = setSwapInterval(c.interval);
         EXPECT_STREQ(used, c.used);
         EXPECT_EQ(calls.empty() ? "" : calls.back(), c.call);
-        // What the start-up names is what would be used.
-        if (c.used) {
-            EXPECT_STREQ(findSwapControl(), c.used);
-        }
     }
 }
 
