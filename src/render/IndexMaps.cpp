@@ -13,7 +13,6 @@
 #include "glcaps/Capabilities.h"
 #include "glcaps/Multitexture.h"
 #include "render/ShadowMaps.h"
-#include "scene/DisplayLists.h"
 #include "scene/ObjectLists.h"
 
 int showIndexMaps = 0;
