@@ -1,6 +1,7 @@
 """Every key command in the real window: its title message as the window
 shows it, the help picture, the frame-rate text and Esc."""
 
+import os
 import sys
 import time
 import unittest
@@ -106,6 +107,29 @@ class KeysTest(keyshots.KeyWindowTest):
         self.press("O")
         self.assertLess(len(changed(self.settled(), reference, 2)), 20)
         self.quit_cleanly()
+
+
+
+class StretchedLightViewTest(harness.ProgramTest):
+    def test_u_names_the_level_a_stretched_light_view_samples_at(self):
+        # Five times as wide as high: past the shape up to which llvmpipe's
+        # views from a light keep the anisotropy level; the eye view keeps it.
+        program = self.start(["-w", "400", "-h", "80"])
+        window = program.wait_for_window(timeout=30)
+        program.wait_for_output("Loading")
+        if "anisotropic" not in program.stdout_text():
+            self.skipTest("no anisotropic filtering here")
+        if os.environ.get("GALLIUM_DRIVER", "llvmpipe") != "llvmpipe":
+            self.skipTest("the fallback is llvmpipe's")
+        steps = [("e", "Light 0 View."),
+                 ("u", "Disable Anisotropic Filtering (Max Anisotropy: 1)."),
+                 ("E", "Eye View."),
+                 # The keys' level went from 2 to 4 all the same.
+                 ("U", "Enable Anisotropic Filtering (Max Anisotropy: 2).")]
+        for key, message in steps:
+            harness.press_key(window, key, self.display)
+            harness.wait_for_title(window, exact(message), self.display, timeout=SLOW)
+        self.quit(program, window)
 
 
 if __name__ == "__main__":
