@@ -59,7 +59,7 @@ def default_cpus():
 def cpu_count(cpus):
     """How many CPUs a taskset list such as "0,1" or "4-7" names."""
     count = 0
-    for part in cpus.split(","):
+    for part in filter(None, cpus.split(",")):
         low, _, high = part.partition("-")
         count += int(high or low) - int(low) + 1
     return count
@@ -221,7 +221,8 @@ def main():
         display = server.display
         for label, width, height, keys, on_pinned in CASES:
             cpus = options.cpus if on_pinned else ""
-            threads = cpu_count(cpus) if on_pinned else options.threads
+            # --cpus "" runs the pinned case unpinned, with the threads of the others.
+            threads = cpu_count(cpus) if cpus else options.threads
             print("== %s (%dx%d, LP_NUM_THREADS=%d%s%s)" % (
                 label, width, height, threads, ", CPUs " + cpus if cpus else "",
                 ", keys " + keys if keys else ""), flush=True)
@@ -254,8 +255,9 @@ def main():
     pinned_fps = float(next(r[6]["fps"] for r in rows if r[0] == PINNED_CASE))
     own = profile["own"] if profile else None
     targets = [
-        ("at least %g FPS, 1024x768, four lights, every effect, %d CPUs (%s)"
-         % (TARGET_FPS, cpu_count(options.cpus), options.cpus),
+        ("at least %g FPS, 1024x768, four lights, every effect, %s"
+         % (TARGET_FPS, "%d CPUs (%s)" % (cpu_count(options.cpus), options.cpus)
+            if options.cpus else "not pinned"),
          "%.2f FPS" % pinned_fps, pinned_fps >= TARGET_FPS),
         ("the program's own code at most %g %% of a frame's CPU time" % TARGET_OWN_SHARE,
          "%.2f %%" % own if own is not None else "n/a",

@@ -25,7 +25,7 @@ class FrameRatesTest(unittest.TestCase):
         self.assertIsNone(frame_rates.BENCH_LINE.search(EXAMPLE.replace(" p95 23.9", "")))
 
     def test_cpu_lists(self):
-        for cpus, count in [("0,1", 2), ("3", 1), ("4-7", 4), ("0,2-3,8", 4)]:
+        for cpus, count in [("0,1", 2), ("3", 1), ("4-7", 4), ("0,2-3,8", 4), ("", 0)]:
             with self.subTest(cpus=cpus):
                 self.assertEqual(frame_rates.cpu_count(cpus), count)
         # The default pins to CPUs this process may use, not to fixed numbers.
