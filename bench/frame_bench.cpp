@@ -53,10 +53,7 @@ void setUpFrame(int width, int height, int count) {
     setUpScene();
     lightSpread = lightSpreadTarget;
     eyeDistance = eyeDistanceTarget;
-    lightCount = kLightSlots;
-    objectCount = kObjectRecords;
-    advanceAnimation(true);
-    objectCount = kDefaultObjectCount;
+    advanceEveryRecord(true);
     paused = 1;
     glutReshapeWindow(width, height);
     for (int tries = 0; tries < 400; ++tries) {

@@ -118,16 +118,9 @@ int initialize(CommandLine& commandLine, char** argv) {
     frameDeltaMs = 0.0;
     // The first frame rate counts from here, not from the clock's origin.
     startFrameRateClock();
-    // One step with every light and object record switched on, so that all
-    // of them hold valid positions, frames and orientations before the first
-    // frame, whatever the keys switch on later.
-    lightCount = kLightSlots;
-    objectCount = kObjectRecords;
     // A fixed-step run takes the fixed step here too: the clock's measured
     // resolution must not decide where the scene starts.
-    advanceAnimation(fixedFrameStep != 0);
-    lightCount = kDefaultLightCount;
-    objectCount = kDefaultObjectCount;
+    advanceEveryRecord(fixedFrameStep != 0);
     return status;
 }
 

@@ -55,6 +55,14 @@ void advanceAnimation(bool fixedStep) {
     updateClearColor();
 }
 
+void advanceEveryRecord(bool fixedStep) {
+    lightCount = kLightSlots;
+    objectCount = kObjectRecords;
+    advanceAnimation(fixedStep);
+    lightCount = kDefaultLightCount;
+    objectCount = kDefaultObjectCount;
+}
+
 float wrapAngle(float degrees) {
     if (degrees >= 360.0f) return degrees - 360.0f;
     if (degrees <= 0.0f) return degrees + 360.0f;

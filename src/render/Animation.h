@@ -13,6 +13,11 @@ extern float clearColor[4];      // background colour, written by updateClearCol
 
 // One animation step; fixedStep takes kStepMs whatever the clock says.
 void advanceAnimation(bool fixedStep);
+// The start-up step: one advanceAnimation with every light and object record
+// switched on, so all of them hold valid positions, frames and orientations
+// whatever the keys switch on later; then the default counts. Start-up, the
+// GL test rig and the frame benchmark share it.
+void advanceEveryRecord(bool fixedStep);
 void animateLights(float stepMs);
 void animateObjects(float stepMs);
 void updateClearColor();

@@ -99,12 +99,16 @@ void updateViewMotion() {
     followViewTargets();
 }
 
-void renderFrame() {
+void renderShadowMapsIfDirty() {
     if (shadowsOn && shadowMapsDirty) {
         renderShadowMaps();
         if (showIndexMaps) captureIndexMaps();
         shadowMapsDirty = 0;
     }
+}
+
+void renderFrame() {
+    renderShadowMapsIfDirty();
     // Seen from a light in a stretched window, llvmpipe would sample the
     // stretched footprints without bound; such views stay isotropic.
     if (anisotropyUnbounded) {

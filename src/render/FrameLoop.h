@@ -20,6 +20,10 @@ void onDisplay();
 void updateViewMotion();
 // Draws one frame and shows it.
 void renderFrame();
+// The shadow maps of the active lights (and the index-map thumbnails while
+// shown) when shadows are on and something moved since they were last
+// drawn; clears shadowMapsDirty after them.
+void renderShadowMapsIfDirty();
 
 // The pieces of the above, each testable on its own.
 // Step 1 of updateViewMotion: the spin from a left drag, or its decay.

@@ -131,10 +131,6 @@ def probe_region(image, x, y, w, h, expected, tolerance=None):
                                                     tuple(expected), observed))
 
 
-def probe_pixel(image, x, y, expected, tolerance=None):
-    return probe_region(image, x, y, 1, 1, expected, tolerance)
-
-
 def differing_pixels(a, b, tolerance=None):
     """How many pixels of two pictures of one size differ by more than the
     tolerance in some channel."""

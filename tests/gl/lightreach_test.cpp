@@ -59,14 +59,8 @@ TEST(LightReach, ConfinedPassesLeaveEveryPixelAsItIs) {
         // tests on one display the first case has shown a few dozen edge
         // pixels apart, so a thousandth of the window is allowed. More is a
         // fault.
-        int differing = 0;
-        for (size_t i = 0; i < whole.rgba.size(); i += 4)
-            for (int ch = 0; ch < 3; ++ch)
-                if (whole.rgba[i + ch] != confined.rgba[i + ch]) {
-                    ++differing;
-                    break;
-                }
-        EXPECT_LE(differing, whole.width * whole.height / 1000);
+        PictureDifference d = comparePictures(whole, confined, kExactly);
+        EXPECT_LE(d.count, whole.width * whole.height / 1000) << d;
     }
 }
 

@@ -251,10 +251,7 @@ TEST(Mirror, MaskingKeepsTheReflectionOnTheFloor) {
                 // Outside the floor by a margin for its rasterised edge.
                 if (insideFloor(corners, x + 0.5f, y + 0.5f, -3.0f)) continue;
                 ++outside;
-                const unsigned char* a = plain.at(x, y);
-                const unsigned char* b = mirrored.at(x, y);
-                int d = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-                if (d > 3) ++changed;
+                if (pixelDifference(plain.at(x, y), mirrored.at(x, y)) > kRoundingSteps) ++changed;
             }
         std::printf("masking %d: %d of %d pixels outside the floor changed\n", masking, changed,
                     outside);

@@ -70,8 +70,6 @@ std::vector<Span> changedRuns(const Pixels& frame, const Pixels& scene, int y) {
     return runs;
 }
 
-bool samePixels(const Pixels& a, const Pixels& b) { return a.rgba == b.rgba; }
-
 class Overlays : public testing::Test {
 protected:
     void SetUp() override {
@@ -158,9 +156,9 @@ TEST_F(Overlays, HelpFadesInAsConvergingGhostsAndOutAgain) {
         SCOPED_TRACE("frame " + std::to_string(frame) + " after hiding");
         Pixels picture = displayFrame();
         if (frame <= 10) {
-            EXPECT_FALSE(samePixels(picture, scene));
+            EXPECT_FALSE(sameBytes(scene, picture, "help picture"));
         } else {
-            EXPECT_TRUE(samePixels(picture, scene));
+            EXPECT_TRUE(sameBytes(scene, picture, "no help picture"));
         }
     }
 }
@@ -237,7 +235,7 @@ TEST_F(Overlays, FrameRateTextInTheUpperLeftWithItsShadowOnePixelRight) {
     // In the frames between measurements the list is only called: a new
     // text shows once the next measurement comes.
     fpsText = "1234.00 FPS";
-    EXPECT_TRUE(samePixels(displayFrame(), text));
+    EXPECT_TRUE(sameBytes(text, displayFrame(), "called text"));
     EXPECT_EQ(overlayText, "  60.00 FPS");
     framesSinceFpsUpdate = 0;
     Pixels newer = displayFrame();
@@ -248,7 +246,7 @@ TEST_F(Overlays, FrameRateTextInTheUpperLeftWithItsShadowOnePixelRight) {
     showFps = 0;
     fpsText = "  10.00 FPS";
     framesSinceFpsUpdate = 0;
-    EXPECT_TRUE(samePixels(displayFrame(), scene));
+    EXPECT_TRUE(sameBytes(scene, displayFrame(), "no text"));
     EXPECT_EQ(overlayText, "1234.00 FPS");
 }
 
@@ -280,7 +278,7 @@ TEST_F(Overlays, EmptyTextSetsTheRasterPositionAndDrawsNothing) {
     fpsText = "";
     showFps = 1;
     framesSinceFpsUpdate = 0;
-    EXPECT_TRUE(samePixels(displayFrame(), scene));
+    EXPECT_TRUE(sameBytes(scene, displayFrame(), "no text"));
     EXPECT_EQ(overlayText.length, 0);
 
     glMatrixMode(GL_PROJECTION);
@@ -299,7 +297,7 @@ TEST_F(Overlays, EmptyTextSetsTheRasterPositionAndDrawsNothing) {
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glFinish();
-    EXPECT_TRUE(samePixels(readWindow(), scene));
+    EXPECT_TRUE(sameBytes(scene, readWindow(), "empty text"));
     EXPECT_TRUE(valid);
     EXPECT_NEAR(position[0], 0.75f * kSize, 0.01);
     EXPECT_NEAR(position[1], 0.375f * kSize, 0.01);

@@ -15,18 +15,6 @@ struct Variant {
     std::function<void()> change;
 };
 
-// Pixels whose colour differs by more than the tolerance in any channel.
-int differingPixels(const Pixels& a, const Pixels& b, int tolerance) {
-    int count = 0;
-    for (size_t i = 0; i < a.rgba.size(); i += 4)
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > tolerance) {
-                ++count;
-                break;
-            }
-    return count;
-}
-
 TEST(ScenePictures, EveryEffectChangesThePicture) {
     startScene(480, 480);
     drawSceneFrame();
@@ -46,7 +34,7 @@ TEST(ScenePictures, EveryEffectChangesThePicture) {
         drawSceneFrame();
         Pixels picture = readWindow();
         savePicture(picture, v.name);
-        EXPECT_GT(differingPixels(reference, picture, 8), 200);
+        EXPECT_GT(comparePictures(reference, picture, kVisibleChange).count, 200);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "glcaps/Capabilities.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
+#include "render/FrameLoop.h"
 #include "render/Reflection.h"
 #include "render/ScenePasses.h"
 #include "render/ShadowMaps.h"
@@ -45,12 +46,6 @@ bool interior(const Pixels& map, int x, int y, int r) {
 
 int brightness(const unsigned char* p) { return p[0] + p[1] + p[2]; }
 
-int colourDistance(const unsigned char* a, const unsigned char* b) {
-    int sum = 0;
-    for (int c = 0; c < 3; ++c) sum += std::abs(int(a[c]) - int(b[c]));
-    return sum;
-}
-
 // A fresh 256-square scene without mirror and volumes in which lights
 // 0..light-1 are copies of light, so that every pass of the frame sees what
 // light sees and the frame shows light's test alone; returns light's map.
@@ -61,8 +56,7 @@ Pixels onlyThisLightMatters(int light) {
     for (int i = 0; i < light; ++i) lights[i] = lights[light];
     setLightCount(light + 1);
     shadowMapsDirty = 1;
-    renderShadowMaps();
-    shadowMapsDirty = 0;
+    renderShadowMapsIfDirty();
     return readTexture(shadowTextures[light]);
 }
 
@@ -114,7 +108,7 @@ TEST(IndexShadows, EveryCasterIsLitWhereItsLightSeesIt) {
                 if (brightness(untested.at(x, y)) - brightness(ambient.at(x, y)) < 30) continue;
                 CasterCount& c = counts[texelIndex(map.at(x, y))];
                 ++c.lit;
-                if (colourDistance(tested.at(x, y), untested.at(x, y)) > 6) ++c.dark;
+                if (pixelDifference(tested.at(x, y), untested.at(x, y)) > kVisibleLight) ++c.dark;
             }
         for (const auto& [index, c] : counts) {
             std::printf("light %d index %2d: %5d lit, %4d dark\n", light, index, c.lit, c.dark);
@@ -192,7 +186,7 @@ TEST(IndexShadows, FloorBehindAnObjectIsDarkInThatLightsPassAndLitWithShadowsOff
                 if (brightness(tested) - brightness(ambient) < full / 2) ++wronglyDark;
             } else {
                 ++shadowed;
-                if (colourDistance(tested, ambient) > 6) ++wronglyLit;
+                if (pixelDifference(tested, ambient) > kVisibleLight) ++wronglyLit;
             }
         }
         std::printf("light %d: %d shadowed floor points (%d lit), %d lit (%d dark)\n", light,
@@ -278,14 +272,6 @@ TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
     glDeleteTextures(1, &black);
 }
 
-int differing(const Pixels& a, const Pixels& b, int tolerance) {
-    int count = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (colourDistance(a.at(x, y), b.at(x, y)) > tolerance) ++count;
-    return count;
-}
-
 TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
     for (int light = 0; light < 4; ++light) {
         SCOPED_TRACE("light " + std::to_string(light));
@@ -293,8 +279,7 @@ TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
         atmosphereOn = 0;
         setLightCount(4);
         shadowMapsDirty = 1;
-        renderShadowMaps();
-        shadowMapsDirty = 0;
+        renderShadowMapsIfDirty();
         // A reference no alpha reaches: every tested fragment fails.
         alphaBias = 1e6f;
         applyAlphaBias();
@@ -310,9 +295,9 @@ TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
         shadowsOn = 1;
         setLightCount(0);
         Pixels ambient = frame(light);
-        int own = differing(seenFrom, ambient, 6);
-        int others = differing(noneTested, seenFrom, 6);
-        int leak = differing(allTested, ambient, 6);
+        int own = comparePictures(seenFrom, ambient, kVisibleLight).count;
+        int others = comparePictures(noneTested, seenFrom, kVisibleLight).count;
+        int leak = comparePictures(allTested, ambient, kVisibleLight).count;
         std::printf("light %d: own pass %d pixels, other passes %d, tested passes %d\n", light,
                     own, others, leak);
         EXPECT_GT(own, 10000) << "the viewed-from light's pass was tested";

@@ -73,14 +73,47 @@ std::map<std::string, double> changes(const std::map<std::string, double>& befor
     return changed;
 }
 
+// The program's own actions, as they stand before any test swaps them.
+const KeyActions kProgramActions = keyActions;
+
+// Whether two action tables point at the same functions, naming the first that differs.
+testing::AssertionResult sameActions(const KeyActions& expected, const KeyActions& actual) {
+    const struct { const char* name; bool same; } entries[] = {
+        {"configureLights", expected.configureLights == actual.configureLights},
+        {"createShadowTextures", expected.createShadowTextures == actual.createShadowTextures},
+        {"resetTexGenPlanes", expected.resetTexGenPlanes == actual.resetTexGenPlanes},
+        {"compileTextList", expected.compileTextList == actual.compileTextList},
+        {"applyAlphaBias", expected.applyAlphaBias == actual.applyAlphaBias},
+        {"applyAnisotropy", expected.applyAnisotropy == actual.applyAnisotropy},
+        {"beginLightPass", expected.beginLightPass == actual.beginLightPass},
+        {"advanceAnimation", expected.advanceAnimation == actual.advanceAnimation},
+        {"setTitleMessage", expected.setTitleMessage == actual.setTitleMessage},
+        {"quit", expected.quit == actual.quit},
+    };
+    for (const auto& entry : entries)
+        if (!entry.same) return testing::AssertionFailure() << entry.name << " is not restored";
+    return testing::AssertionSuccess();
+}
+
 class Keyboard : public testing::Test {
 protected:
     void SetUp() override {
+        // Swapped once per test: a second swap would save the recorders and
+        // leave them in place for every later test.
         saved = keyActions;
         keyActions = {recordConfigureLights, recordCreateShadowTextures, recordResetTexGenPlanes,
                       recordCompileTextList, recordApplyAlphaBias,       recordApplyAnisotropy,
                       recordBeginLightPass,  recordAdvanceAnimation,     recordTitle,
                       recordQuit};
+        resetState();
+    }
+    void TearDown() override {
+        keyActions = saved;
+        EXPECT_TRUE(sameActions(kProgramActions, keyActions));
+    }
+
+    // The recorders emptied and every setting a key may touch at its start value.
+    void resetState() {
         calls.clear();
         titles.clear();
         lightCount = 2;
@@ -102,7 +135,6 @@ protected:
         maxAnisotropy = 8.0f;
         anisotropyLevel = 2.0f;
     }
-    void TearDown() override { keyActions = saved; }
 
     // Presses key and returns the title it showed, "" for none.
     std::string press(unsigned char key) {
@@ -213,7 +245,7 @@ TEST_F(Keyboard, EveryOtherRowChangesItsSettingWithItsMessage) {
         else FAIL() << "no setter for " << name;
     };
     for (const Case& c : cases) {
-        SetUp();
+        resetState();
         SCOPED_TRACE(std::string("key ") + char(c.key) + " (" + std::to_string(c.key) + ")");
         for (const auto& [name, value] : c.start) set(name, value);
         auto before = settings();

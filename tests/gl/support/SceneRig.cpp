@@ -38,10 +38,10 @@ int failBox(const char* text, const char* caption, UINT) {
 
 void restoreSettings() {
     // Whatever GL lights a test left on go off before the count changes.
-    lightCount = 4;
+    lightCount = kLightSlots;
     beginLightPass(-1);
-    lightCount = 2;
-    objectCount = 4;
+    lightCount = kDefaultLightCount;
+    objectCount = kDefaultObjectCount;
     spotLight = 1;
     shadowsOn = shadowMappingSupported ? 1 : 0;
     glossOn = glossMappingSupported ? 1 : 0;
@@ -52,9 +52,12 @@ void restoreSettings() {
     atmosphereOn = 1;
     viewLight = -1;
     vertexFresnel = 1;
-    alphaBias = -0.5f;
+    alphaBias = kDefaultAlphaBias;
     helpTarget = 0.0f;
     applyAlphaBias();
+    // A parallel light scales the planes as it draws; a later spot light
+    // would project through them.
+    resetTexGenPlanes();
 }
 
 }  // namespace
@@ -89,11 +92,7 @@ void startScene(int width, int height, unsigned seed) {
     lightSpread = lightSpreadTarget;
     eyeDistance = eyeDistanceTarget;
     animationSteps = 0;
-    lightCount = 4;
-    objectCount = 5;
-    advanceAnimation(true);
-    lightCount = 2;
-    objectCount = 4;
+    advanceEveryRecord(true);
     paused = 1;
     glutReshapeWindow(width, height);
     // The window system takes its time on a loaded machine; drawing before
@@ -110,11 +109,7 @@ void startScene(int width, int height, unsigned seed) {
 }
 
 void drawSceneFrame() {
-    if (shadowsOn && shadowMapsDirty) {
-        renderShadowMaps();
-        if (showIndexMaps) captureIndexMaps();
-        shadowMapsDirty = 0;
-    }
+    renderShadowMapsIfDirty();
     renderEyeView();
     glFinish();
 }
@@ -174,32 +169,6 @@ Pixels readPixels(int x, int y, int width, int height) {
 
 Pixels readWindow() { return readPixels(0, 0, windowWidth, windowHeight); }
 
-testing::AssertionResult probeRegion(const Pixels& pixels, int x, int y, int width, int height,
-                                     const int expected[4], int tolerance) {
-    for (int py = y; py < y + height; ++py) {
-        for (int px = x; px < x + width; ++px) {
-            const unsigned char* p = pixels.at(px, py);
-            for (int c = 0; c < 4; ++c) {
-                if (expected[c] < 0) continue;
-                if (std::abs(int(p[c]) - expected[c]) > tolerance) {
-                    return testing::AssertionFailure()
-                           << "pixel (" << px << ", " << py << ") is (" << int(p[0]) << ", "
-                           << int(p[1]) << ", " << int(p[2]) << ", " << int(p[3])
-                           << "), channel " << c << " expected " << expected[c] << " +- "
-                           << tolerance;
-                }
-            }
-        }
-    }
-    return testing::AssertionSuccess();
-}
-
-int bitDepthTolerance() {
-    GLint red = 8;
-    glGetIntegerv(GL_RED_BITS, &red);
-    return red >= 8 ? 1 : (255 >> red) + 1;
-}
-
 Vector3 toWindow(const Vector3& world) {
     double modelView[16], projection[16];
     GLint viewport[4];
@@ -229,6 +198,50 @@ void savePicture(const Pixels& pixels, const char* name) {
     std::fclose(file);
 }
 
+int pixelDifference(const unsigned char* a, const unsigned char* b, Channels channels) {
+    int first = channels == Channels::kAlpha ? 3 : 0;
+    int last = channels == Channels::kColour ? 2 : 3;
+    int sum = 0;
+    for (int c = first; c <= last; ++c) sum += std::abs(int(a[c]) - int(b[c]));
+    return sum;
+}
+
+PictureDifference comparePictures(const Pixels& a, const Pixels& b, int threshold,
+                                  Channels channels) {
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    PictureDifference d;
+    if (a.width != b.width || a.height != b.height) {
+        d.count = std::max(a.width * a.height, b.width * b.height);
+        return d;
+    }
+    d.left = a.width;
+    d.bottom = a.height;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            size_t i = 4 * (size_t(y) * a.width + x);
+            int difference = pixelDifference(&a.rgba[i], &b.rgba[i], channels);
+            d.largest = std::max(d.largest, difference);
+            if (difference <= threshold) continue;
+            if (d.count++ == 0) {
+                d.firstX = a.x + x;
+                d.firstY = a.y + y;
+            }
+            d.left = std::min(d.left, a.x + x);
+            d.right = std::max(d.right, a.x + x);
+            d.bottom = std::min(d.bottom, a.y + y);
+            d.top = std::max(d.top, a.y + y);
+        }
+    return d;
+}
+
+std::ostream& operator<<(std::ostream& out, const PictureDifference& d) {
+    if (d.count == 0) return out << "no pixel differs (largest difference " << d.largest << ")";
+    return out << d.count << " pixels differ within x " << d.left << ".." << d.right << ", y "
+               << d.bottom << ".." << d.top << ", first at (" << d.firstX << ", " << d.firstY
+               << "), by at most " << d.largest;
+}
+
 testing::AssertionResult sameBytes(const Pixels& expected, const Pixels& actual,
                                    const std::string& what) {
     if (expected.width != actual.width || expected.height != actual.height)
@@ -238,21 +251,8 @@ testing::AssertionResult sameBytes(const Pixels& expected, const Pixels& actual,
     auto mismatch = std::mismatch(expected.rgba.begin(), expected.rgba.end(), actual.rgba.begin());
     if (mismatch.first == expected.rgba.end()) return testing::AssertionSuccess();
     size_t index = size_t(mismatch.first - expected.rgba.begin());
-    size_t pixel = index / 4;
-    int differing = 0;
-    int left = expected.width, right = -1, bottom = expected.height, top = -1;
-    for (size_t i = 0; i < expected.rgba.size(); i += 4) {
-        if (std::equal(&expected.rgba[i], &expected.rgba[i] + 4, &actual.rgba[i])) continue;
-        ++differing;
-        int px = int(i / 4 % size_t(expected.width)), py = int(i / 4 / size_t(expected.width));
-        left = std::min(left, px);
-        right = std::max(right, px);
-        bottom = std::min(bottom, py);
-        top = std::max(top, py);
-    }
-    return testing::AssertionFailure()
-           << what << ": " << differing << " pixels differ within x " << left << ".." << right
-           << ", y " << bottom << ".." << top << "; first at (" << pixel % expected.width << ", "
-           << pixel / expected.width << ") channel " << index % 4 << ": "
-           << int(*mismatch.second) << " instead of " << int(*mismatch.first);
+    PictureDifference d = comparePictures(expected, actual, kExactly, Channels::kAll);
+    return testing::AssertionFailure() << what << ": " << d << "; first byte is channel "
+                                       << index % 4 << ": " << int(*mismatch.second)
+                                       << " instead of " << int(*mismatch.first);
 }

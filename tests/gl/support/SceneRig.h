@@ -1,10 +1,11 @@
 // The whole program started in a real window for the GL tests of the
 // picture: fixed seed, paused animation, frames drawn without the swap and
-// read back, and piglit-style probes with a tolerance.
+// read back, and pictures compared with named thresholds.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,16 +45,36 @@ std::vector<float> readDepth(int x, int y, int width, int height);
 // The whole window.
 Pixels readWindow();
 
-// Every pixel of the region within tolerance of expected (bytes, RGBA;
-// a negative expected channel is not checked).
-testing::AssertionResult probeRegion(const Pixels& pixels, int x, int y, int width, int height,
-                                     const int expected[4], int tolerance);
+// Pictures compared. A pixel's difference is the sum of its absolute channel
+// differences over the channels compared; the thresholds below name what a
+// difference above them means.
+enum class Channels { kColour, kAlpha, kAll };
+constexpr int kExactly = 0;         // any change at all
+constexpr int kRoundingSteps = 3;   // up to one rounding step in each of red, green and blue
+constexpr int kVisibleLight = 6;    // above this a light pass added something
+constexpr int kVisibleChange = 24;  // above this an effect plainly changed the pixel
+
+// The difference of two pixels (RGBA bytes; kColour reads only the first three).
+int pixelDifference(const unsigned char* a, const unsigned char* b,
+                    Channels channels = Channels::kColour);
+
+// How two read-backs of one size differ: how many pixels differ by more than
+// the threshold, where (the rectangle, in the read-backs' own coordinates, and
+// the first in reading order) and by how much at most.
+struct PictureDifference {
+    int count = 0;
+    int left = 0, right = -1, bottom = 0, top = -1;
+    int firstX = -1, firstY = -1;
+    int largest = 0;
+};
+PictureDifference comparePictures(const Pixels& a, const Pixels& b, int threshold,
+                                  Channels channels = Channels::kColour);
+std::ostream& operator<<(std::ostream& out, const PictureDifference& difference);
+
 // Byte-for-byte equality of two read-backs; a failure names how many pixels
 // differ, the rectangle they lie in and the first differing byte.
 testing::AssertionResult sameBytes(const Pixels& expected, const Pixels& actual,
                                    const std::string& what);
-// Tolerance of one rounding step of the colour buffer, in bytes.
-int bitDepthTolerance();
 
 // A world point in window pixels under the current projection and model-view
 // matrices and viewport; z is the window depth.
