@@ -49,10 +49,13 @@ int brightness(const unsigned char* p) { return p[0] + p[1] + p[2]; }
 // A fresh 256-square scene without mirror and volumes in which lights
 // 0..light-1 are copies of light, so that every pass of the frame sees what
 // light sees and the frame shows light's test alone; returns light's map.
-Pixels onlyThisLightMatters(int light) {
+// spot 0 makes every light parallel, as key L does.
+Pixels onlyThisLightMatters(int light, int spot = 1) {
     startScene(256, 256);
     reflectionOn = 0;
     atmosphereOn = 0;
+    spotLight = spot;
+    resetTexGenPlanes();
     for (int i = 0; i < light; ++i) lights[i] = lights[light];
     setLightCount(light + 1);
     shadowMapsDirty = 1;
@@ -78,10 +81,12 @@ TEST(IndexShadows, EveryCasterIsLitWhereItsLightSeesIt) {
     ASSERT_TRUE(shadowMappingSupported);
     const int expected[] = {kFloorIndex, kTruncatedConeIndex, kIcosahedronIndex, kGeodesicSphereIndex,
                             4, 5, 6, 7, 8, 9, 10};
+    for (int spot : {1, 0}) {
+    SCOPED_TRACE(spot ? "spot lights" : "parallel lights");
     std::map<int, CasterCount> total;
     for (int light = 0; light < 4; ++light) {
         SCOPED_TRACE("light " + std::to_string(light));
-        Pixels map = onlyThisLightMatters(light);
+        Pixels map = onlyThisLightMatters(light, spot);
         ASSERT_EQ(map.width, shadowWidth);
         auto draw = [&] {
             drawFromLight(light);
@@ -96,7 +101,8 @@ TEST(IndexShadows, EveryCasterIsLitWhereItsLightSeesIt) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         Pixels ambient = draw();
         setLightCount(count);
-        savePicture(tested, ("from-light-" + std::to_string(light)).c_str());
+        savePicture(tested, ((spot ? "from-light-" : "from-parallel-light-") +
+                             std::to_string(light)).c_str());
         std::map<int, CasterCount> counts;
         for (int y = 0; y < map.height; ++y)
             for (int x = 0; x < map.width; ++x) {
@@ -111,7 +117,8 @@ TEST(IndexShadows, EveryCasterIsLitWhereItsLightSeesIt) {
                 if (pixelDifference(tested.at(x, y), untested.at(x, y)) > kVisibleLight) ++c.dark;
             }
         for (const auto& [index, c] : counts) {
-            std::printf("light %d index %2d: %5d lit, %4d dark\n", light, index, c.lit, c.dark);
+            std::printf("%s light %d index %2d: %5d lit, %4d dark\n", spot ? "spot" : "parallel",
+                        light, index, c.lit, c.dark);
             EXPECT_LE(c.dark, c.lit / 100) << "caster " << index << " is dark where light "
                                            << light << " sees it";
             total[index].lit += c.lit;
@@ -121,6 +128,7 @@ TEST(IndexShadows, EveryCasterIsLitWhereItsLightSeesIt) {
     }
     for (int index : expected)
         EXPECT_GE(total[index].lit, 20) << "caster " << index << " was never seen by a light";
+    }
 }
 
 // Light-independent parts of the eye-view checks: frames of the same view
@@ -148,10 +156,20 @@ EyeFrames drawEyeFrames() {
 }
 
 TEST(IndexShadows, FloorBehindAnObjectIsDarkInThatLightsPassAndLitWithShadowsOff) {
+    // Each floor variant carries the floor's index into its light passes.
+    const struct { const char* name; int reflection, gloss; } floors[] = {
+        {"opaque floor", 0, 1},
+        {"mirror floor", 1, 0},
+        {"gloss floor", 1, 1},
+    };
+    for (const auto& floor : floors) {
+    SCOPED_TRACE(floor.name);
     int shadowedTotal = 0;
     for (int light = 0; light < 4; ++light) {
         SCOPED_TRACE("light " + std::to_string(light));
         Pixels map = onlyThisLightMatters(light);
+        reflectionOn = floor.reflection;
+        glossOn = floor.gloss;
         // Floor points where the light's map sees them.
         glViewport(0, 0, shadowWidth, shadowHeight);
         setLightProjection(light);
@@ -189,14 +207,18 @@ TEST(IndexShadows, FloorBehindAnObjectIsDarkInThatLightsPassAndLitWithShadowsOff
                 if (pixelDifference(tested, ambient) > kVisibleLight) ++wronglyLit;
             }
         }
-        std::printf("light %d: %d shadowed floor points (%d lit), %d lit (%d dark)\n", light,
-                    shadowed, wronglyLit, lit, wronglyDark);
-        EXPECT_EQ(wronglyLit, 0);
+        std::printf("%s, light %d: %d shadowed floor points (%d lit), %d lit (%d dark)\n",
+                    floor.name, light, shadowed, wronglyLit, lit, wronglyDark);
+        // Through the mirror a shadowed floor point can show an object this
+        // light lights, which the ambient frame shows unlit.
+        if (floor.reflection) EXPECT_LE(wronglyLit, shadowed / 100);
+        else EXPECT_EQ(wronglyLit, 0);
         EXPECT_LE(wronglyDark, lit / 100);
         EXPECT_GT(lit, 100);
         shadowedTotal += shadowed;
     }
     EXPECT_GT(shadowedTotal, 50);
+    }
 }
 
 TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
