@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -238,6 +240,76 @@ TEST(PassContents, TheViewedFromLightHasNoLampAndNoVolume) {
     glEnable(GL_CULL_FACE);
     viewLight = -1;
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The light volumes are see-through sheets: they leave the depth buffer as
+// the scene left it, and they lighten what lies behind them in screen
+// fashion, result = background + volume x (1 - background).
+TEST(LightVolumes, WriteNoDepth) {
+    for (int reflection : {0, 1}) {
+        SCOPED_TRACE(reflection ? "reflection on" : "reflection off");
+        auto frame = [&](int atmosphere, std::vector<float>& depth) {
+            startScene(256, 256);
+            reflectionOn = reflection;
+            setLightCount(4);
+            atmosphereOn = atmosphere;
+            drawSceneFrame();
+            depth = readDepth(0, 0, windowWidth, windowHeight);
+            return readWindow();
+        };
+        std::vector<float> without, with;
+        Pixels plain = frame(0, without);
+        Pixels lit = frame(1, with);
+        // The volumes are there to see, so the depth could differ.
+        EXPECT_GT(comparePictures(plain, lit, kVisibleLight).count, 1000);
+        ASSERT_EQ(without.size(), with.size());
+        int moved = 0;
+        for (size_t i = 0; i < with.size(); ++i) moved += with[i] != without[i];
+        EXPECT_EQ(moved, 0) << "depth values the volumes changed";
+    }
+}
+
+TEST(LightVolumes, BlendInScreenFashion) {
+    // Where nothing but the clear colour lies behind a volume, the same
+    // volume over two clear colours: over black it shows itself, v; over
+    // the colour b it must give b + v (1 - b) in every channel.
+    auto frame = [&](int atmosphere, float grey) {
+        startScene(256, 256);
+        reflectionOn = 0;
+        setLightCount(4);
+        atmosphereOn = atmosphere;
+        glClearColor(grey, 0.8f * grey, 1.2f * grey, 0.0f);
+        drawSceneFrame();
+        return readWindow();
+    };
+    Pixels sky = frame(0, 0.0f);
+    Pixels overBlack = frame(1, 0.0f);
+    Pixels background = frame(0, 0.5f);
+    Pixels overColour = frame(1, 0.5f);
+    // Each sheet a volume is made of rounds on its own: a step per sheet
+    // and channel where a few overlap.
+    const int kLayeredRounding = 3 * kRoundingSteps;
+    int covered = 0, screened = 0;
+    for (int y = 0; y < sky.height; ++y)
+        for (int x = 0; x < sky.width; ++x) {
+            if (pixelDifference(sky.at(x, y), overBlack.at(x, y)) <= kVisibleChange) continue;
+            // Only the clear colour behind it.
+            if (pixelDifference(sky.at(x, y), sky.at(0, 0)) != 0) continue;
+            if (pixelDifference(background.at(x, y), background.at(0, 0)) != 0) continue;
+            ++covered;
+            const unsigned char* v = overBlack.at(x, y);
+            const unsigned char* b = background.at(x, y);
+            unsigned char expected[4] = {0, 0, 0, 0};
+            for (int c = 0; c < 3; ++c)
+                expected[c] =
+                    static_cast<unsigned char>(std::lround(b[c] + v[c] * (1.0 - b[c] / 255.0)));
+            if (pixelDifference(overColour.at(x, y), expected) <= kLayeredRounding) ++screened;
+        }
+    std::printf("%d clear pixels behind a volume, %d screened\n", covered, screened);
+    const unsigned char black[4] = {0, 0, 0, 0};
+    EXPECT_EQ(pixelDifference(sky.at(0, 0), black), 0) << "the corner shows the clear colour";
+    EXPECT_GT(covered, 500);
+    EXPECT_GE(screened, covered * 99 / 100);
 }
 
 // (Feedback mode cannot count these passes: llvmpipe crashes on textured
