@@ -17,6 +17,7 @@
 #include "image/SceneTextures.h"
 #include "render/FrameLoop.h"
 #include "render/Reflection.h"
+#include "render/ShadowMaps.h"
 #include "render/Views.h"
 #include "scene/Vector3.h"
 
@@ -303,6 +304,56 @@ TEST(Mirror, GlossFloorStoresItsOpacityAndKeepsItForTheFrame) {
     // varying with the gloss map (a plain floor would be 1 - F everywhere).
     EXPECT_GE(lowest, int(std::floor((0.5 - fresnelTerms[4]) * 255)) - 2);
     EXPECT_GT(highest - lowest, 30);
+}
+
+// Each light's share of the gloss floor is its share on the plain floor
+// scaled by the opacity stored there, so the gloss pattern shows in the pools.
+TEST(Mirror, GlossFloorScalesEachLightByItsStoredOpacity) {
+    // No objects and parallel lights: nothing but the clear colour in the
+    // mirror, no lamps and no volumes, so the lights change the floor alone.
+    auto frame = [](int reflection, int lights) {
+        startScene(256, 256);
+        objectCount = 0;
+        spotLight = 0;
+        resetTexGenPlanes();
+        glossOn = 1;
+        vertexFresnel = 0;
+        reflectionOn = reflection;
+        setLightCount(lights);
+        placeEye(Vector3(1.0f, -0.2f, 0.1f), 14.0f);
+        glClearColor(0, 0, 0, 0);
+        drawSceneFrame();
+        return readWindow();
+    };
+    Pixels glossDark = frame(1, 0), plainDark = frame(0, 0), plainLit = frame(0, 2);
+    Pixels glossLit = frame(1, 2);
+    std::vector<FloorSample> samples = sampleFloor(0.3f, 80);
+    // Telling: points where the scaled share and the unscaled one differ plainly.
+    int lit = 0, scaled = 0, telling = 0;
+    for (const FloorSample& s : samples) {
+        if (!s.visible) continue;
+        const unsigned char* gloss = glossLit.at(s.x, s.y);
+        const unsigned char* plain = plainLit.at(s.x, s.y);
+        if (pixelDifference(plain, plainDark.at(s.x, s.y)) <= kVisibleChange) continue;
+        // Saturated channels hide the scale.
+        if (std::max({gloss[0], gloss[1], gloss[2], plain[0], plain[1], plain[2]}) >= 250) continue;
+        ++lit;
+        int opacity = gloss[3];
+        unsigned char expected[4] = {}, unscaled[4] = {}, share[4] = {};
+        for (int c = 0; c < 3; ++c) {
+            int plainShare = plain[c] - plainDark.at(s.x, s.y)[c];
+            unscaled[c] = static_cast<unsigned char>(plainShare);
+            expected[c] = static_cast<unsigned char>(std::lround(plainShare * opacity / 255.0));
+            share[c] = static_cast<unsigned char>(gloss[c] - glossDark.at(s.x, s.y)[c]);
+        }
+        if (pixelDifference(share, expected) <= kRoundingSteps) ++scaled;
+        if (pixelDifference(unscaled, expected) > kVisibleLight) ++telling;
+    }
+    std::printf("%d lit floor points, %d scaled by the opacity, %d telling\n", lit, scaled,
+                telling);
+    EXPECT_GT(lit, 200);
+    EXPECT_GT(telling, 100);
+    EXPECT_GE(scaled, lit * 99 / 100);
 }
 
 }  // namespace
