@@ -246,6 +246,25 @@ TEST(Mirror, MaskingKeepsTheReflectionOnTheFloor) {
         Vector3 corners[4];
         const float c[4][2] = {{-5, -5}, {5, -5}, {5, 5}, {-5, 5}};
         for (int i = 0; i < 4; ++i) corners[i] = toWindow(sceneToWorld(Vector3(c[i][0], c[i][1], -2)));
+        // Inside the floor the mirror shows the objects: with one weight for
+        // the whole floor, where the clear colour does not come through it
+        // something reflected stands in front.
+        glossOn = 0;
+        fresnelOn = 0;
+        vertexFresnel = 0;
+        WeightFrames f = drawWeightFrames();
+        int floorPoints = 0, reflected = 0;
+        for (const FloorSample& s : sampleFloor(0.3f, 60)) {
+            if (!s.visible) continue;
+            ++floorPoints;
+            if (pixelDifference(f.white.at(s.x, s.y), f.black.at(s.x, s.y)) <= kRoundingSteps)
+                ++reflected;
+        }
+        std::printf("masking %d: %d of %d floor points show a reflected object\n", masking,
+                    reflected, floorPoints);
+        EXPECT_GT(floorPoints, 1000);
+        EXPECT_GT(reflected, floorPoints / 20);
+        EXPECT_LT(reflected, floorPoints * 9 / 10) << "the clear colour shows nowhere";
         int outside = 0, changed = 0;
         for (int y = 0; y < windowHeight; ++y)
             for (int x = 0; x < windowWidth; ++x) {
