@@ -5,6 +5,7 @@
 #include <GL/glut.h>
 #include <dlfcn.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -12,7 +13,10 @@
 
 #include "base/Settings.h"
 #include "gl/support/SceneRig.h"
+#include "glcaps/Capabilities.h"
 #include "image/SceneTextures.h"
+#include "render/Animation.h"
+#include "render/FrameLoop.h"
 #include "render/IndexMaps.h"
 #include "render/ShadowMaps.h"
 #include "scene/Lights.h"
@@ -44,6 +48,12 @@ void glDrawPixels(GLsizei w, GLsizei h, GLenum f, GLenum t, const void* p) {
     static auto real = next<void (*)(GLsizei, GLsizei, GLenum, GLenum, const void*)>(
         "glDrawPixels");
     real(w, h, f, t, p);
+}
+void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
+    // A viewport of the maps' size: a map (or the patterns under them) drawn.
+    if (x == 0 && y == 0 && w == shadowWidth && h == shadowHeight) ++calls["map viewport"];
+    static auto real = next<void (*)(GLint, GLint, GLsizei, GLsizei)>("glViewport");
+    real(x, y, w, h);
 }
 void glRecti(GLint a, GLint b, GLint c, GLint d) {
     ++calls["glRecti"];
@@ -94,12 +104,14 @@ TEST_F(IndexMapsView, HiddenItReadsNothingBackAndDrawsNothing) {
     calls.clear();
     shadowMapsDirty = 1;
     drawSceneFrame();
+    calls.erase("map viewport");
     EXPECT_TRUE(calls.empty()) << calls.begin()->first << " was called";
 
+    // The program's own frame from here on.
     showIndexMaps = 1;
     shadowMapsDirty = 1;
-    drawSceneFrame();
-    drawIndexMaps();
+    calls.clear();
+    renderFrame();
     // One texture read per map, nothing from the frame buffer.
     EXPECT_EQ(calls["glGetTexImage"], lightCount);
     EXPECT_EQ(calls["glReadPixels"], 0);
@@ -107,15 +119,71 @@ TEST_F(IndexMapsView, HiddenItReadsNothingBackAndDrawsNothing) {
 
     // Shown, but nothing moved: the maps stay, and so do the thumbnails.
     calls.clear();
-    drawSceneFrame();
-    drawIndexMaps();
+    renderFrame();
+    EXPECT_EQ(calls["map viewport"], 0);
     EXPECT_EQ(calls["glGetTexImage"], 0);
     EXPECT_EQ(calls["glReadPixels"], 0);
     EXPECT_EQ(calls["glDrawPixels"], lightCount);
 }
 
+// A paused frame draws no map: only the first frame after something moved
+// does, shown or hidden, and the frame clears the mark.
+TEST_F(IndexMapsView, MapsAreRenderedOnlyAfterSomethingMoved) {
+    for (int shown : {0, 1}) {
+        SCOPED_TRACE(shown ? "map view shown" : "map view hidden");
+        showIndexMaps = shown;
+        const struct { const char* name; void (*change)(); } changes[] = {
+            {"a step", [] { advanceAnimation(true); }},
+            {"new maps", [] { createShadowTextures(); }},
+            {"the lights set up", [] { configureLights(); }},
+        };
+        for (const auto& change : changes) {
+            SCOPED_TRACE(change.name);
+            change.change();
+            calls.clear();
+            renderFrame();
+            EXPECT_GE(calls["map viewport"], lightCount);
+            EXPECT_EQ(shadowMapsDirty, 0);
+            calls.clear();
+            renderFrame();
+            EXPECT_EQ(calls["map viewport"], 0) << "a paused frame drew the maps again";
+            EXPECT_EQ(shadowMapsDirty, 0);
+        }
+    }
+}
+
+// The colours the map view promises, as the legend shows them (RGB bytes).
+struct CasterColour {
+    int index;
+    unsigned char rgb[3];
+};
+const CasterColour kCasterColours[] = {
+    {kFloorIndex, {140, 140, 140}},
+    {kIcosahedronIndex, {51, 115, 255}},
+    {kTruncatedConeIndex, {51, 217, 64}},
+    {kGeodesicSphereIndex, {217, 64, 230}},
+    // The compound's seven parts, dark to light orange.
+    {kCompoundBaseIndex + 0, {115, 63, 11}},
+    {kCompoundBaseIndex + 1, {138, 76, 14}},
+    {kCompoundBaseIndex + 2, {162, 89, 16}},
+    {kCompoundBaseIndex + 3, {185, 102, 18}},
+    {kCompoundBaseIndex + 4, {208, 115, 21}},
+    {kCompoundBaseIndex + 5, {232, 127, 23}},
+    {kCompoundBaseIndex + 6, {255, 140, 26}},
+};
+const unsigned char kNoCaster[3] = {0, 0, 0};
+const unsigned char kUnknownIndex[3] = {255, 255, 255};
+
+const unsigned char* casterColour(int index) {
+    if (index == 0) return kNoCaster;
+    for (const CasterColour& c : kCasterColours)
+        if (c.index == index) return c.rgb;
+    return kUnknownIndex;
+}
+
 // Every thumbnail pixel has the colour of the caster index the light's map
-// holds at the texel it stands for; each object the light sees shows.
+// holds at the texel it stands for, black where no caster is; each object
+// the light sees shows.
 TEST_F(IndexMapsView, ThumbnailsShowEachMapInCasterColours) {
     lightCount = 4;
     configureLights();
@@ -126,35 +194,33 @@ TEST_F(IndexMapsView, ThumbnailsShowEachMapInCasterColours) {
     glFinish();
     Pixels window = readWindow();
     savePicture(window, "indexmaps");
+    int emptyTotal = 0;
     for (int light = 0; light < lightCount; ++light) {
         SCOPED_TRACE(light);
-        std::vector<unsigned char> map(size_t(shadowWidth) * shadowHeight * 4);
-        glBindTexture(GL_TEXTURE_2D, shadowTextures[light]);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, map.data());
+        Pixels map = readTexture(shadowTextures[light]);
         int x, y, width, height;
         thumbnailRect(light, x, y, width, height);
         std::set<int> seen;
-        int casterPixels = 0, mismatches = 0;
+        int casterPixels = 0, empty = 0, mismatches = 0;
         for (int ty = 0; ty < height; ++ty) {
             for (int tx = 0; tx < width; ++tx) {
                 const unsigned char* p = window.at(x + tx, y + ty);
-                if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;  // no caster there
                 int mx = tx * shadowWidth / width, my = ty * shadowHeight / height;
-                int index = map[(size_t(my) * shadowWidth + mx) * 4 + 3];
-                unsigned char expected[3];
-                indexColourOf(index, true, expected);
-                ++casterPixels;
-                if (p[0] != expected[0] || p[1] != expected[1] || p[2] != expected[2])
-                    ++mismatches;
-                else
-                    seen.insert(index);
+                int index = int(std::lround(map.at(mx, my)[3] / 255.0 / alphaIndexStep));
+                const unsigned char* expected = casterColour(index);
+                if (index == 0) ++empty;
+                else ++casterPixels;
+                if (pixelDifference(p, expected) != 0) ++mismatches;
+                else if (index != 0) seen.insert(index);
             }
         }
         EXPECT_GT(casterPixels, width * height / 2);
         EXPECT_EQ(mismatches, 0);
         EXPECT_TRUE(seen.count(kFloorIndex)) << "the floor is under every light";
         EXPECT_GE(seen.size(), 3u) << "the floor and objects";
+        emptyTotal += empty;
     }
+    EXPECT_GT(emptyTotal, 100) << "some light sees past the floor";
 }
 
 TEST_F(IndexMapsView, ShadowsOffShowsTheTextInstead) {
