@@ -16,7 +16,8 @@ Standard library only; every call that waits is bounded by a timeout.
 
 Lower down: XServer (a private Xvfb), Program (started, waited for, killed;
 wait_exit kills and raises on timeout), the X tools, and watch / wait_until
-for bounded waits on a condition instead of fixed sleeps.
+for bounded waits on a condition instead of fixed sleeps. TitleWatch records
+every title change, so a wait for a status message cannot miss it.
 Environment: TARNWICK_EXE (the program), TARNWICK_DATA (its working
 directory, the texture images), TARNWICK_BOXPROBE (a lone message box).
 Keys and mouse go through xdotool (XTest), after moving the pointer over
@@ -421,6 +422,68 @@ def wait_for_title(window, pattern, display=None, timeout=10):
         time.sleep(0.1)
 
 
+class TitleWatch:
+    """Every title the window shows from now on, as X reports the changes
+    (xprop -spy), so a wait sees a message however briefly it stood and
+    however slowly the test looked. mark() is the count of titles seen so
+    far; wait_for(pattern, since) waits for a title after that mark that
+    matches and returns the mark just after it. close() ends the watch;
+    ProgramTest.watch_titles closes it when the test ends."""
+
+    def __init__(self, window, display=None):
+        import threading
+        self._titles = []
+        self._changed = threading.Condition()
+        self._process = subprocess.Popen(
+            ["xprop", "-spy", "-id", str(window), "WM_NAME"], env=_x_env(display),
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, errors="replace")
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    @staticmethod
+    def _parse(line):
+        # WM_NAME(STRING) = "text", with quote and backslash escaped.
+        _, sep, value = line.rstrip("\n").partition(" = ")
+        if not sep or len(value) < 2 or value[0] != '"' or value[-1] != '"':
+            return None
+        return re.sub(r"\\(.)", r"\1", value[1:-1])
+
+    def _read(self):
+        for line in self._process.stdout:
+            title = self._parse(line)
+            if title is None:
+                continue
+            with self._changed:
+                self._titles.append(title)
+                self._changed.notify_all()
+        with self._changed:
+            self._changed.notify_all()
+
+    def mark(self):
+        with self._changed:
+            return len(self._titles)
+
+    def wait_for(self, pattern, since=0, timeout=10):
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while True:
+                for index in range(since, len(self._titles)):
+                    if re.search(pattern, self._titles[index]):
+                        return index + 1
+                left = deadline - time.monotonic()
+                if left <= 0 or self._process.poll() is not None:
+                    seen = self._titles[since:][-5:]
+                    raise HarnessError("no title matched %r within %ss; last seen %r"
+                                       % (pattern, timeout, seen))
+                self._changed.wait(min(left, 0.5))
+
+    def close(self):
+        if self._process.poll() is None:
+            self._process.kill()
+        self._process.wait(timeout=COMMAND_TIMEOUT)
+        self._process.stdout.close()
+
+
 def window_geometry(window, display=None):
     """(x, y, width, height) of the window, position relative to the root."""
     out = x_tool(["xwininfo", "-id", str(window)], display)
@@ -573,6 +636,12 @@ class ProgramTest(unittest.TestCase):
 
     def find_box(self, caption, timeout=20):
         return find_message_box(caption, self.display, timeout)
+
+    def watch_titles(self, window):
+        """A TitleWatch on window that ends with the test."""
+        watch = TitleWatch(window, self.display)
+        self.addCleanup(watch.close)
+        return watch
 
     def answer_box(self, caption, key="Return", timeout=20):
         return answer_message_box(caption, key, self.display, timeout)

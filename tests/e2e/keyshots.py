@@ -38,6 +38,7 @@ class KeyWindowTest(harness.ProgramTest):
     def setUp(self):
         self.program = self.start(["-w", str(SIZE), "-h", str(SIZE)])
         self.window = self.program.wait_for_window(timeout=30)
+        self.titles = self.watch_titles(self.window)
         # The capability report says what the window can do.
         self.program.wait_for_output("Loading")
 
@@ -65,16 +66,17 @@ class KeyWindowTest(harness.ProgramTest):
                 self.fail("the picture never settled")
 
     def press_shown(self, key, message):
-        """Presses key and waits until its message shows: the key has been handled."""
+        """Presses key and waits until its message shows: the key has been
+        handled. Returns the title mark just after the message."""
+        since = self.titles.mark()
         self.press(key)
-        harness.wait_for_title(self.window, exact(message), self.display, timeout=SLOW)
+        return self.titles.wait_for(exact(message), since, timeout=SLOW)
 
     def press_drawn(self, key, message):
         """Presses key, then waits until the frame rate is back in the title:
         the timer ticks that free it run between frames, so by then a frame
         after the key has been drawn."""
-        self.press_shown(key, message)
-        harness.wait_for_title(self.window, RATE_TITLE, self.display, timeout=SLOW)
+        self.titles.wait_for(RATE_TITLE, self.press_shown(key, message), timeout=SLOW)
 
     def quit_cleanly(self):
         self.quit(self.program, self.window)

@@ -44,21 +44,19 @@ class KeysTest(keyshots.KeyWindowTest):
             self.skipTest("the messages here assume shadows and anisotropy: %r" % report)
         for key, message in TITLES:
             with self.subTest(key=key):
-                self.press(key)
-                harness.wait_for_title(self.window, exact(message), self.display, timeout=SLOW)
+                self.press_shown(key, message)
         # Held for three timer ticks, keys without a message leave it standing.
-        self.press("t")
-        harness.wait_for_title(self.window, exact("Shadow Map Filter: Nearest Point"),
-                               self.display, timeout=SLOW)
+        self.press_shown("t", "Shadow Map Filter: Nearest Point")
         for key in SILENT:
             self.press(key)
         time.sleep(0.3)
         self.assertEqual(self.title(), "Shadow Map Filter: Nearest Point")
-        # Five quick presses count as five.
+        # Five quick presses count as five: each shows its value, the fifth 2.0.
+        since = self.titles.mark()
         harness.x_tool(["xdotool", "key", "--repeat", "5", "--delay", "30", "a"], self.display)
-        harness.wait_for_title(self.window, exact("Alpha Bias: 2.0"), self.display, timeout=SLOW)
+        shown = self.titles.wait_for(exact("Alpha Bias: 2.0"), since, timeout=SLOW)
         # Then the frame rate returns.
-        harness.wait_for_title(self.window, RATE_TITLE, self.display, timeout=SLOW)
+        self.titles.wait_for(RATE_TITLE, shown, timeout=SLOW)
         self.quit_cleanly()
 
     def test_help_comes_in_and_goes_out(self):

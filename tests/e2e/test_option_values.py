@@ -91,11 +91,10 @@ class OptionValueTest(harness.ProgramTest):
 
     def check_bias_default(self, program, window):
         # One step up from the default -0.5 reads 0.0, from NaN it would not.
+        titles = self.watch_titles(window)
+        since = titles.mark()
         harness.send_key(window, "a", self.display)
-        title = harness.watch(lambda: harness.window_title(window, self.display),
-                              lambda t: t.startswith("Alpha Bias"), 3)
-        if title.startswith("Alpha Bias"):
-            self.assertEqual(title, "Alpha Bias: 0.0")
+        titles.wait_for(r"^Alpha Bias: 0\.0$", since, timeout=30)
 
     def check_drag_keeps_scene(self, program, window):
         # At an infinite speed one drag would turn the view into NaN for good.
