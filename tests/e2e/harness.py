@@ -437,8 +437,11 @@ class TitleWatch:
         self._process = subprocess.Popen(
             ["xprop", "-spy", "-id", str(window), "WM_NAME"], env=_x_env(display),
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, errors="replace")
+        self.window = window
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
+        # xprop prints the title it finds first; changes after it are reported.
+        self.wait_for("", 0, COMMAND_TIMEOUT)
 
     @staticmethod
     def _parse(line):

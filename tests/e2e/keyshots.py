@@ -38,9 +38,18 @@ class KeyWindowTest(harness.ProgramTest):
     def setUp(self):
         self.program = self.start(["-w", str(SIZE), "-h", str(SIZE)])
         self.window = self.program.wait_for_window(timeout=30)
-        self.titles = self.watch_titles(self.window)
+        self.titles.mark()  # watching from the start
         # The capability report says what the window can do.
         self.program.wait_for_output("Loading")
+
+    @property
+    def titles(self):
+        """The title watch on the current program's window, started on first
+        use. (A later program's window may get the same id.)"""
+        if getattr(self, "_titles_of", None) != (self.program, self.window):
+            self._titles = self.watch_titles(self.window)
+            self._titles_of = (self.program, self.window)
+        return self._titles
 
     def press(self, key):
         harness.press_key(self.window, key, self.display)

@@ -2,6 +2,8 @@
 // and the reach is smaller than the window in the default view.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "base/Settings.h"
 #include "gl/support/SceneRig.h"
 #include "render/FrameLoop.h"
@@ -55,12 +57,11 @@ TEST(LightReach, ConfinedPassesLeaveEveryPixelAsItIs) {
         SCOPED_TRACE(c.name);
         Pixels whole = frameWith(c, 0);
         Pixels confined = frameWith(c, 1);
-        // Alone the two pictures agree pixel for pixel; run beside other GL
-        // tests on one display the first case has shown a few dozen edge
-        // pixels apart, so a thousandth of the window is allowed. More is a
-        // fault.
+        // Pixel for pixel: the GL tests take turns on their display, so no
+        // other window covers this one while it is read back.
         PictureDifference d = comparePictures(whole, confined, kExactly);
-        EXPECT_LE(d.count, whole.width * whole.height / 1000) << d;
+        std::printf("%s: %d pixels differ\n", c.name, d.count);
+        EXPECT_EQ(d.count, 0) << d;
     }
 }
 
