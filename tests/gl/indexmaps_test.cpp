@@ -132,7 +132,10 @@ TEST_F(IndexMapsView, MapsAreRenderedOnlyAfterSomethingMoved) {
     for (int shown : {0, 1}) {
         SCOPED_TRACE(shown ? "map view shown" : "map view hidden");
         showIndexMaps = shown;
-        const struct { const char* name; void (*change)(); } changes[] = {
+        const struct {
+            const char* name;
+            void (*change)();
+        } changes[] = {
             {"a step", [] { advanceAnimation(true); }},
             {"new maps", [] { createShadowTextures(); }},
             {"the lights set up", [] { configureLights(); }},

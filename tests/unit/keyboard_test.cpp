@@ -78,7 +78,10 @@ const KeyActions kProgramActions = keyActions;
 
 // Whether two action tables point at the same functions, naming the first that differs.
 testing::AssertionResult sameActions(const KeyActions& expected, const KeyActions& actual) {
-    const struct { const char* name; bool same; } entries[] = {
+    const struct {
+        const char* name;
+        bool same;
+    } entries[] = {
         {"configureLights", expected.configureLights == actual.configureLights},
         {"createShadowTextures", expected.createShadowTextures == actual.createShadowTextures},
         {"resetTexGenPlanes", expected.resetTexGenPlanes == actual.resetTexGenPlanes},

@@ -252,7 +252,7 @@ testing::AssertionResult sameBytes(const Pixels& expected, const Pixels& actual,
     if (mismatch.first == expected.rgba.end()) return testing::AssertionSuccess();
     size_t index = size_t(mismatch.first - expected.rgba.begin());
     PictureDifference d = comparePictures(expected, actual, kExactly, Channels::kAll);
-    return testing::AssertionFailure() << what << ": " << d << "; first byte is channel "
-                                       << index % 4 << ": " << int(*mismatch.second)
-                                       << " instead of " << int(*mismatch.first);
+    return testing::AssertionFailure()
+           << what << ": " << d << "; first byte is channel " << index % 4 << ": "
+           << int(*mismatch.second) << " instead of " << int(*mismatch.first);
 }
