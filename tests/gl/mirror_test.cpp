@@ -312,7 +312,7 @@ TEST(Mirror, GlossFloorStoresItsOpacityAndKeepsItForTheFrame) {
         highest = std::max(highest, stored);
         // Opacity a over the reflection: the weight the frames show is 1 - a.
         if (std::abs(stored - (255 - f.weight(s.x, s.y))) <= 2) ++consistent;
-        if (std::abs(int(lit.at(s.x, s.y)[3]) - stored) <= 1) ++kept;
+        if (pixelDifference(lit.at(s.x, s.y), f.black.at(s.x, s.y), Channels::kAlpha) <= 1) ++kept;
     }
     std::printf("F %.3f: opacity %d to %d; %d of %d consistent, %d kept\n", fresnelTerms[4],
                 lowest, highest, consistent, visible, kept);

@@ -333,7 +333,7 @@ TEST(PassContents, NoLightsDrawOnlyTheAmbientPassAndParallelLightsNoLamps) {
     Pixels parallel = frame(2, 0, 1);
     EXPECT_TRUE(sameBytes(parallel, frame(2, 0, 0), "volumes switched off for parallel lights"));
     // Spot lights: it does, so the comparisons above could fail.
-    EXPECT_NE(frame(2, 1, 1).rgba, frame(2, 1, 0).rgba);
+    EXPECT_FALSE(sameBytes(frame(2, 1, 1), frame(2, 1, 0), "volumes switched off for spot lights"));
     // Parallel lights: no lamp where a spot lamp would be. A spot lamp's
     // pixels change when its light alone moves along its own axis, whatever
     // the lighting; a parallel light's frame moved that way changes nothing.
@@ -368,7 +368,7 @@ TEST(PassContents, NoLightsDrawOnlyTheAmbientPassAndParallelLightsNoLamps) {
         drawLightMarkers();
         glFinish();
         Pixels lamp = readWindow();
-        EXPECT_NE(lamp.rgba, after.rgba) << "the lamp would not show here";
+        EXPECT_FALSE(sameBytes(after, lamp, "a parallel lamp")) << "the lamp would not show here";
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
