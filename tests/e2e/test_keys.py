@@ -124,9 +124,11 @@ class StretchedLightViewTest(harness.ProgramTest):
                  ("E", "Eye View."),
                  # The keys' level went from 2 to 4 all the same.
                  ("U", "Enable Anisotropic Filtering (Max Anisotropy: 2).")]
+        titles = self.watch_titles(window)
         for key, message in steps:
+            since = titles.mark()
             harness.press_key(window, key, self.display)
-            harness.wait_for_title(window, exact(message), self.display, timeout=SLOW)
+            titles.wait_for(exact(message), since, timeout=SLOW)
         self.quit(program, window)
 
 

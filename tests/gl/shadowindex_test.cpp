@@ -82,52 +82,54 @@ TEST(IndexShadows, EveryCasterIsLitWhereItsLightSeesIt) {
     const int expected[] = {kFloorIndex, kTruncatedConeIndex, kIcosahedronIndex, kGeodesicSphereIndex,
                             4, 5, 6, 7, 8, 9, 10};
     for (int spot : {1, 0}) {
-    SCOPED_TRACE(spot ? "spot lights" : "parallel lights");
-    std::map<int, CasterCount> total;
-    for (int light = 0; light < 4; ++light) {
-        SCOPED_TRACE("light " + std::to_string(light));
-        Pixels map = onlyThisLightMatters(light, spot);
-        ASSERT_EQ(map.width, shadowWidth);
-        auto draw = [&] {
-            drawFromLight(light);
-            return readPixels(0, 0, shadowWidth, shadowHeight);
-        };
-        Pixels tested = draw();
-        Pixels untested = drawWithoutIndexTest(draw);
-        // The ambient pass writes each surface's own index into alpha (its
-        // material's diffuse alpha): what the lit view shows at each pixel.
-        int count = lightCount;
-        setLightCount(0);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        Pixels ambient = draw();
-        setLightCount(count);
-        savePicture(tested, ((spot ? "from-light-" : "from-parallel-light-") +
-                             std::to_string(light)).c_str());
-        std::map<int, CasterCount> counts;
-        for (int y = 0; y < map.height; ++y)
-            for (int x = 0; x < map.width; ++x) {
-                // Only where the lit view shows the caster the light saw
-                // (the index shells are a little larger than the lit shapes).
-                if (!interior(map, x, y, 1) || !interior(ambient, x, y, 1)) continue;
-                if (texelIndex(ambient.at(x, y)) != texelIndex(map.at(x, y))) continue;
-                // Where the pattern is black the light adds nothing to test.
-                if (brightness(untested.at(x, y)) - brightness(ambient.at(x, y)) < 30) continue;
-                CasterCount& c = counts[texelIndex(map.at(x, y))];
-                ++c.lit;
-                if (pixelDifference(tested.at(x, y), untested.at(x, y)) > kVisibleLight) ++c.dark;
+        SCOPED_TRACE(spot ? "spot lights" : "parallel lights");
+        std::map<int, CasterCount> total;
+        for (int light = 0; light < 4; ++light) {
+            SCOPED_TRACE("light " + std::to_string(light));
+            Pixels map = onlyThisLightMatters(light, spot);
+            ASSERT_EQ(map.width, shadowWidth);
+            auto draw = [&] {
+                drawFromLight(light);
+                return readPixels(0, 0, shadowWidth, shadowHeight);
+            };
+            Pixels tested = draw();
+            Pixels untested = drawWithoutIndexTest(draw);
+            // The ambient pass writes each surface's own index into alpha (its
+            // material's diffuse alpha): what the lit view shows at each pixel.
+            int count = lightCount;
+            setLightCount(0);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            Pixels ambient = draw();
+            setLightCount(count);
+            savePicture(
+                tested,
+                ((spot ? "from-light-" : "from-parallel-light-") + std::to_string(light)).c_str());
+            std::map<int, CasterCount> counts;
+            for (int y = 0; y < map.height; ++y)
+                for (int x = 0; x < map.width; ++x) {
+                    // Only where the lit view shows the caster the light saw
+                    // (the index shells are a little larger than the lit shapes).
+                    if (!interior(map, x, y, 1) || !interior(ambient, x, y, 1)) continue;
+                    if (texelIndex(ambient.at(x, y)) != texelIndex(map.at(x, y))) continue;
+                    // Where the pattern is black the light adds nothing to test.
+                    if (brightness(untested.at(x, y)) - brightness(ambient.at(x, y)) < 30) continue;
+                    CasterCount& c = counts[texelIndex(map.at(x, y))];
+                    ++c.lit;
+                    if (pixelDifference(tested.at(x, y), untested.at(x, y)) > kVisibleLight)
+                        ++c.dark;
+                }
+            for (const auto& [index, c] : counts) {
+                std::printf("%s light %d index %2d: %5d lit, %4d dark\n",
+                            spot ? "spot" : "parallel", light, index, c.lit, c.dark);
+                EXPECT_LE(c.dark, c.lit / 100)
+                    << "caster " << index << " is dark where light " << light << " sees it";
+                total[index].lit += c.lit;
+                total[index].dark += c.dark;
             }
-        for (const auto& [index, c] : counts) {
-            std::printf("%s light %d index %2d: %5d lit, %4d dark\n", spot ? "spot" : "parallel",
-                        light, index, c.lit, c.dark);
-            EXPECT_LE(c.dark, c.lit / 100) << "caster " << index << " is dark where light "
-                                           << light << " sees it";
-            total[index].lit += c.lit;
-            total[index].dark += c.dark;
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         }
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    }
-    for (int index : expected)
-        EXPECT_GE(total[index].lit, 20) << "caster " << index << " was never seen by a light";
+        for (int index : expected)
+            EXPECT_GE(total[index].lit, 20) << "caster " << index << " was never seen by a light";
     }
 }
 
@@ -157,67 +159,71 @@ EyeFrames drawEyeFrames() {
 
 TEST(IndexShadows, FloorBehindAnObjectIsDarkInThatLightsPassAndLitWithShadowsOff) {
     // Each floor variant carries the floor's index into its light passes.
-    const struct { const char* name; int reflection, gloss; } floors[] = {
+    const struct {
+        const char* name;
+        int reflection, gloss;
+    } floors[] = {
         {"opaque floor", 0, 1},
         {"mirror floor", 1, 0},
         {"gloss floor", 1, 1},
     };
     for (const auto& floor : floors) {
-    SCOPED_TRACE(floor.name);
-    int shadowedTotal = 0;
-    for (int light = 0; light < 4; ++light) {
-        SCOPED_TRACE("light " + std::to_string(light));
-        Pixels map = onlyThisLightMatters(light);
-        reflectionOn = floor.reflection;
-        glossOn = floor.gloss;
-        // Floor points where the light's map sees them.
-        glViewport(0, 0, shadowWidth, shadowHeight);
-        setLightProjection(light);
-        struct Point {
-            Vector3 world, texel;
-        };
-        std::vector<Point> points;
-        for (int i = 0; i < 60; ++i)
-            for (int k = 0; k < 60; ++k) {
-                Vector3 world = sceneToWorld(Vector3(-4.9f + i / 6.0f, -4.9f + k / 6.0f, -2.0f));
-                points.push_back({world, toWindow(world)});
+        SCOPED_TRACE(floor.name);
+        int shadowedTotal = 0;
+        for (int light = 0; light < 4; ++light) {
+            SCOPED_TRACE("light " + std::to_string(light));
+            Pixels map = onlyThisLightMatters(light);
+            reflectionOn = floor.reflection;
+            glossOn = floor.gloss;
+            // Floor points where the light's map sees them.
+            glViewport(0, 0, shadowWidth, shadowHeight);
+            setLightProjection(light);
+            struct Point {
+                Vector3 world, texel;
+            };
+            std::vector<Point> points;
+            for (int i = 0; i < 60; ++i)
+                for (int k = 0; k < 60; ++k) {
+                    Vector3 world =
+                        sceneToWorld(Vector3(-4.9f + i / 6.0f, -4.9f + k / 6.0f, -2.0f));
+                    points.push_back({world, toWindow(world)});
+                }
+            EyeFrames f = drawEyeFrames();
+            drawSceneFrame();  // leaves the eye camera for toWindow
+            int shadowed = 0, wronglyLit = 0, lit = 0, wronglyDark = 0;
+            for (const Point& p : points) {
+                int tx = int(p.texel.x), ty = int(p.texel.y);
+                if (!interior(map, tx, ty, 2)) continue;
+                Vector3 eye = toWindow(p.world);
+                int ex = int(eye.x), ey = int(eye.y);
+                if (ex < 0 || ey < 0 || ex >= windowWidth || ey >= windowHeight) continue;
+                // The eye must see the floor there, not an object in front of it.
+                if (std::fabs(f.depth[size_t(ey) * windowWidth + ex] - eye.z) > 1e-3f) continue;
+                const unsigned char* off = f.shadowsOff.at(ex, ey);
+                const unsigned char* ambient = f.ambient.at(ex, ey);
+                if (brightness(off) - brightness(ambient) < 30) continue;
+                const unsigned char* tested = f.tested.at(ex, ey);
+                if (texelIndex(map.at(tx, ty)) == kFloorIndex) {
+                    ++lit;
+                    // The map's colours are the pattern resampled: lit, not equal.
+                    int full = brightness(off) - brightness(ambient);
+                    if (brightness(tested) - brightness(ambient) < full / 2) ++wronglyDark;
+                } else {
+                    ++shadowed;
+                    if (pixelDifference(tested, ambient) > kVisibleLight) ++wronglyLit;
+                }
             }
-        EyeFrames f = drawEyeFrames();
-        drawSceneFrame();  // leaves the eye camera for toWindow
-        int shadowed = 0, wronglyLit = 0, lit = 0, wronglyDark = 0;
-        for (const Point& p : points) {
-            int tx = int(p.texel.x), ty = int(p.texel.y);
-            if (!interior(map, tx, ty, 2)) continue;
-            Vector3 eye = toWindow(p.world);
-            int ex = int(eye.x), ey = int(eye.y);
-            if (ex < 0 || ey < 0 || ex >= windowWidth || ey >= windowHeight) continue;
-            // The eye must see the floor there, not an object in front of it.
-            if (std::fabs(f.depth[size_t(ey) * windowWidth + ex] - eye.z) > 1e-3f) continue;
-            const unsigned char* off = f.shadowsOff.at(ex, ey);
-            const unsigned char* ambient = f.ambient.at(ex, ey);
-            if (brightness(off) - brightness(ambient) < 30) continue;
-            const unsigned char* tested = f.tested.at(ex, ey);
-            if (texelIndex(map.at(tx, ty)) == kFloorIndex) {
-                ++lit;
-                // The map's colours are the pattern resampled: lit, not equal.
-                int full = brightness(off) - brightness(ambient);
-                if (brightness(tested) - brightness(ambient) < full / 2) ++wronglyDark;
-            } else {
-                ++shadowed;
-                if (pixelDifference(tested, ambient) > kVisibleLight) ++wronglyLit;
-            }
+            std::printf("%s, light %d: %d shadowed floor points (%d lit), %d lit (%d dark)\n",
+                        floor.name, light, shadowed, wronglyLit, lit, wronglyDark);
+            // Through the mirror a shadowed floor point can show an object this
+            // light lights, which the ambient frame shows unlit.
+            if (floor.reflection) EXPECT_LE(wronglyLit, shadowed / 100);
+            else EXPECT_EQ(wronglyLit, 0);
+            EXPECT_LE(wronglyDark, lit / 100);
+            EXPECT_GT(lit, 100);
+            shadowedTotal += shadowed;
         }
-        std::printf("%s, light %d: %d shadowed floor points (%d lit), %d lit (%d dark)\n",
-                    floor.name, light, shadowed, wronglyLit, lit, wronglyDark);
-        // Through the mirror a shadowed floor point can show an object this
-        // light lights, which the ambient frame shows unlit.
-        if (floor.reflection) EXPECT_LE(wronglyLit, shadowed / 100);
-        else EXPECT_EQ(wronglyLit, 0);
-        EXPECT_LE(wronglyDark, lit / 100);
-        EXPECT_GT(lit, 100);
-        shadowedTotal += shadowed;
-    }
-    EXPECT_GT(shadowedTotal, 50);
+        EXPECT_GT(shadowedTotal, 50);
     }
 }
 
