@@ -1,5 +1,6 @@
 // Each effect changes the picture where it acts: the default frame compared
-// with the frame that has one effect switched off.
+// with the frame that has one effect switched off; and the rig's fresh scene
+// is the default frame again afterwards.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -36,6 +37,15 @@ TEST(ScenePictures, EveryEffectChangesThePicture) {
         savePicture(picture, v.name);
         EXPECT_GT(comparePictures(reference, picture, kVisibleChange).count, 200);
     }
+    // A fresh scene after them all is the default picture again: nothing a
+    // variant changed (the parallel lights' projection planes among it)
+    // leaks into the next test. Colours only: outside the floor the frame
+    // keeps the alpha of earlier frames, since the gloss floor leaves alpha
+    // writes off.
+    startScene(480, 480);
+    drawSceneFrame();
+    PictureDifference after = comparePictures(reference, readWindow(), kExactly);
+    EXPECT_EQ(after.count, 0) << after;
 }
 
 }  // namespace
