@@ -2,13 +2,14 @@
 
 #include <GL/glut.h>
 
-#include <algorithm>
-#include <cmath>
+#include <cfloat>
+#include <climits>
 #include <ctime>
 #include <iostream>
 
 #include "base/Errors.h"
 #include "app/GlState.h"
+#include "app/NumberOptions.h"
 #include "base/Settings.h"
 #include "base/Stopwatch.h"
 #include "core/CommandLine.h"
@@ -37,58 +38,69 @@ const char* const kCredits =
     "Written for fixed-function OpenGL with texture combiners.\n"
     "Press 'H' in the window for help, Esc to quit.";
 
-}  // namespace
+// The number options, one row each: spelling, shortest abbreviation, default,
+// accepted range, whole or real, and how the console line names a default
+// that is no number. A speed or bias beyond single precision would turn the
+// view or the index test into NaN or infinity for good.
+const NumberOption kWidthOption = {"-width", 2, kDefaultWindowSize, 1, kLargestWindowSize, kWhole};
+const NumberOption kHeightOption = {"-height",          2,     kDefaultWindowSize, 1,
+                                    kLargestWindowSize, kWhole};
+const NumberOption kMouseSpeedOption = {"-mspeed", 3, kDefaultMouseSpeed, -FLT_MAX, FLT_MAX, kReal};
+const NumberOption kVertexFresnelOption = {"-vfresnel", 4, 1, 0, 1, kWhole};
+const NumberOption kAlphaBiasOption = {"-abias", -1, kDefaultAlphaBias, -FLT_MAX, FLT_MAX, kReal};
+const NumberOption kSwapIntervalOption = {"-vsync", 3,      kDriverSwapInterval,   INT_MIN,
+                                          INT_MAX,  kWhole, "the driver's setting"};
+// Absent or rejected, the seed is -1: the start time stays in sceneSeed.
+const NumberOption kSeedOption = {"-seed", 3, -1, 0, 4294967295.0, kWhole, "the start time"};
+const NumberOption kBenchOption = {"-bench", 2, 0, 1, INT_MAX, kWhole, "no benchmark"};
 
-float finiteOption(double value, float fallback, const char* option) {
-    // An infinite or undefined speed or bias would turn the view or the index
-    // test into NaN for good; no key could bring it back.
-    float stored = static_cast<float>(value);
-    if (std::isfinite(stored)) return stored;
-    consoleLine(String(option) + " needs a finite number: the default is used.");
-    return fallback;
+int takeWholeNumber(CommandLine& commandLine, const NumberOption& option) {
+    return static_cast<int>(takeNumber(commandLine, option));
 }
 
+float takeRealNumber(CommandLine& commandLine, const NumberOption& option) {
+    return static_cast<float>(takeNumber(commandLine, option));
+}
+
+// A screen size of 0 is no size GLUT could tell: no bound then.
+int atMost(int size, int bound) { return bound > 0 && size > bound ? bound : size; }
+
+// A window side beyond what the GL draws, as the option's own range check
+// would treat it: the console line and the default.
+int sizeWithinGl(const NumberOption& option, int size, int limit) {
+    if (size <= limit) return size;
+    NumberOption bounded = option;
+    bounded.high = limit;
+    return static_cast<int>(checkNumber(bounded, intToString(size)));
+}
+
+}  // namespace
+
 void readOptions(CommandLine& commandLine) {
-    windowWidth = commandLine.takeInt("-width", kDefaultWindowSize, 2);
-    windowHeight = commandLine.takeInt("-height", kDefaultWindowSize, 2);
+    windowWidth = takeWholeNumber(commandLine, kWidthOption);
+    windowHeight = takeWholeNumber(commandLine, kHeightOption);
     if (commandLine.takeFlag("-N", 2)) textureFilter = GL_NEAREST;
     if (commandLine.takeFlag("-L", 2)) textureFilter = GL_LINEAR;
     if (commandLine.takeFlag("-LL", 3) || textureFilter == kUnsetFilter)
         textureFilter = GL_LINEAR_MIPMAP_LINEAR;
-    mouseSpeed = finiteOption(commandLine.takeReal("-mspeed", kDefaultMouseSpeed, 3),
-                              kDefaultMouseSpeed, "-mspeed");
+    mouseSpeed = takeRealNumber(commandLine, kMouseSpeedOption);
     showFps = commandLine.takeFlag("-FPS", 2);
     bufferMode = commandLine.takeFlag("-SINGLE", 2) ? GLUT_SINGLE : GLUT_DOUBLE;
-    vertexFresnel = commandLine.takeInt("-vfresnel", 1, 4);
-    alphaBias = finiteOption(commandLine.takeReal("-abias", kDefaultAlphaBias, -1),
-                             kDefaultAlphaBias, "-abias");
+    vertexFresnel = takeWholeNumber(commandLine, kVertexFresnelOption);
+    alphaBias = takeRealNumber(commandLine, kAlphaBiasOption);
     // This program's additions, read after the others so that every
     // argument those accept still goes to them.
-    swapInterval = commandLine.takeInt("-vsync", kDriverSwapInterval, 3);
+    swapInterval = takeWholeNumber(commandLine, kSwapIntervalOption);
     // "-ma" at least, so that "-m" and "-ms" stay with -mspeed.
     showIndexMaps = commandLine.takeFlag("-maps", 3) ? 1 : 0;
     // Repeatable runs; "-se" and "-sh" keep -seed and -shot apart.
-    String seedText = commandLine.takeString("-seed", "", 3);
-    if (seedText.length > 0 && !parseSeed(seedText, sceneSeed))
-        consoleLine("-seed needs a whole number from 0 to 4294967295: the start time is used.");
+    double seed = takeNumber(commandLine, kSeedOption);
+    if (seed >= 0.0) sceneSeed = static_cast<unsigned>(seed);
     startKeys = commandLine.takeString("-keys", "", 2);
-    benchFrames = std::max(commandLine.takeInt("-bench", 0, 2), 0);
+    benchFrames = takeWholeNumber(commandLine, kBenchOption);
     shotFile = commandLine.takeString("-shot", "", 3);
     benchCsvFile = commandLine.takeString("-csv", "", 2);
     fixedFrameStep = benchFrames > 0 || shotFile.length > 0;
-}
-
-bool parseSeed(const String& text, unsigned& seed) {
-    unsigned long long value = 0;
-    for (int i = 0; i < text.length; ++i) {
-        char digit = text.data[i];
-        if (digit < '0' || digit > '9') return false;
-        value = value * 10 + static_cast<unsigned>(digit - '0');
-        if (value > 0xFFFFFFFFull) return false;
-    }
-    if (text.length == 0) return false;
-    seed = static_cast<unsigned>(value);
-    return true;
 }
 
 String effectsWarningText(int alphaPlaneBits, int colorBits) {
@@ -127,6 +139,7 @@ int initialize(CommandLine& commandLine, char** argv) {
 int startGraphics(CommandLine& commandLine, char** argv) {
     int status = createWindow(commandLine, argv);
     if (status != 0) return status;
+    fitWindowToGl();
     applySwapInterval();
     queryAlphaPlanes();
     queryRenderer();
@@ -162,6 +175,16 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     return 0;
 }
 
+void fitWindowToGl() {
+    queryViewportLimit();
+    windowWidth = sizeWithinGl(kWidthOption, windowWidth, maxViewportWidth);
+    windowHeight = sizeWithinGl(kHeightOption, windowHeight, maxViewportHeight);
+    // Before anything is sized from the window: the shadow maps are made
+    // from these.
+    if (windowWidth != glutGet(GLUT_WINDOW_WIDTH) || windowHeight != glutGet(GLUT_WINDOW_HEIGHT))
+        glutReshapeWindow(windowWidth, windowHeight);
+}
+
 void applySwapInterval() {
     if (swapInterval == kDriverSwapInterval) return;
     if (!setSwapInterval(swapInterval != 0 ? 1 : 0))
@@ -172,7 +195,12 @@ int createWindow(CommandLine& commandLine, char** argv) {
     int glutArgc = commandLine.count;
     glutInit(&glutArgc, argv);
     glutInitDisplayMode(bufferMode | GLUT_ALPHA | GLUT_DEPTH);
-    glutInitWindowSize(windowWidth, windowHeight);
+    // The GL's own limit is known only once the window exists, and a window
+    // beyond it can crash the driver when it is made. A GL draws at least as
+    // much as the screen shows, so the window starts at most screen-sized;
+    // fitWindowToGl gives it the size asked for.
+    glutInitWindowSize(atMost(windowWidth, glutGet(GLUT_SCREEN_WIDTH)),
+                       atMost(windowHeight, glutGet(GLUT_SCREEN_HEIGHT)));
     windowTitle = commandLine.takeString("-title", kDefaultTitle, 2);
     windowId = glutCreateWindow(windowTitle.data);
     return 0;

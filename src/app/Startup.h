@@ -17,11 +17,10 @@ int createWindow(CommandLine& commandLine, char** argv);
 // Every option but the title into the render settings. The order matters:
 // each query consumes what it recognised. createWindow reads the title.
 void readOptions(CommandLine& commandLine);
-// A -seed value: decimal digits only, at most 4294967295; false leaves seed alone.
-bool parseSeed(const String& text, unsigned& seed);
-// value in single precision, or fallback with a console line when that is
-// not a finite number.
-float finiteOption(double value, float fallback, const char* option);
+// Reads the GL's largest viewport once the window exists, then gives the
+// window the size the options asked for: a side beyond the GL's limit gets
+// the console line of a value out of range and the default.
+void fitWindowToGl();
 // The -vsync choice on the new window; one console line when the driver
 // offers no way to set it.
 void applySwapInterval();

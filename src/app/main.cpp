@@ -1,10 +1,19 @@
+// Entry point: the usage text when asked for, else the start-up and GLUT's main loop.
 #include <GL/glut.h>
 
+#include <iostream>
+
 #include "app/Startup.h"
+#include "app/Usage.h"
 #include "core/CommandLine.h"
 
 int main(int argc, char** argv) {
     CommandLine commandLine(argc, argv);
+    // Before everything else: the usage text needs no window, no timer, no scene.
+    if (takeHelpRequest(commandLine)) {
+        std::cout << usageText() << std::flush;
+        return 0;
+    }
     if (initialize(commandLine, argv) != 0) return 1;
     glutMainLoop();
     return 0;

@@ -53,6 +53,10 @@ constexpr int kDriverSwapInterval = -1;  // swapInterval without the -vsync opti
 
 // Start values, shared by the settings, the option reader, the scene set-up and the tests.
 constexpr int kDefaultWindowSize = 480;         // window width and height in pixels
+// The largest window side the options take: X keeps sizes and positions in
+// 16 bits and wraps larger ones. The GL's own limit is checked once the
+// window exists (maxViewportWidth, maxViewportHeight).
+constexpr int kLargestWindowSize = 32767;
 constexpr float kDefaultMouseSpeed = 160.0f;    // degrees for a drag across the window
 constexpr float kDefaultAlphaBias = -0.5f;      // alpha-test offset in index steps
 constexpr int kDefaultLightCount = 2;           // lights switched on

@@ -1,6 +1,7 @@
 #include "glcaps/Capabilities.h"
 
 #include "base/Errors.h"
+#include "base/Settings.h"
 #include "core/String.h"
 #include "glcaps/GlQueries.h"
 #include "glcaps/GlSource.h"
@@ -20,6 +21,8 @@ const char* anisotropyFilterName = nullptr;
 float maxAnisotropy = 0.0f;
 float anisotropyLevel = 0.0f;
 int maxTextureSize = 0;
+int maxViewportWidth = kLargestWindowSize;
+int maxViewportHeight = kLargestWindowSize;
 
 namespace {
 constexpr const char* kNvCombine = "GL_NV_texture_env_combine4";
@@ -100,4 +103,12 @@ int reportCapabilities() {
     anisotropyLevel = maxAnisotropy >= 2.0f ? 2.0f : 1.0f;
     getGlIntegers(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     return 0;
+}
+
+void queryViewportLimit() {
+    GLint dims[2] = {kLargestWindowSize, kLargestWindowSize};
+    getGlIntegers(GL_MAX_VIEWPORT_DIMS, dims);
+    // A GL that answers nonsense leaves the limit X sets.
+    if (dims[0] > 0) maxViewportWidth = dims[0] < kLargestWindowSize ? dims[0] : kLargestWindowSize;
+    if (dims[1] > 0) maxViewportHeight = dims[1] < kLargestWindowSize ? dims[1] : kLargestWindowSize;
 }

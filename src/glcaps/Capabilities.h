@@ -11,11 +11,16 @@ extern const char* anisotropyFilterName; // the anisotropic-filter extension, nu
 extern float maxAnisotropy;              // largest anisotropy, 1 without the extension
 extern float anisotropyLevel;            // anisotropy set on textures; keys change it
 extern int maxTextureSize;               // largest texture side
+// The largest viewport, GL_MAX_VIEWPORT_DIMS; kLargestWindowSize until
+// queryViewportLimit reads it. The reshape callback draws no larger.
+extern int maxViewportWidth, maxViewportHeight;
 
 // Reads the window's alpha and colour depth and prints the alpha-plane lines.
 void queryAlphaPlanes();
 // Prints the combine, multitexture and anisotropy lines; -1 without multitexture.
 int reportCapabilities();
+// Reads the largest viewport into maxViewportWidth and maxViewportHeight.
+void queryViewportLimit();
 
 // Steps of the report: the combine extension found (the NVIDIA one first)
 // or null, the anisotropic-filter extension or null, and its largest

@@ -8,6 +8,7 @@
 
 #include "base/Settings.h"
 #include "base/Stopwatch.h"
+#include "glcaps/Capabilities.h"
 #include "render/ShadowMaps.h"
 #include "render/FrameLoop.h"
 #include "render/Overlays.h"
@@ -40,6 +41,10 @@ bool setProjectionParameters(int width, int height) {
 }
 
 void reshape(int width, int height) {
+    // Larger than the GL can draw: drawn at the largest size it can, in the
+    // lower left, and everything sized from the window fits that.
+    if (width > maxViewportWidth) width = maxViewportWidth;
+    if (height > maxViewportHeight) height = maxViewportHeight;
     glViewport(0, 0, width, height);
     bool usable = setProjectionParameters(width, height);
     // Leaves the model-view matrix selected.

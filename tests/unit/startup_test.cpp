@@ -101,8 +101,8 @@ TEST(StartupOptions, ReadIntoTheRenderSettings) {
         // Stored as single precision.
         {{"-ms", "0.1", "-", "0.3", "-vfr", "0"},
          {size, size, GL_LINEAR_MIPMAP_LINEAR, 0.1f, 0, GLUT_DOUBLE, 0, 0.3f}, 1},
-        // The width swallows -N before the filter is read.
-        {{"-width", "-N"}, {0, size, GL_LINEAR_MIPMAP_LINEAR, speed, 0, GLUT_DOUBLE, 1, bias}, 1},
+        // The width swallows -N before the filter is read (and, no number, is the default).
+        {{"-width", "-N"}, defaults, 1},
         // The title is not read here, unknown arguments stay.
         {{"-t", "x", "-geometry", "9x9"}, defaults, 5},
         // Numbers a float cannot hold, or no number at all, give the defaults.
@@ -129,6 +129,75 @@ TEST(StartupOptions, ReadIntoTheRenderSettings) {
     }
 }
 
+// Each number option, mistyped or out of range: one line naming it, the
+// value and the default, and the default in the setting. Good values at the
+// ends of the ranges, and far-out biases the keys could reach, are taken.
+TEST(StartupOptions, MistypedValuesGiveTheDefaultAndOneLine) {
+    const int size = kDefaultWindowSize;
+    const float speed = kDefaultMouseSpeed, bias = kDefaultAlphaBias;
+    const int filter = GL_LINEAR_MIPMAP_LINEAR;
+    const Settings defaults = {size, size, filter, speed, 0, GLUT_DOUBLE, 1, bias};
+    struct Case {
+        std::vector<std::string> args;
+        Settings expected;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {{"-w", "abc"},
+         defaults,
+         "-width: \"abc\" is not a whole number; the default is used: 480.\n"},
+        {{"-w", "100000", "-h", "100000"},
+         defaults,
+         "-width: \"100000\" is out of range (1 to 32767); the default is used: 480.\n"
+         "-height: \"100000\" is out of range (1 to 32767); the default is used: 480.\n"},
+        {{"-h", "0"},
+         defaults,
+         "-height: \"0\" is out of range (1 to 32767); the default is used: 480.\n"},
+        {{"-w", "1", "-h", "32767"}, {1, 32767, filter, speed, 0, GLUT_DOUBLE, 1, bias}, ""},
+        {{"-ms", "1,5"}, defaults, "-mspeed: \"1,5\" is not a number; the default is used: 160.\n"},
+        {{"-ms", "1e39"},
+         defaults,
+         "-mspeed: \"1e39\" is out of range (-3.40282e+38 to 3.40282e+38); the default is used: "
+         "160.\n"},
+        {{"-abias", "x"}, defaults, "-abias: \"x\" is not a number; the default is used: -0.5.\n"},
+        {{"-", "nan"},
+         defaults,
+         "-abias: \"nan\" is not a finite number; the default is used: -0.5.\n"},
+        {{"-abias", "-12.5"}, {size, size, filter, speed, 0, GLUT_DOUBLE, 1, -12.5f}, ""},
+        {{"-abias", "1e30"}, {size, size, filter, speed, 0, GLUT_DOUBLE, 1, 1e30f}, ""},
+        {{"-vfr", "3"},
+         defaults,
+         "-vfresnel: \"3\" is out of range (0 to 1); the default is used: 1.\n"},
+        {{"-vfr", "-1"},
+         defaults,
+         "-vfresnel: \"-1\" is out of range (0 to 1); the default is used: 1.\n"},
+        {{"-vfr", "0"}, {size, size, filter, speed, 0, GLUT_DOUBLE, 0, bias}, ""},
+        // The defaults that are no number are named.
+        {{"-seed", "12x"},
+         defaults,
+         "-seed: \"12x\" is not a whole number; the default is used: the start time.\n"},
+        {{"-bench", "-3"},
+         defaults,
+         "-bench: \"-3\" is out of range (1 to 2147483647); the default is used: no "
+         "benchmark.\n"},
+    };
+    for (const Case& c : cases) {
+        ProgramArgs args(c.args);
+        SCOPED_TRACE(args.joined());
+        CommandLine commandLine(args.count(), args.argv.data());
+        resetOptionSettings();
+        testing::internal::CaptureStdout();
+        readOptions(commandLine);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.lines);
+        EXPECT_EQ(c.expected.width, windowWidth);
+        EXPECT_EQ(c.expected.height, windowHeight);
+        EXPECT_EQ(c.expected.mouse, mouseSpeed);
+        EXPECT_EQ(c.expected.fresnel, vertexFresnel);
+        EXPECT_EQ(c.expected.bias, alphaBias);
+        EXPECT_EQ(1, commandLine.count);
+    }
+}
+
 // The added options are read after the others and keep clear of their
 // abbreviations: -m stays nobody's, -ma is the map view, -vs the sync.
 TEST(StartupOptions, AdditionsKeepClearOfTheOtherOptions) {
@@ -143,6 +212,9 @@ TEST(StartupOptions, AdditionsKeepClearOfTheOtherOptions) {
         {{"-vs", "1", "-ma"}, 1, 1, 1, kDefaultMouseSpeed},
         {{"-m", "-ms", "9"}, kDriverSwapInterval, 0, 2, 9.0f},
         {{"-v", "1"}, kDriverSwapInterval, 0, 3, kDefaultMouseSpeed},
+        // Any whole number still means on; no number keeps the driver's setting.
+        {{"-vs", "2"}, 2, 0, 1, kDefaultMouseSpeed},
+        {{"-vs", "on"}, kDriverSwapInterval, 0, 1, kDefaultMouseSpeed},
     };
     for (const Case& c : cases) {
         ProgramArgs args(c.args);
@@ -185,6 +257,10 @@ TEST(StartupOptions, RepeatableRunOptions) {
         {{"-seed", "4294967296"}, clock, "", 0, "", "", 0, 1, dbl},
         {{"-seed", "-1"}, clock, "", 0, "", "", 0, 1, dbl},
         {{"-seed", "12x"}, clock, "", 0, "", "", 0, 1, dbl},
+        {{"-seed", "0x10"}, clock, "", 0, "", "", 0, 1, dbl},
+        {{"-seed", "1e3"}, clock, "", 0, "", "", 0, 1, dbl},
+        {{"-seed", "0004"}, 4u, "", 0, "", "", 0, 1, dbl},
+        {{"-seed", "0"}, 0u, "", 0, "", "", 0, 1, dbl},
         // A benchmark of no frames is none.
         {{"-bench", "-3"}, clock, "", 0, "", "", 0, 1, dbl},
         // -s is nobody's: GLUT gets it; -S is still single buffering.
@@ -211,21 +287,6 @@ TEST(StartupOptions, RepeatableRunOptions) {
         EXPECT_EQ(c.buffer, bufferMode);
     }
     fixedFrameStep = 0;
-}
-
-TEST(StartupOptions, SeedIsAnUnsigned32BitDecimal) {
-    struct Case { const char* text; bool taken; unsigned seed; };
-    const Case cases[] = {
-        {"0", true, 0u},          {"42", true, 42u},      {"4294967295", true, 4294967295u},
-        {"0004", true, 4u},       {"4294967296", false, 0u}, {"99999999999999999999", false, 0u},
-        {"", false, 0u},          {"+5", false, 0u},      {"-5", false, 0u},
-        {"5 ", false, 0u},        {"0x10", false, 0u},    {"1e3", false, 0u},
-    };
-    for (const Case& c : cases) {
-        unsigned seed = 123u;
-        EXPECT_EQ(parseSeed(c.text, seed), c.taken) << c.text;
-        EXPECT_EQ(seed, c.taken ? c.seed : 123u) << c.text;
-    }
 }
 
 }  // namespace
