@@ -1,6 +1,7 @@
 """Malformed option values: the program still opens its window, runs
-without a box or GL error and quits on Esc; non-finite numbers fall back to
-the default with a console line."""
+without a box or GL error and quits on Esc; a value that is not a number, or
+out of its range, gives the default with one console line naming the option,
+the value and the default."""
 
 import re
 import sys
@@ -9,10 +10,13 @@ import unittest
 
 import harness
 
-FINITE_BIAS = "-abias needs a finite number: the default is used."
-FINITE_SPEED = "-mspeed needs a finite number: the default is used."
-# At most this large on the 1280 x 1024 test screen, or the size is nonsense.
-SCREEN = (1280, 1024)
+
+def rejected(option, value, reason, default):
+    return '%s: "%s" %s; the default is used: %s.' % (option, value, reason, default)
+
+
+NOT_WHOLE = "is not a whole number"
+SIDE_RANGE = "is out of range (1 to 32767)"
 
 
 def rate_title(base):
@@ -48,46 +52,38 @@ class OptionValueTest(harness.ProgramTest):
 
     def test_malformed_values(self):
         cases = [
-            (["-w", "abc"], None, self.check_sane_size),
-            (["-w", "-5"], None, self.check_sane_size),
-            (["-h", "0"], None, self.check_sane_size),
-            (["-w", "99999"], None, self.check_huge_width),
-            (["-abias", "nan"], FINITE_BIAS, self.check_bias_default),
-            (["-ms", "1e39"], FINITE_SPEED, self.check_drag_keeps_scene),
-            (["-ms", "-1e39"], FINITE_SPEED, self.check_drag_keeps_scene),
-            (["-t", ""], None, self.check_empty_title),
+            (["-w", "abc"], [rejected("-width", "abc", NOT_WHOLE, 480)], self.check_default_size),
+            (["-w", "-5"], [rejected("-width", "-5", SIDE_RANGE, 480)], self.check_default_size),
+            (["-h", "0"], [rejected("-height", "0", SIDE_RANGE, 480)], self.check_default_size),
+            (["-abias", "x"], [rejected("-abias", "x", "is not a number", -0.5)],
+             self.check_bias_default),
+            (["-abias", "nan"], [rejected("-abias", "nan", "is not a finite number", -0.5)],
+             self.check_bias_default),
+            (["-ms", "1e39"],
+             [rejected("-mspeed", "1e39", "is out of range (-3.40282e+38 to 3.40282e+38)", 160)],
+             self.check_drag_keeps_scene),
+            (["-ms", "-1e39"],
+             [rejected("-mspeed", "-1e39", "is out of range (-3.40282e+38 to 3.40282e+38)", 160)],
+             self.check_drag_keeps_scene),
+            (["-ms", "1,5"], [rejected("-mspeed", "1,5", "is not a number", 160)],
+             self.check_drag_keeps_scene),
+            (["-t", ""], [], self.check_empty_title),
         ]
-        for args, line, check in cases:
+        for args, expected, check in cases:
             with self.subTest(args=args), self.program(args) as program:
                 window = self.own_window(program)
                 self.hold(program)
                 self.assert_sound(program, window)
                 check(program, window)
                 lines = program.stdout_text().split("\n")
-                if line:
-                    self.assertIn(line, lines)
-                else:
-                    self.assertFalse([l for l in lines if "finite number" in l], lines)
+                self.assertEqual([l for l in lines if "the default is used" in l], expected)
                 self.assert_sound(program, window)
                 self.quit(program, window, timeout=30)
                 self.assertNotIn("OpenGL Error", program.stderr_text())
 
-    def check_sane_size(self, program, window):
-        # A width or height of zero or less leaves the size to GLUT.
-        width, height = harness.window_size(window, self.display)
-        print("%s: window %dx%d" % (program.args, width, height), file=sys.stderr)
-        self.assertTrue(0 < width <= SCREEN[0] and 0 < height <= SCREEN[1], (width, height))
+    def check_default_size(self, program, window):
+        self.assertEqual(harness.window_size(window, self.display), (480, 480))
         harness.wait_for_title(window, rate_title(program.base_title()), self.display)
-
-    def check_huge_width(self, program, window):
-        # X keeps sizes in 16 bits: what it makes of 99999 is its own affair,
-        # as long as the window is there, wide, and drawn into.
-        width, height = harness.window_size(window, self.display)
-        print("%s: window %dx%d" % (program.args, width, height), file=sys.stderr)
-        self.assertEqual(height, 480)
-        self.assertGreater(width, 480)
-        harness.wait_for_title(window, rate_title(program.base_title()), self.display,
-                               timeout=20)
 
     def check_bias_default(self, program, window):
         # One step up from the default -0.5 reads 0.0, from NaN it would not.

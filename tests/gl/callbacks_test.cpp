@@ -7,10 +7,12 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "base/Settings.h"
+#include "glcaps/Capabilities.h"
 #include "glcaps/Multitexture.h"
 #include "gl/support/GlWindow.h"
 #include "input/Callbacks.h"
@@ -85,6 +87,34 @@ TEST_F(Callbacks, ReshapeSetsViewportAndSurvivesAWindowWithoutArea) {
     reshape(1, 1);
     EXPECT_DOUBLE_EQ(aspect, 1.0);
     EXPECT_DOUBLE_EQ(fovY, 50.0);
+}
+
+// A window larger than the GL draws is drawn at the largest size it can, and
+// everything sized from the window (projection, maps, overlays) fits that.
+TEST_F(Callbacks, ReshapeBeyondTheGlLimitDrawsAtTheLimit) {
+    queryViewportLimit();
+    GLint dims[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    EXPECT_EQ(maxViewportWidth, std::min<int>(dims[0], kLargestWindowSize));
+    EXPECT_EQ(maxViewportHeight, std::min<int>(dims[1], kLargestWindowSize));
+
+    // As if the GL drew no more than 300 x 200.
+    const int limits[2] = {maxViewportWidth, maxViewportHeight};
+    maxViewportWidth = 300;
+    maxViewportHeight = 200;
+    const int sizes[][4] = {{800, 400, 300, 200}, {250, 600, 250, 200}, {300, 200, 300, 200}};
+    for (const auto& size : sizes) {
+        reshape(size[0], size[1]);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], size[2]) << size[0] << "x" << size[1];
+        EXPECT_EQ(viewport[3], size[3]) << size[0] << "x" << size[1];
+        EXPECT_EQ(windowWidth, size[2]);
+        EXPECT_EQ(windowHeight, size[3]);
+        EXPECT_DOUBLE_EQ(aspect, static_cast<double>(size[2]) / size[3]);
+    }
+    maxViewportWidth = limits[0];
+    maxViewportHeight = limits[1];
 }
 
 TEST_F(Callbacks, TimerWritesRateAndTitleUnlessAMessageHoldsIt) {
