@@ -1,5 +1,6 @@
 # Install layout: the real program and its images out of PATH, a launcher in
-# bin that runs it from the images' folder, the manual page, a desktop entry.
+# bin that runs it from the images' folder, the manual page, a desktop entry
+# and its icon.
 include(GNUInstallDirs)
 
 set(tarnwickProgramDir ${CMAKE_INSTALL_LIBEXECDIR}/tarnwick)
@@ -21,3 +22,5 @@ install(PROGRAMS ${CMAKE_BINARY_DIR}/install/tarnwick DESTINATION ${CMAKE_INSTAL
 
 install(FILES ${CMAKE_SOURCE_DIR}/docs/tarnwick.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/tarnwick.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/tarnwick.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

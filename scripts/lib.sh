@@ -6,11 +6,22 @@ repoRoot="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # since scripts/run changes into the data folder before starting it.
 buildDir="$(realpath -m "${TARNWICK_BUILD_DIR:-$repoRoot/build}")"
 
-requiredPackages=(
-  build-essential cmake freeglut3-dev libglu1-mesa-dev mesa-utils libgl1-mesa-dri
-  libx11-dev libpng-dev libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-utils
-  imagemagick python3 man-db clang gdb
+# What building and running the program takes: compiler, CMake, GLUT, GLU,
+# the GL driver, libpng, and xdpyinfo to tell whether a display is there.
+programPackages=(
+  build-essential cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
+  libpng-dev x11-utils
 )
+# Without a display: a private X server and the tools that send keys to the
+# program and take its picture.
+displayPackages=(xvfb xdotool imagemagick)
+# The rest, for scripts/test and scripts/bench: GoogleTest, Google Benchmark,
+# the end-to-end tests' Python, the manual-page check, clang for the fuzzer,
+# gdb for the diagnosis of a stuck program, glxgears for comparison.
+testPackages=(
+  libgtest-dev googletest libbenchmark-dev python3 man-db clang gdb mesa-utils
+)
+requiredPackages=("${programPackages[@]}" "${displayPackages[@]}" "${testPackages[@]}")
 
 asRoot() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -43,7 +54,17 @@ clangRuntimePackage() {
   echo "libclang-rt-${version%%.*}-dev"
 }
 
-# Installs what is missing; TARNWICK_SKIP_INSTALL=1 skips the check for
+# What scripts/run needs: the program's packages, and with "display" also
+# those for a private X server. TARNWICK_SKIP_INSTALL=1 skips the check.
+installForRun() {
+  if [ "${TARNWICK_SKIP_INSTALL:-0}" = 1 ]; then return 0; fi
+  local packages=("${programPackages[@]}")
+  if [ "${1:-}" = display ]; then packages+=("${displayPackages[@]}"); fi
+  installPackages "${packages[@]}"
+}
+
+# Everything in requiredPackages and the clang runtime, for the tests, the
+# benchmarks and the fuzzer; TARNWICK_SKIP_INSTALL=1 skips the check for
 # repeated local runs.
 installMissing() {
   if [ "${TARNWICK_SKIP_INSTALL:-0}" = 1 ]; then return 0; fi

@@ -73,21 +73,29 @@ def manual_sections(text):
 
 def program_options():
     """(name, minimum length, default text or None) of every option the
-    program reads, from its start-up code."""
+    program reads, from its start-up code and the help request."""
     app = os.path.join(SOURCE_DIR, "src", "app")
-    with open(os.path.join(app, "Startup.cpp")) as source:
-        code = source.read()
+    code = ""
+    for name in ["Startup.cpp", "Usage.cpp"]:
+        with open(os.path.join(app, name)) as source:
+            code += source.read()
     # Named defaults (kDefault...: text or number) of the start-up code and the
     # settings; other constants there are markers, such as "the driver's choice".
     constants = {}
-    for name in ["Startup.cpp"] + sorted(f for f in os.listdir(app) if f.endswith(".h")):
-        with open(os.path.join(app, name)) as source:
+    headers = [os.path.join(app, f) for f in sorted(os.listdir(app)) if f.endswith(".h")]
+    headers.append(os.path.join(SOURCE_DIR, "src", "base", "Settings.h"))
+    for name in [os.path.join(app, "Startup.cpp")] + headers:
+        with open(name) as source:
             for key, text, number in re.findall(
                     r'\b(kDefault\w*)\s*=\s*(?:"([^"]*)"|(-?\d+(?:\.\d+)?)f?\s*;)', source.read()):
                 constants[key] = text or number
+    # The queries, and the rows of the number options: {"-name", minimum, default, ...}.
+    found = re.findall(r'take(?:Flag|Int|Real|String)\("(-\w+)",\s*(?:([^,()]+),\s*)?(-?\d+)\)',
+                       code)
+    found += [(name, default, minimum) for name, minimum, default in re.findall(
+        r'NumberOption\s+\w+\s*=\s*\{\s*"(-\w+)",\s*(-?\d+),\s*([^,]+),', code)]
     options = []
-    for query, name, default, minimum in re.findall(
-            r'take(Flag|Int|Real|String)\("(-\w+)",\s*(?:([^,()]+),\s*)?(-?\d+)\)', code):
+    for name, default, minimum in found:
         default = default.strip()
         if re.fullmatch(r"-?\d+(\.\d+)?", default):
             shown = default
@@ -120,6 +128,17 @@ class InstalledFilesTest(unittest.TestCase):
         self.assertEqual(fields.get("Type"), "Application")
         self.assertTrue(fields.get("Name"))
         self.assertTrue(fields.get("Categories", "").endswith(";"))
+        # One main category of the menu specification; the others only add to it.
+        main = {"AudioVideo", "Audio", "Video", "Development", "Education", "Game", "Graphics",
+                "Network", "Office", "Science", "Settings", "System", "Utility"}
+        categories = fields["Categories"].rstrip(";").split(";")
+        self.assertEqual(len([c for c in categories if c in main]), 1, categories)
+        # The icon the entry names is installed where the icon theme looks for it.
+        icon = installed("share", "icons", "hicolor", "scalable", "apps",
+                         fields.get("Icon", "") + ".svg")
+        self.assertTrue(os.path.isfile(icon), icon)
+        with open(icon) as picture:
+            self.assertIn("<svg", picture.read())
         command = fields.get("Exec", "").split()[0]
         self.assertTrue(os.path.isfile(installed("bin", command)), command)
         validator = shutil.which("desktop-file-validate")
