@@ -19,10 +19,11 @@ const UsageOption usageOptions[] = {
     {"-title", 2, "TEXT", "window title", "Tarnwick -- 'H' Toggle Help Information"},
     {"-maps", 3, "", "start with the index-map view shown (key M)", "hidden"},
     {"-vsync", 3, "N", "0: swap at once, 1: wait for the retrace", "the driver's setting"},
-    {"-seed", 5, "N", "draw the scene from N (0 to 4294967295)", "the clock"},
-    {"-keys", 5, "TEXT", "apply these keys after the first frame, as if typed", "none"},
-    {"-bench", 6, "N", "draw N frames at a fixed step, print times, exit", "off"},
-    {"-shot", 5, "FILE", "write the last frame to FILE as PNG, then exit", "none"},
+    {"-seed", 3, "N", "draw the scene from N (0 to 4294967295)", "the start time"},
+    {"-keys", 2, "TEXT", "type these keys after the first frame", "none"},
+    {"-bench", 2, "N", "N frames at the fixed step, print the times, exit", "none"},
+    {"-csv", 2, "FILE", "with -bench, every frame's time to FILE", "none"},
+    {"-shot", 3, "FILE", "write the last frame to FILE as PNG, then exit", "none"},
     {"-help", 4, "", "print this text and exit (also --help)", ""},
 };
 const int usageOptionCount = sizeof usageOptions / sizeof usageOptions[0];
@@ -47,6 +48,7 @@ const UsageKey usageKeys[] = {
     {"aA", "a / A", "alpha bias of the index comparison up / down by 0.5"},
     {"uU", "u / U", "texture anisotropy doubled / halved"},
     {"Mm", "M", "index-map view on / off"},
+    {"Ww", "W", "write the window to tarnwick-0001.png (the next free number)"},
 };
 const int usageKeyCount = sizeof usageKeys / sizeof usageKeys[0];
 

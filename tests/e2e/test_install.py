@@ -92,13 +92,18 @@ def program_options():
     # The queries, and the rows of the number options: {"-name", minimum, default, ...}.
     found = re.findall(r'take(?:Flag|Int|Real|String)\("(-\w+)",\s*(?:([^,()]+),\s*)?(-?\d+)\)',
                        code)
-    found += [(name, default, minimum) for name, minimum, default in re.findall(
-        r'NumberOption\s+\w+\s*=\s*\{\s*"(-\w+)",\s*(-?\d+),\s*([^,]+),', code)]
+    # A row's last text, when it has one, names a default that is no number.
+    for name, minimum, default, row in re.findall(
+            r'NumberOption\s+\w+\s*=\s*\{\s*"(-\w+)",\s*(-?\d+),\s*([^,]+),([^;]*)\};', code):
+        named = re.search(r'"([^"]*)"\s*$', row)
+        found.append((name, '"%s"' % named.group(1) if named else default, minimum))
     options = []
     for name, default, minimum in found:
         default = default.strip()
         if re.fullmatch(r"-?\d+(\.\d+)?", default):
             shown = default
+        elif re.fullmatch(r'"[^"]+"', default):
+            shown = default.strip('"')
         else:
             shown = constants.get(default)
         options.append((name, int(minimum), shown))

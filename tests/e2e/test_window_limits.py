@@ -11,7 +11,8 @@ import harness
 
 # Every option the program reads, as the usage text must name it.
 OPTIONS = ["-width", "-height", "-N", "-L", "-LL", "-mspeed", "-FPS", "-SINGLE", "-vfresnel",
-           "-abias", "-title", "-maps", "-vsync", "-seed", "-keys", "-bench", "-shot", "-help"]
+           "-abias", "-title", "-maps", "-vsync", "-seed", "-keys", "-bench", "-csv", "-shot",
+           "-help"]
 
 
 def rate_title(base):
@@ -31,7 +32,7 @@ class HelpTest(harness.ProgramTest):
                 self.assertTrue(out.startswith("Usage: tarnwick"), out[:200])
                 for option in OPTIONS:
                     self.assertRegex(out, r"\n  %s[ \n]" % re.escape(option))
-                for key in ["Esc", "space", "0 - 4", "e / E", "M"]:
+                for key in ["Esc", "space", "0 - 4", "e / E", "M", "W"]:
                     self.assertRegex(out, r"\n  %s  " % re.escape(key))
                 self.assertIn("floor.pgm", out)
                 # Not the program's start-up: no banner, no capability report.

@@ -57,9 +57,8 @@ TEST(UsageText, AbbreviationsStayClearOfEachOther) {
     }
 }
 
-// Read by the window creation and by main, or not read here yet.
-const std::set<std::string> kReadElsewhere = {"-title", "-help",  "-seed",
-                                              "-keys",  "-bench", "-shot"};
+// Read by the window creation and by main.
+const std::set<std::string> kReadElsewhere = {"-title", "-help"};
 
 // The shortest spelling the text shows is taken by the reader, with its
 // value; one letter less is not, unless it is another option's spelling.
