@@ -17,9 +17,11 @@ programPackages=(
 displayPackages=(xvfb xdotool imagemagick)
 # The rest, for scripts/test and scripts/bench: GoogleTest, Google Benchmark,
 # the end-to-end tests' Python, the manual-page check, clang for the fuzzer,
-# gdb for the diagnosis of a stuck program, glxgears for comparison.
+# gdb for the diagnosis of a stuck program, glxgears for comparison, the
+# desktop entry's validator.
 testPackages=(
   libgtest-dev googletest libbenchmark-dev python3 man-db clang gdb mesa-utils
+  desktop-file-utils
 )
 requiredPackages=("${programPackages[@]}" "${displayPackages[@]}" "${testPackages[@]}")
 
