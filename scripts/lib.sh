@@ -12,16 +12,15 @@ programPackages=(
   build-essential cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
   libpng-dev x11-utils
 )
-# Without a display: a private X server and the tools that send keys to the
-# program and take its picture.
-displayPackages=(xvfb xdotool imagemagick)
+# Without a display: a private X server (the program takes its own picture).
+displayPackages=(xvfb)
 # The rest, for scripts/test and scripts/bench: GoogleTest, Google Benchmark,
-# the end-to-end tests' Python, the manual-page check, clang for the fuzzer,
-# gdb for the diagnosis of a stuck program, glxgears for comparison, the
-# desktop entry's validator.
+# the end-to-end tests' Python, key sender and screen grabber, the
+# manual-page check, clang for the fuzzer, gdb for the diagnosis of a stuck
+# program, glxgears for comparison, the desktop entry's validator.
 testPackages=(
-  libgtest-dev googletest libbenchmark-dev python3 man-db clang gdb mesa-utils
-  desktop-file-utils
+  libgtest-dev googletest libbenchmark-dev python3 xdotool imagemagick man-db clang gdb
+  mesa-utils desktop-file-utils
 )
 requiredPackages=("${programPackages[@]}" "${displayPackages[@]}" "${testPackages[@]}")
 
