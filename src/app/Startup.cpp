@@ -26,6 +26,7 @@
 #include "render/FrameLoop.h"
 #include "render/IndexMaps.h"
 #include "render/ScenePasses.h"
+#include "render/ShaderPasses.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
@@ -101,6 +102,8 @@ void readOptions(CommandLine& commandLine) {
     shotFile = commandLine.takeString("-shot", "", 3);
     benchCsvFile = commandLine.takeString("-csv", "", 2);
     fixedFrameStep = benchFrames > 0 || shotFile.length > 0;
+    // "-gls" at least: GLUT takes "-gldebug".
+    shaderPassesOn = commandLine.takeFlag("-glsl", 4) ? 1 : 0;
 }
 
 String effectsWarningText(int alphaPlaneBits, int colorBits) {
@@ -172,6 +175,9 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     buildDisplayLists();
     configureLights();
     setInitialGlState();
+    // Built only when asked for; a failure has said so and leaves the
+    // fixed-function passes.
+    if (shaderPassesOn && !prepareShaderPasses()) shaderPassesOn = 0;
     return 0;
 }
 

@@ -28,6 +28,7 @@ int reflectionOn = 1;
 int maskingReflectionOn = 1;
 int fresnelOn = 1;
 int atmosphereOn = 1;
+int shaderPassesOn = 0;
 int viewLight = -1;
 int paused = 0;
 float helpTarget = 0.0f;

@@ -33,6 +33,7 @@ extern int reflectionOn;           // the floor shows the reflected scene
 extern int maskingReflectionOn;    // the reflection is confined to the floor
 extern int fresnelOn;              // the reflection is weighted by the Fresnel term
 extern int atmosphereOn;           // the light volumes are drawn
+extern int shaderPassesOn;         // the eye view is drawn by the shader passes (an addition; -glsl, key J)
 extern int viewLight;              // -1: eye view, else the light the scene is seen from
 extern int paused;                 // the animation does not advance by itself
 extern float helpTarget;           // target opacity of the help overlay, 0 or 1

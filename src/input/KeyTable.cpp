@@ -71,6 +71,12 @@ const KeyCommand keyTable[] = {
      kRebuildTextList},
     {"Hh", [](char) { helpTarget = helpTarget > 0.0f ? 0.0f : 1.0f; return kSilence; },
      {}, kNoRebuild},
+    // An addition: the shader passes, built at the first switch on.
+    {"Jj", [](char) {
+         if (!keyActions.prepareShaderPasses()) return say(kCantEnable);
+         return toggle(shaderPassesOn); },
+     {"Fixed-Function Passes.", "Shader Passes.", "Can't Enable Shader Passes."},
+     kRebuildTextList},
     {"Ll", [](char) { return toggle(spotLight); },
      {"Parallel Light Source.", "Spot Light Source."},
      kRebuildLights | kRebuildTexGenPlanes | kRebuildTextList},

@@ -10,6 +10,7 @@
 #include "render/Animation.h"
 #include "render/Overlays.h"
 #include "render/ScenePasses.h"
+#include "render/ShaderPasses.h"
 #include "render/ShadowMaps.h"
 #include "scene/Lights.h"
 
@@ -24,6 +25,7 @@ void quitProgram(int code) { quit(code); }
 KeyActions keyActions = {
     configureLights, createShadowTextures, resetTexGenPlanes, compileTextList, applyAlphaBias,
     applyAnisotropy, beginLightPass,       advanceAnimation,  setTitleMessage, quitProgram,
+    prepareShaderPasses,
 };
 
 const KeyCommand* findKeyCommand(unsigned char key) {

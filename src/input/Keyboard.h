@@ -48,6 +48,7 @@ struct KeyActions {
     void (*advanceAnimation)(bool fixedStep);
     void (*setTitleMessage)(const String& text, int count);
     void (*quit)(int code);
+    bool (*prepareShaderPasses)();
 };
 extern KeyActions keyActions;  // the calls every command goes through; tests swap them
 

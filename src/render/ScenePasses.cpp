@@ -11,6 +11,7 @@
 #include "render/LightReach.h"
 #include "render/ObjectPlacement.h"
 #include "render/Reflection.h"
+#include "render/ShaderPasses.h"
 #include "render/ShadowMaps.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
@@ -104,11 +105,16 @@ void drawGlossFloorOverReflection() {
 }
 
 // The light's contribution scaled by the opacity the gloss floor stored.
-// Leaves the blend function at (one, one).
+// The quad is drawn as the ambient gloss floor draws it, not from floorList:
+// llvmpipe rasterises the list's copy to depths a rounding step apart on
+// some rows, and the equal-depth test then dropped the light in stripes.
+// Leaves the blend function at (one, one) and the front diffuse material
+// in the floor's index alpha, as floorList does.
 void drawGlossFloorLight() {
     glBindTexture(GL_TEXTURE_2D, floorTexture);
     glBlendFunc(GL_DST_ALPHA, GL_ONE);
-    glCallList(floorList);
+    indexMaterial(floorIndex);
+    drawFloorQuad(false);
     glBlendFunc(GL_ONE, GL_ONE);
 }
 
@@ -134,6 +140,10 @@ void drawFloorLightOverReflection() {
 }  // namespace
 
 void drawScenePasses(bool reflected) {
+    if (shaderPassesOn && shaderPassesSupported) {
+        drawShaderPasses(reflected);
+        return;
+    }
     currentLight = -1;
     selectTextureUnit(projectionTextureUnit);
     glDisable(GL_TEXTURE_2D);

@@ -45,6 +45,11 @@ void recordTitle(const String& text, int count) {
     calls.push_back("title for " + std::to_string(count));
 }
 void recordQuit(int code) { calls.push_back("quit(" + std::to_string(code) + ")"); }
+bool shadersBuild = true;  // what the fake shader preparation reports
+bool recordPrepareShaderPasses() {
+    calls.push_back("prepareShaderPasses");
+    return shadersBuild;
+}
 
 const std::string kTextList = "compileTextList(GL_COMPILE)";
 const std::string kTitle = "title for 3";
@@ -61,6 +66,7 @@ std::map<std::string, double> settings() {
         {"helpTarget", helpTarget},     {"shadowMapsDirty", shadowMapsDirty},
         {"showFps", showFps},           {"alphaBias", alphaBias},
         {"anisotropyLevel", anisotropyLevel}, {"showIndexMaps", showIndexMaps},
+        {"shaderPassesOn", shaderPassesOn},
     };
 }
 
@@ -92,6 +98,7 @@ testing::AssertionResult sameActions(const KeyActions& expected, const KeyAction
         {"advanceAnimation", expected.advanceAnimation == actual.advanceAnimation},
         {"setTitleMessage", expected.setTitleMessage == actual.setTitleMessage},
         {"quit", expected.quit == actual.quit},
+        {"prepareShaderPasses", expected.prepareShaderPasses == actual.prepareShaderPasses},
     };
     for (const auto& entry : entries)
         if (!entry.same) return testing::AssertionFailure() << entry.name << " is not restored";
@@ -107,7 +114,7 @@ protected:
         keyActions = {recordConfigureLights, recordCreateShadowTextures, recordResetTexGenPlanes,
                       recordCompileTextList, recordApplyAlphaBias,       recordApplyAnisotropy,
                       recordBeginLightPass,  recordAdvanceAnimation,     recordTitle,
-                      recordQuit};
+                      recordQuit,            recordPrepareShaderPasses};
         resetState();
     }
     void TearDown() override {
@@ -123,6 +130,8 @@ protected:
         objectCount = 4;
         spotLight = 1;
         shadowsOn = 1;
+        shadersBuild = true;
+        shaderPassesOn = 0;
         glossOn = 1;
         shadowMapFilter = GL_LINEAR;
         reflectionOn = maskingReflectionOn = fresnelOn = atmosphereOn = 1;
@@ -169,6 +178,8 @@ TEST_F(Keyboard, EveryToggleNamesTheNewStateInBothCases) {
          {kTitle, kTextList}},
         {"Ll", &spotLight, "Parallel Light Source.", "Spot Light Source.",
          {kTitle, "configureLights", "resetTexGenPlanes", kTextList}},
+        {"Jj", &shaderPassesOn, "Fixed-Function Passes.", "Shader Passes.",
+         {"prepareShaderPasses", kTitle, kTextList}},
     };
     for (const auto& t : toggles) {
         for (const char* key = t.keys; *key; ++key) {
@@ -262,7 +273,10 @@ TEST_F(Keyboard, WithoutSupportOnlyTheCantEnableMessage) {
     shadowMappingSupported = glossMappingSupported = false;
     anisotropyFilterName = nullptr;
     shadowsOn = glossOn = 0;
+    shadersBuild = false;
     const struct { unsigned char key; const char* title; Calls calls; } cases[] = {
+        {'J', "Can't Enable Shader Passes.", {"prepareShaderPasses", kTitle, kTextList}},
+        {'j', "Can't Enable Shader Passes.", {"prepareShaderPasses", kTitle, kTextList}},
         {'S', "Can't Enable Shadow Mapping.", {kTitle, kTextList}},
         {'s', "Can't Enable Shadow Mapping.", {kTitle, kTextList}},
         {'G', "Can't Enable Gloss Mapping.", {kTitle, kTextList}},
@@ -449,9 +463,9 @@ TEST_F(Keyboard, EachKeyHasOneRow) {
     for (int i = 0; i < keyTableSize; ++i)
         for (const char* key = keyTable[i].keys; *key; ++key) ++rows[*key];
     for (const auto& [key, count] : rows) EXPECT_EQ(count, 1) << key;
-    // Esc, space, the digits 0 to 8 and both cases of a, d, e, f, g, h, l, m, o, p, r, s,
-    // t, u, v, w.
-    EXPECT_EQ(rows.size(), 2u + 9u + 32u);
+    // Esc, space, the digits 0 to 8 and both cases of a, d, e, f, g, h, j, l, m, o, p, r,
+    // s, t, u, v, w.
+    EXPECT_EQ(rows.size(), 2u + 9u + 34u);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+# Writes the GLSL files of SHADER_DIR into OUTPUT as C++ string constants,
+# so the program carries its shaders and never reads them from the working
+# folder: name.vert becomes kNameVertexSource, name.frag kNameFragmentSource.
+# Run as: cmake -DOUTPUT=file.cpp -DSHADER_DIR=folder -P EmbedShaders.cmake
+file(GLOB INPUTS ${SHADER_DIR}/*.vert ${SHADER_DIR}/*.frag)
+list(SORT INPUTS)
+set(text "// Generated from src/render/shaders/ by cmake/EmbedShaders.cmake; do not edit.\n")
+string(APPEND text "#include \"render/ShaderSources.h\"\n")
+foreach(input ${INPUTS})
+  get_filename_component(base ${input} NAME_WE)
+  get_filename_component(extension ${input} EXT)
+  if(extension STREQUAL ".vert")
+    set(stage Vertex)
+  elseif(extension STREQUAL ".frag")
+    set(stage Fragment)
+  else()
+    message(FATAL_ERROR "not a shader file: ${input}")
+  endif()
+  string(SUBSTRING ${base} 0 1 first)
+  string(TOUPPER ${first} first)
+  string(SUBSTRING ${base} 1 -1 rest)
+  file(READ ${input} source)
+  if(source MATCHES "\\)glsl\"")
+    message(FATAL_ERROR "${input} holds the raw-string delimiter )glsl\"")
+  endif()
+  string(APPEND text "\nconst char* const k${first}${rest}${stage}Source = R\"glsl(${source})glsl\";\n")
+endforeach()
+file(WRITE ${OUTPUT} "${text}")

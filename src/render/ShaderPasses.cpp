@@ -1,0 +1,278 @@
+#include "render/ShaderPasses.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/Errors.h"
+#include "base/Settings.h"
+#include "glcaps/Capabilities.h"
+#include "glcaps/Multitexture.h"
+#include "glcaps/Shaders.h"
+#include "image/SceneTextures.h"
+#include "render/ObjectPlacement.h"
+#include "render/Reflection.h"
+#include "render/ScenePasses.h"
+#include "render/ShaderSources.h"
+#include "render/ShadowMaps.h"
+#include "scene/DisplayLists.h"
+
+bool shaderPassesSupported = false;
+const char* sceneVertexSource = kSceneVertexSource;
+const char* sceneFragmentSource = kSceneFragmentSource;
+
+namespace {
+
+constexpr int kMaxLights = 4;
+// Slot 0, the compound object, carries its parts' indices in its colours
+// through colour material on the diffuse term.
+constexpr int kColourDiffuseObject = 0;
+
+// The floor modes of the fragment stage.
+constexpr int kOpaqueFloor = 0;
+constexpr int kFloorOverReflection = 1;
+constexpr int kGlossFloorOverReflection = 2;
+
+// The colour-material modes of the vertex stage.
+constexpr int kMaterialColours = 0;
+constexpr int kColourDiffuse = 1;
+constexpr int kColourAmbientAndDiffuse = 2;
+
+struct SceneProgram {
+    GLuint name = 0;
+    GLint colourMaterial = -1, weightByAlpha = -1, indexAlpha = -1, generateQ = -1;
+    GLint testedLights = -1, referenceLevel = -1, floorMode = -1;
+};
+SceneProgram programs[kMaxLights + 1];  // one per number of lights
+bool prepared = false;
+
+// The source with LIGHT_COUNT defined after its first line (the version),
+// and the line numbers of the driver's log kept to the file's.
+GLuint buildForLights(int count, String& log) {
+    String define;
+    formatString(define, "#define LIGHT_COUNT %d\n#line 2\n", count);
+    auto pieces = [&](const char* source, String& firstLine, const char* parts[3]) {
+        const char* end = std::strchr(source, '\n');
+        firstLine = end ? String(source, int(end - source + 1)) : String(source);
+        parts[0] = firstLine.data;
+        parts[1] = define.data;
+        parts[2] = end ? end + 1 : "";
+    };
+    String vertexFirst, fragmentFirst;
+    const char* vertexParts[3];
+    const char* fragmentParts[3];
+    pieces(sceneVertexSource, vertexFirst, vertexParts);
+    pieces(sceneFragmentSource, fragmentFirst, fragmentParts);
+    return buildShaderProgram(vertexParts, 3, fragmentParts, 3, log);
+}
+
+void findUniforms(SceneProgram& p) {
+    auto at = [&](const char* name) { return shaderCalls.getUniformLocation(p.name, name); };
+    p.colourMaterial = at("colourMaterial");
+    p.weightByAlpha = at("weightByAlpha");
+    p.indexAlpha = at("indexAlpha");
+    p.generateQ = at("generateQ");
+    p.testedLights = at("testedLights");
+    p.referenceLevel = at("referenceLevel");
+    p.floorMode = at("floorMode");
+    // The samplers' units never change.
+    shaderCalls.useProgram(p.name);
+    shaderCalls.uniform1i(at("surfaceMap"), primaryTextureUnit);
+    shaderCalls.uniform1i(at("glossMap"), kGlossUnit);
+    const char* maps[kMaxLights] = {"lightMap0", "lightMap1", "lightMap2", "lightMap3"};
+    for (int i = 0; i < kMaxLights; ++i) shaderCalls.uniform1i(at(maps[i]), kFirstMapUnit + i);
+    shaderCalls.useProgram(0);
+}
+
+bool buildPrograms() {
+    if (!loadShaderEntryPoints()) {
+        consoleLine("GLSL (GL 2.0) is not supported: the fixed-function passes are used.");
+        return false;
+    }
+    GLint imageUnits = 0, coordUnits = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &imageUnits);
+    glGetIntegerv(GL_MAX_TEXTURE_COORDS, &coordUnits);
+    if (imageUnits <= kGlossUnit || coordUnits < kFirstMapUnit + kMaxLights) {
+        consoleLine(
+            "Too few texture units for the shader passes: the fixed-function passes are used.");
+        return false;
+    }
+    for (int count = 0; count <= kMaxLights; ++count) {
+        String log;
+        programs[count].name = buildForLights(count, log);
+        if (programs[count].name == 0) {
+            consoleLine(log);
+            consoleLine(
+                "The shader passes could not be built: the fixed-function passes are used.");
+            resetShaderPasses();
+            prepared = true;
+            return false;
+        }
+        findUniforms(programs[count]);
+    }
+    return true;
+}
+
+void setUniform(GLint location, float value) { shaderCalls.uniform1f(location, value); }
+void setUniform(GLint location, int value) { shaderCalls.uniform1i(location, value); }
+
+// Each light's GL light and eye planes under the camera in force, on the
+// light's own unit, with its map bound and the projection texture matrix.
+// Leaves the last of those units active.
+void placeLights() {
+    for (int i = 0; i < lightCount; ++i) {
+        selectTextureUnit(kFirstMapUnit + i);
+        glBindTexture(GL_TEXTURE_2D, projectedTextures[i]);
+        loadProjectionTextureMatrix();
+        setLightAndTexGen(i);
+    }
+}
+
+// The floor variant for reflection, gloss and Fresnel mode, as the
+// fixed-function ambient and light passes together give it. Leaves the
+// uniforms at their object values.
+void drawFloorWith(const SceneProgram& p) {
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, floorAmbient);
+    // Back faces get the ambient term only: the light passes cull them.
+    glDisable(GL_CULL_FACE);
+    glBindTexture(GL_TEXTURE_2D, floorTexture);
+    if (floorViewCosine <= 0.0f) {
+        setUniform(p.floorMode, kOpaqueFloor);
+        glCallList(floorList);
+    } else {
+        setUniform(p.floorMode, glossOn ? kGlossFloorOverReflection : kFloorOverReflection);
+        setUniform(p.indexAlpha, floorIndex * alphaIndexStep);
+        // Without gloss each light's material is the floor's opacity, 1 - F.
+        setUniform(p.weightByAlpha, glossOn ? 0.0f : 1.0f);
+        if (glossOn) {
+            selectTextureUnit(kGlossUnit);
+            glBindTexture(GL_TEXTURE_2D, floorGlossTexture);
+            selectTextureUnit(primaryTextureUnit);
+        }
+        const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        if (vertexFresnel) {
+            float corners[4][4];
+            for (int k = 0; k < 4; ++k) {
+                corners[k][0] = corners[k][1] = corners[k][2] = 1.0f;
+                corners[k][3] = 1.0f - fresnelTerms[k];
+            }
+            setUniform(p.colourMaterial, kColourAmbientAndDiffuse);
+            drawFloorQuad(false, corners[0], corners[1], corners[2], corners[3]);
+            glColor4fv(white);
+            setUniform(p.colourMaterial, kMaterialColours);
+        } else {
+            const float centre[4] = {1.0f, 1.0f, 1.0f, 1.0f - fresnelTerms[4]};
+            glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, centre);
+            drawFloorQuad(false);
+            glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, white);
+        }
+        setUniform(p.indexAlpha, -1.0f);
+        setUniform(p.weightByAlpha, 0.0f);
+    }
+    setUniform(p.floorMode, kOpaqueFloor);
+    glEnable(GL_CULL_FACE);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
+}
+
+// The floor (not when reflected) and the objects in one pass of the
+// program for the active lights.
+void drawLitScene(bool reflected) {
+    const SceneProgram& p = programs[std::clamp(lightCount, 0, kMaxLights)];
+    shaderCalls.useProgram(p.name);
+    float tested[4];
+    for (int i = 0; i < kMaxLights; ++i) tested[i] = shadowsOn && i != viewLight ? 1.0f : 0.0f;
+    shaderCalls.uniform4fv(p.testedLights, 1, tested);
+    setUniform(p.referenceLevel, indexReferenceLevel());
+    setUniform(p.generateQ, spotLight ? 1.0f : 0.0f);
+    setUniform(p.colourMaterial, kMaterialColours);
+    setUniform(p.weightByAlpha, 0.0f);
+    setUniform(p.indexAlpha, -1.0f);
+    setUniform(p.floorMode, kOpaqueFloor);
+
+    glPushMatrix();
+    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+    if (!reflected) drawFloorWith(p);
+    glBindTexture(GL_TEXTURE_2D, objectTexture);
+    applyGroupRotation();
+    for (int object = 0; object < objectCount; ++object) {
+        bool colours = object == kColourDiffuseObject;
+        if (colours) setUniform(p.colourMaterial, kColourDiffuse);
+        drawObject(object);
+        if (colours) setUniform(p.colourMaterial, kMaterialColours);
+    }
+    glPopMatrix();
+    shaderCalls.useProgram(0);
+}
+
+}  // namespace
+
+bool prepareShaderPasses() {
+    if (!prepared) {
+        prepared = true;
+        shaderPassesSupported = buildPrograms();
+    }
+    return shaderPassesSupported;
+}
+
+void resetShaderPasses() {
+    for (SceneProgram& p : programs) {
+        if (p.name != 0) shaderCalls.deleteProgram(p.name);
+        p = SceneProgram();
+    }
+    shaderPassesSupported = false;
+    prepared = false;
+}
+
+float indexReferenceLevel() {
+    float reference = std::clamp(alphaIndexStep * alphaBias + 0.5f, 0.0f, 1.0f);
+    return std::nearbyint(reference * (255.0f / 256.0f) * 256.0f);
+}
+
+// Leaves what drawScenePasses leaves, except that the projection unit is
+// textured only when the light volumes were drawn; units 1 to 4 keep their
+// light's map, planes and texture matrix, with texturing off on 2 to 4.
+void drawShaderPasses(bool reflected) {
+    currentLight = -1;
+    placeLights();
+    // As the ambient pass leaves them for the lamps: the projection unit
+    // untextured, the scene lights off, the object texture on unit 0.
+    selectTextureUnit(projectionTextureUnit);
+    glDisable(GL_TEXTURE_2D);
+    selectTextureUnit(primaryTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, objectTexture);
+    enableBaseTexture();
+    beginAmbientLighting();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_ALPHA_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    drawLitScene(reflected);
+    glDisable(GL_BLEND);
+
+    if (spotLight) drawLightMarkers();
+    if (atmosphereOn && spotLight) {
+        // The volumes take the projection unit as a light pass leaves it.
+        if (lightCount > 0) {
+            selectTextureUnit(projectionTextureUnit);
+            enableProjectedTexture();
+        }
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_CULL_FACE);
+        selectTextureUnit(primaryTextureUnit);
+        glDisable(GL_TEXTURE_2D);
+        drawLightVolumes(reflected);
+        glEnable(GL_CULL_FACE);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}

@@ -1,0 +1,26 @@
+// The shader passes, an addition beside the fixed-function ones: each view
+// (the mirror image and the scene) in one pass whose GLSL program adds the
+// ambient term and every active light with its index test, instead of an
+// ambient pass and one additive pass per light. Lamps and light volumes
+// stay fixed-function; the index maps are the same.
+#pragma once
+
+extern bool shaderPassesSupported;     // the programs are built and usable; prepareShaderPasses
+extern const char* sceneVertexSource;  // GLSL text of the vertex stage; tests swap in a broken one
+extern const char* sceneFragmentSource;  // GLSL text of the fragment stage; the same
+
+constexpr int kFirstMapUnit = 1;  // light i's map and eye planes on unit 1 + i
+constexpr int kGlossUnit = 5;     // the gloss floor's texture, beside the floor's own on unit 0
+
+// Builds the programs on the first call (GL 2.0 needed); a failure prints
+// the driver's log and a line saying the fixed-function passes are used,
+// once, and leaves shaderPassesSupported false. Returns it.
+bool prepareShaderPasses();
+// Deletes the programs and forgets the first call; for tests.
+void resetShaderPasses();
+// Every pass of one view, as drawScenePasses draws it; reflected inside
+// the mirror transform.
+void drawShaderPasses(bool reflected);
+// The alpha-test reference in the 8-bit levels the index test compares:
+// as llvmpipe converts it, x * 255/256 rounded to 1/256, ties to even.
+float indexReferenceLevel();

@@ -1,0 +1,190 @@
+// The shader passes draw the picture the fixed-function passes draw: a table
+// of seeded, paused states, each drawn both ways in the same window from the
+// same maps. Colours agree within a few levels almost everywhere, and each
+// light reaches the same points (its shadows are in the same places).
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "base/Settings.h"
+#include "gl/support/SceneRig.h"
+#include "render/ShaderPasses.h"
+#include "render/ShadowMaps.h"
+#include "scene/Lights.h"
+
+namespace {
+
+constexpr int kSize = 480;
+constexpr int kLevels = 3;  // largest colour difference counted as the same
+
+Pixels drawWith(bool shaders) {
+    shaderPassesOn = shaders ? 1 : 0;
+    drawSceneFrame();
+    shaderPassesOn = 0;
+    return readWindow();
+}
+
+// Pixels with a colour channel more than levels apart, and the largest difference.
+int differing(const Pixels& a, const Pixels& b, int levels, int* largest = nullptr) {
+    int count = 0, most = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(a.rgba[i + c] - b.rgba[i + c]));
+        most = std::max(most, worst);
+        if (worst > levels) ++count;
+    }
+    if (largest) *largest = most;
+    return count;
+}
+
+// The largest channel by which each pixel of lit is brighter than of dark.
+std::vector<int> brightening(const Pixels& lit, const Pixels& dark) {
+    std::vector<int> gain(lit.rgba.size() / 4);
+    for (size_t p = 0; p < gain.size(); ++p)
+        for (int c = 0; c < 3; ++c)
+            gain[p] = std::max(gain[p], lit.rgba[4 * p + c] - dark.rgba[4 * p + c]);
+    return gain;
+}
+
+// GL light `only` keeps its colours, the others give nothing; -1: none does.
+void keepOnlyLight(int only) {
+    configureLights();
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (int k = 0; k < 4; ++k) {
+        if (k == only) continue;
+        glLightfv(GL_LIGHT0 + k, GL_DIFFUSE, black);
+        glLightfv(GL_LIGHT0 + k, GL_AMBIENT, black);
+    }
+}
+
+struct Reach {
+    int mismatches = 0;  // pixels one renderer clearly lights and the other clearly not
+    int lit = 0;         // pixels the fixed-function passes clearly light
+};
+
+// Where one renderer has light j clearly reaching a pixel and the other
+// clearly not, away from the edges of what the fixed-function passes light.
+Reach lightReach(int light) {
+    keepOnlyLight(-1);
+    Pixels fixedDark = drawWith(false), shaderDark = drawWith(true);
+    keepOnlyLight(light);
+    Pixels fixedLit = drawWith(false), shaderLit = drawWith(true);
+    configureLights();
+    std::vector<int> fixedGain = brightening(fixedLit, fixedDark);
+    std::vector<int> shaderGain = brightening(shaderLit, shaderDark);
+    const int width = fixedLit.width, height = fixedLit.height;
+    auto reached = [&](int x, int y) { return fixedGain[size_t(y) * width + x] > 2; };
+    Reach reach;
+    for (int y = 1; y + 1 < height; ++y)
+        for (int x = 1; x + 1 < width; ++x) {
+            size_t p = size_t(y) * width + x;
+            bool fixedOn = fixedGain[p] >= 10, fixedOff = fixedGain[p] <= 1;
+            bool shaderOn = shaderGain[p] >= 10, shaderOff = shaderGain[p] <= 1;
+            if (fixedOn) ++reach.lit;
+            if (!(fixedOn && shaderOff) && !(fixedOff && shaderOn)) continue;
+            bool edge = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (reached(x + dx, y + dy) != reached(x, y)) edge = true;
+            if (!edge) ++reach.mismatches;
+        }
+    return reach;
+}
+
+struct State {
+    const char* name;
+    std::function<void()> apply;
+};
+
+const State kStates[] = {
+    {"default", [] {}},
+    {"four-lights", [] { setLightCount(4); }},
+    {"parallel-lights",
+     [] {
+         spotLight = 0;
+         configureLights();
+         resetTexGenPlanes();
+     }},
+    {"shadows-off",
+     [] {
+         shadowsOn = 0;
+         createShadowTextures();
+     }},
+    {"reflection-off", [] { reflectionOn = 0; }},
+    {"gloss-off", [] { glossOn = 0; }},
+    {"masking-off", [] { maskingReflectionOn = 0; }},
+    {"light-view", [] { viewLight = 0; }},
+    {"volumes-off", [] { atmosphereOn = 0; }},
+    {"nearest-map-filter",
+     [] {
+         shadowMapFilter = GL_NEAREST;
+         createShadowTextures();
+     }},
+    {"bias-minus-one",
+     [] {
+         alphaBias = -1.0f;
+         applyAlphaBias();
+     }},
+    // The reference lands on a tie between two levels: both round it alike.
+    {"bias-zero",
+     [] {
+         alphaBias = 0.0f;
+         applyAlphaBias();
+     }},
+    {"ambient-only", [] { setLightCount(0); }},
+    {"centre-fresnel", [] { vertexFresnel = 0; }},
+    {"four-parallel-gloss-off",
+     [] {
+         setLightCount(4);
+         spotLight = 0;
+         glossOn = 0;
+         configureLights();
+         resetTexGenPlanes();
+     }},
+};
+
+class ShaderPasses : public testing::Test {
+protected:
+    void SetUp() override {
+        startScene(kSize, kSize);
+        ASSERT_TRUE(prepareShaderPasses()) << "llvmpipe runs GLSL 1.10";
+    }
+    void TearDown() override {
+        spotLight = 1;
+        resetTexGenPlanes();
+    }
+};
+
+TEST_F(ShaderPasses, EveryStateGivesTheFixedFunctionPicture) {
+    const int pixels = kSize * kSize;
+    for (const State& state : kStates) {
+        SCOPED_TRACE(state.name);
+        startScene(kSize, kSize);
+        state.apply();
+        Pixels fixed = drawWith(false);
+        Pixels shaded = drawWith(true);
+        savePicture(fixed, (std::string("fixed-") + state.name).c_str());
+        savePicture(shaded, (std::string("shader-") + state.name).c_str());
+        int largest = 0;
+        int apart = differing(fixed, shaded, kLevels, &largest);
+        EXPECT_LE(apart, pixels / 100) << "largest difference " << largest;
+        for (int light = 0; light < lightCount; ++light) {
+            SCOPED_TRACE("light " + std::to_string(light));
+            Reach reach = lightReach(light);
+            EXPECT_LE(reach.mismatches, 0) << "of " << reach.lit << " lit pixels";
+            // Every light of the default scene lights a good part of it.
+            if (state.name == std::string("default")) {
+                EXPECT_GT(reach.lit, pixels / 200);
+            }
+        }
+        spotLight = 1;
+        resetTexGenPlanes();
+    }
+}
+
+}  // namespace
