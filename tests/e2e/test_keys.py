@@ -21,6 +21,7 @@ TITLES = [
     ("E", "Light 1 View."), ("E", "Light 0 View."), ("E", "Eye View."),
     ("f", "Disable Fresnel Effect."), ("F", "Enable Fresnel Effect."),
     ("g", "Disable Gloss Mapping."), ("G", "Enable Gloss Mapping."),
+    ("j", "Shader Passes."), ("J", "Fixed-Function Passes."),
     ("l", "Parallel Light Source."), ("L", "Spot Light Source."),
     ("m", "Show Index Maps."), ("M", "Hide Index Maps."),
     ("p", "Pause!!"),

@@ -188,3 +188,47 @@ TEST_F(ShaderPasses, EveryStateGivesTheFixedFunctionPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program that does not build says why once, in the driver's words, and
+// the frame stays the fixed-function one.
+TEST_F(ShaderPasses, ABrokenShaderFallsBackToTheFixedFunctionPasses) {
+    const struct {
+        const char* stage;
+        const char** source;
+        const char* text;
+        const char* named;  // what the driver's log mentions
+    } cases[] = {
+        {"fragment", &sceneFragmentSource,
+         "#version 110\nvoid main() { gl_FragColor = undeclaredColour; }\n", "undeclaredColour"},
+        {"vertex", &sceneVertexSource, "#version 110\nvoid main() { gl_Position = 1.0 + ; }\n",
+         "vertex shader did not compile"},
+    };
+    Pixels fixed = drawWith(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage);
+        resetShaderPasses();
+        const char* kept = *c.source;
+        *c.source = c.text;
+        testing::internal::CaptureStdout();
+        bool first = prepareShaderPasses();
+        bool second = prepareShaderPasses();
+        std::string console = testing::internal::GetCapturedStdout();
+        *c.source = kept;
+        EXPECT_FALSE(first);
+        EXPECT_FALSE(second);
+        EXPECT_NE(console.find(c.named), std::string::npos) << console;
+        const std::string fallback =
+            "The shader passes could not be built: the fixed-function passes are used.";
+        size_t at = console.find(fallback);
+        EXPECT_NE(at, std::string::npos) << console;
+        EXPECT_EQ(console.find(fallback, at + 1), std::string::npos) << "said once";
+        // Asked for anyway, the frame is the fixed-function one.
+        EXPECT_TRUE(sameBytes(fixed, drawWith(true), "frame after the failure"));
+    }
+    resetShaderPasses();
+    EXPECT_TRUE(prepareShaderPasses());
+}
+
+}  // namespace
