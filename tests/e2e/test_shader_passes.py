@@ -20,6 +20,7 @@ class ShaderPassesTest(harness.ProgramTest):
     def test_option_starts_with_them_and_j_switches(self):
         p = self.start(["-glsl"])
         window = p.wait_for_window(WINDOW, timeout=30)
+        p.wait_for_output(re.escape('Loading ... "help.ppm".'), timeout=30)
         for key, title in [("j", "Fixed-Function Passes."), ("J", "Shader Passes.")]:
             harness.press_key(window, key, self.display)
             harness.wait_for_title(window, exact(title), self.display, timeout=20)
@@ -32,7 +33,8 @@ class ShaderPassesTest(harness.ProgramTest):
     def test_without_gl2_a_console_line_and_fixed_function(self):
         p = self.start(["-glsl"], env={"MESA_GL_VERSION_OVERRIDE": "1.5"})
         window = p.wait_for_window(WINDOW, timeout=30)
-        self.assertEqual(p.stdout_text().count(NO_GLSL), 1, p.stdout_text())
+        # The window comes before the rest of start-up.
+        p.wait_for_output(re.escape(NO_GLSL), timeout=30)
         harness.press_key(window, "j", self.display)
         harness.wait_for_title(window, exact("Can't Enable Shader Passes."), self.display,
                                timeout=20)
