@@ -24,6 +24,7 @@
 #include "glcaps/GlQueries.h"
 #include "image/SceneTextures.h"
 #include "render/Reflection.h"
+#include "render/ShaderPasses.h"
 #include "render/ShadowMaps.h"
 #include "render/Views.h"
 #include "scene/Lights.h"
@@ -134,14 +135,18 @@ const Variant kReflectionOff = {[] { reflectionOn = 0; }, [] { reflectionOn = 1;
 const Variant kVolumesOff = {[] { atmosphereOn = 0; }, [] { atmosphereOn = 1; }};
 const Variant kGlossOff = {[] { glossOn = 0; }, [] { glossOn = 1; }};
 const Variant kIndexMapsShown = {[] { showIndexMaps = 1; }, [] { showIndexMaps = 0; }};
+// The eye view by the shader passes (key J) instead of the fixed-function ones.
+const Variant kShaderPasses = {[] { shaderPassesOn = prepareShaderPasses() ? 1 : 0; },
+                               [] { shaderPassesOn = 0; }};
 
 // Shadow maps alone, or the eye view alone, of the four-light frame.
-void timePart(benchmark::State& state, bool maps) {
+void timePart(benchmark::State& state, bool maps, bool shaders = false) {
     if (!startProgram()) {
         state.SkipWithError("needs an X display and the generated images");
         return;
     }
     setUpFrame(1024, 768, 4);
+    if (shaders) kShaderPasses.apply();
     shadowMapsDirty = 1;
     onDisplay();
     glFinish();
@@ -150,6 +155,7 @@ void timePart(benchmark::State& state, bool maps) {
         else renderEyeView();
         glFinish();
     }
+    if (shaders) kShaderPasses.restore();
 }
 
 }  // namespace
@@ -157,6 +163,13 @@ void timePart(benchmark::State& state, bool maps) {
 // The default scene: two spot lights, every effect on.
 static void defaultFrame480(benchmark::State& state) { timeFrames(state, 480, 480, 2); }
 BENCHMARK(defaultFrame480)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+static void defaultFrame480Shaders(benchmark::State& state) {
+    timeFrames(state, 480, 480, 2, kShaderPasses);
+}
+BENCHMARK(defaultFrame480Shaders)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // Four spot lights, every effect on, a larger window; then the same with one
 // thing changed, to attribute the frame's cost.
@@ -174,6 +187,9 @@ const FourLightCase kFourLightCases[] = {
     {"fourLightVolumesOff", kVolumesOff},
     {"fourLightGlossOff", kGlossOff},
     {"fourLightIndexMapsShown", kIndexMapsShown},
+    {"fourLightShaderPasses", kShaderPasses},
+    {"fourLightShaderPassesShadowsOff", {[] { setShadows(0); kShaderPasses.apply(); },
+                                         [] { kShaderPasses.restore(); setShadows(1); }}},
 };
 // Registered while the program loads, as BENCHMARK does.
 const bool fourLightCasesRegistered = [] {
@@ -187,6 +203,11 @@ static void fourLightShadowMapsOnly(benchmark::State& state) { timePart(state, t
 static void fourLightEyeViewOnly(benchmark::State& state) { timePart(state, false); }
 BENCHMARK(fourLightShadowMapsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(fourLightEyeViewOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+static void fourLightEyeViewOnlyShaders(benchmark::State& state) { timePart(state, false, true); }
+BENCHMARK(fourLightEyeViewOnlyShaders)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 static void animationStep(benchmark::State& state) {
     if (!startProgram()) {

@@ -30,10 +30,12 @@ constexpr int kMaxLights = 4;
 // through colour material on the diffuse term.
 constexpr int kColourDiffuseObject = 0;
 
-// The floor modes of the fragment stage.
-constexpr int kOpaqueFloor = 0;
+// The fragment stage's FLOOR_MODE: the objects and the opaque floor, the
+// floor over the reflection, the gloss floor over it.
+constexpr int kOpaque = 0;
 constexpr int kFloorOverReflection = 1;
 constexpr int kGlossFloorOverReflection = 2;
+constexpr int kModes = 3;
 
 // The colour-material modes of the vertex stage.
 constexpr int kMaterialColours = 0;
@@ -43,16 +45,16 @@ constexpr int kColourAmbientAndDiffuse = 2;
 struct SceneProgram {
     GLuint name = 0;
     GLint colourMaterial = -1, weightByAlpha = -1, indexAlpha = -1, generateQ = -1;
-    GLint testedLights = -1, referenceLevel = -1, floorMode = -1;
+    GLint testedLights = -1, referenceLevel = -1;
 };
-SceneProgram programs[kMaxLights + 1];  // one per number of lights
+SceneProgram programs[kMaxLights + 1][kModes];  // by number of lights and floor mode
 bool prepared = false;
 
-// The source with LIGHT_COUNT defined after its first line (the version),
-// and the line numbers of the driver's log kept to the file's.
-GLuint buildForLights(int count, String& log) {
+// The source with LIGHT_COUNT and FLOOR_MODE defined after its first line
+// (the version), and the line numbers of the driver's log kept to the file's.
+GLuint buildFor(int count, int mode, String& log) {
     String define;
-    formatString(define, "#define LIGHT_COUNT %d\n#line 2\n", count);
+    formatString(define, "#define LIGHT_COUNT %d\n#define FLOOR_MODE %d\n#line 2\n", count, mode);
     auto pieces = [&](const char* source, String& firstLine, const char* parts[3]) {
         const char* end = std::strchr(source, '\n');
         firstLine = end ? String(source, int(end - source + 1)) : String(source);
@@ -76,7 +78,6 @@ void findUniforms(SceneProgram& p) {
     p.generateQ = at("generateQ");
     p.testedLights = at("testedLights");
     p.referenceLevel = at("referenceLevel");
-    p.floorMode = at("floorMode");
     // The samplers' units never change.
     shaderCalls.useProgram(p.name);
     shaderCalls.uniform1i(at("surfaceMap"), primaryTextureUnit);
@@ -100,17 +101,20 @@ bool buildPrograms() {
         return false;
     }
     for (int count = 0; count <= kMaxLights; ++count) {
-        String log;
-        programs[count].name = buildForLights(count, log);
-        if (programs[count].name == 0) {
-            consoleLine(log);
-            consoleLine(
-                "The shader passes could not be built: the fixed-function passes are used.");
-            resetShaderPasses();
-            prepared = true;
-            return false;
+        for (int mode = 0; mode < kModes; ++mode) {
+            String log;
+            SceneProgram& p = programs[count][mode];
+            p.name = buildFor(count, mode, log);
+            if (p.name == 0) {
+                consoleLine(log);
+                consoleLine(
+                    "The shader passes could not be built: the fixed-function passes are used.");
+                resetShaderPasses();
+                prepared = true;
+                return false;
+            }
+            findUniforms(p);
         }
-        findUniforms(programs[count]);
     }
     return true;
 }
@@ -130,19 +134,36 @@ void placeLights() {
     }
 }
 
+// Binds the program for the active lights and the floor mode, with this
+// frame's settings and the object values of the per-draw uniforms.
+const SceneProgram& useSceneProgram(int mode) {
+    const SceneProgram& p = programs[std::clamp(lightCount, 0, kMaxLights)][mode];
+    shaderCalls.useProgram(p.name);
+    float tested[4];
+    for (int i = 0; i < kMaxLights; ++i) tested[i] = shadowsOn && i != viewLight ? 1.0f : 0.0f;
+    shaderCalls.uniform4fv(p.testedLights, 1, tested);
+    setUniform(p.referenceLevel, indexReferenceLevel());
+    setUniform(p.generateQ, spotLight ? 1.0f : 0.0f);
+    setUniform(p.colourMaterial, kMaterialColours);
+    setUniform(p.weightByAlpha, 0.0f);
+    setUniform(p.indexAlpha, -1.0f);
+    return p;
+}
+
 // The floor variant for reflection, gloss and Fresnel mode, as the
-// fixed-function ambient and light passes together give it. Leaves the
-// uniforms at their object values.
-void drawFloorWith(const SceneProgram& p) {
+// fixed-function ambient and light passes together give it, each in the
+// program of its floor mode.
+void drawShaderFloor() {
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, floorAmbient);
     // Back faces get the ambient term only: the light passes cull them.
     glDisable(GL_CULL_FACE);
     glBindTexture(GL_TEXTURE_2D, floorTexture);
     if (floorViewCosine <= 0.0f) {
-        setUniform(p.floorMode, kOpaqueFloor);
+        useSceneProgram(kOpaque);
         glCallList(floorList);
     } else {
-        setUniform(p.floorMode, glossOn ? kGlossFloorOverReflection : kFloorOverReflection);
+        const SceneProgram& p =
+            useSceneProgram(glossOn ? kGlossFloorOverReflection : kFloorOverReflection);
         setUniform(p.indexAlpha, floorIndex * alphaIndexStep);
         // Without gloss each light's material is the floor's opacity, 1 - F.
         setUniform(p.weightByAlpha, glossOn ? 0.0f : 1.0f);
@@ -161,39 +182,24 @@ void drawFloorWith(const SceneProgram& p) {
             setUniform(p.colourMaterial, kColourAmbientAndDiffuse);
             drawFloorQuad(false, corners[0], corners[1], corners[2], corners[3]);
             glColor4fv(white);
-            setUniform(p.colourMaterial, kMaterialColours);
         } else {
             const float centre[4] = {1.0f, 1.0f, 1.0f, 1.0f - fresnelTerms[4]};
             glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, centre);
             drawFloorQuad(false);
             glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, white);
         }
-        setUniform(p.indexAlpha, -1.0f);
-        setUniform(p.weightByAlpha, 0.0f);
     }
-    setUniform(p.floorMode, kOpaqueFloor);
     glEnable(GL_CULL_FACE);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
 }
 
-// The floor (not when reflected) and the objects in one pass of the
-// program for the active lights.
+// The floor (not when reflected) and the objects, in one pass each of the
+// programs for the active lights.
 void drawLitScene(bool reflected) {
-    const SceneProgram& p = programs[std::clamp(lightCount, 0, kMaxLights)];
-    shaderCalls.useProgram(p.name);
-    float tested[4];
-    for (int i = 0; i < kMaxLights; ++i) tested[i] = shadowsOn && i != viewLight ? 1.0f : 0.0f;
-    shaderCalls.uniform4fv(p.testedLights, 1, tested);
-    setUniform(p.referenceLevel, indexReferenceLevel());
-    setUniform(p.generateQ, spotLight ? 1.0f : 0.0f);
-    setUniform(p.colourMaterial, kMaterialColours);
-    setUniform(p.weightByAlpha, 0.0f);
-    setUniform(p.indexAlpha, -1.0f);
-    setUniform(p.floorMode, kOpaqueFloor);
-
     glPushMatrix();
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-    if (!reflected) drawFloorWith(p);
+    if (!reflected) drawShaderFloor();
+    const SceneProgram& p = useSceneProgram(kOpaque);
     glBindTexture(GL_TEXTURE_2D, objectTexture);
     applyGroupRotation();
     for (int object = 0; object < objectCount; ++object) {
@@ -217,9 +223,11 @@ bool prepareShaderPasses() {
 }
 
 void resetShaderPasses() {
-    for (SceneProgram& p : programs) {
-        if (p.name != 0) shaderCalls.deleteProgram(p.name);
-        p = SceneProgram();
+    for (auto& forLights : programs) {
+        for (SceneProgram& p : forLights) {
+            if (p.name != 0) shaderCalls.deleteProgram(p.name);
+            p = SceneProgram();
+        }
     }
     shaderPassesSupported = false;
     prepared = false;

@@ -3,7 +3,10 @@
 // additive pass of the fixed-function renderer in one. A light adds its
 // colour times the surface texture times its projected texel where the
 // index test passes: 0.5 + own index - the map's index, in the 8-bit levels
-// of the maps, equal to the alpha-test reference.
+// of the maps, equal to the alpha-test reference. LIGHT_COUNT (0 to 4) and
+// FLOOR_MODE are defined after the version line when the program is built
+// (ShaderPasses.cpp): FLOOR_MODE 0 for the objects and the opaque floor,
+// 1 for the floor over the reflection, 2 for the gloss floor over it.
 
 uniform sampler2D surfaceMap;    // unit 0: the object or floor texture
 uniform sampler2D glossMap;      // the gloss floor: colour and gloss in alpha
@@ -13,7 +16,6 @@ uniform sampler2D lightMap2;
 uniform sampler2D lightMap3;
 uniform vec4 testedLights;       // 1: that light's pass has the index test, 0: none
 uniform float referenceLevel;    // the alpha-test reference in 8-bit levels
-uniform int floorMode;           // 0: opaque; 1: over the reflection; 2: gloss over the reflection
 
 varying vec4 ambientColour;
 varying vec3 lightColour[4];
@@ -48,17 +50,17 @@ void main() {
     if (!gl_FrontFacing) lights = vec3(0.0);
 
     // Premultiplied: blended with (one, one minus source alpha).
-    if (floorMode == 0) {
-        gl_FragColor = vec4(ambientColour.rgb * surface.rgb + lights, 1.0);
-    } else if (floorMode == 1) {
-        float opacity = ambientColour.a * surface.a;
-        gl_FragColor = vec4(opacity * ambientColour.rgb * surface.rgb + lights, opacity);
-    } else {
-        // The gloss floor's opacity; the lights scaled by it as stored in
-        // the frame buffer's alpha.
-        vec4 gloss = texture2D(glossMap, gl_TexCoord[0].st);
-        float opacity = clamp(gloss.a + ambientColour.a - 0.5, 0.0, 1.0);
-        float stored = floor(opacity * 255.0 + 0.5) / 255.0;
-        gl_FragColor = vec4(opacity * ambientColour.rgb * gloss.rgb + stored * lights, opacity);
-    }
+#if FLOOR_MODE == 0
+    gl_FragColor = vec4(ambientColour.rgb * surface.rgb + lights, 1.0);
+#elif FLOOR_MODE == 1
+    float opacity = ambientColour.a * surface.a;
+    gl_FragColor = vec4(opacity * ambientColour.rgb * surface.rgb + lights, opacity);
+#else
+    // The gloss floor's opacity; the lights scaled by it as stored in the
+    // frame buffer's alpha.
+    vec4 gloss = texture2D(glossMap, gl_TexCoord[0].st);
+    float opacity = clamp(gloss.a + ambientColour.a - 0.5, 0.0, 1.0);
+    float stored = floor(opacity * 255.0 + 0.5) / 255.0;
+    gl_FragColor = vec4(opacity * ambientColour.rgb * gloss.rgb + stored * lights, opacity);
+#endif
 }

@@ -3,7 +3,7 @@
 // pass and of each light's pass, per vertex as GL computes it, and each
 // light's projected map coordinate from the eye-linear planes of its unit.
 // LIGHT_COUNT (0 to 4) is defined after the version line when the program
-// is built (ShaderPasses.cpp): one program per number of lights.
+// is built (ShaderPasses.cpp): one program per number of lights and floor mode.
 
 uniform int colourMaterial;      // 0: the material; 1: diffuse is the colour; 2: ambient and diffuse
 uniform float weightByAlpha;     // 1: each light's material times the diffuse alpha (1 - F)
