@@ -113,7 +113,7 @@ void drawGlossFloorOverReflection() {
 void drawGlossFloorLight() {
     glBindTexture(GL_TEXTURE_2D, floorTexture);
     glBlendFunc(GL_DST_ALPHA, GL_ONE);
-    indexMaterial(floorIndex);
+    indexMaterial(kFloorIndex);
     drawFloorQuad(false);
     glBlendFunc(GL_ONE, GL_ONE);
 }

@@ -18,6 +18,7 @@
 #include "render/ShaderSources.h"
 #include "render/ShadowMaps.h"
 #include "scene/DisplayLists.h"
+#include "scene/ObjectLists.h"
 
 bool shaderPassesSupported = false;
 const char* sceneVertexSource = kSceneVertexSource;
@@ -164,7 +165,7 @@ void drawShaderFloor() {
     } else {
         const SceneProgram& p =
             useSceneProgram(glossOn ? kGlossFloorOverReflection : kFloorOverReflection);
-        setUniform(p.indexAlpha, floorIndex * alphaIndexStep);
+        setUniform(p.indexAlpha, kFloorIndex * alphaIndexStep);
         // Without gloss each light's material is the floor's opacity, 1 - F.
         setUniform(p.weightByAlpha, glossOn ? 0.0f : 1.0f);
         if (glossOn) {

@@ -25,13 +25,15 @@ void recordLightPass(int) { calls.push_back("beginLightPass"); }
 void noStep(bool) {}
 void recordTitle(const String& text, int) { titles.push_back(text.data); }
 void recordQuit(int code) { calls.push_back("quit " + std::to_string(code)); }
+bool noShaders() { return false; }
 
 class ScriptedKeys : public testing::Test {
 protected:
     void SetUp() override {
         saved = keyActions;
         keyActions = {noCall, recordShadowTextures, noCall,        noList,     noCall,
-                      noLevel, recordLightPass,     noStep,        recordTitle, recordQuit};
+                      noLevel, recordLightPass,     noStep,        recordTitle, recordQuit,
+                      noShaders};
         titles.clear();
         calls.clear();
         lightCount = 2;
