@@ -229,7 +229,8 @@ const HelpLine kHelpLines[] = {
     {"a / A", "Alpha bias up / down"},
     {"u / U", "Anisotropy up / down"},
     {"O / M", "Frame rate text / index maps"},
-    {"W", "Save a picture (PNG)"},
+    // The picture is full: J, an addition, shares W's line.
+    {"W / J", "Save picture / shader passes"},
     {"Mouse", nullptr},
     {"Left drag", "Rotate the scene"},
     {"Right drag", "Across: light cone"},
