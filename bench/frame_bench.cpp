@@ -8,8 +8,11 @@
 #include <GL/freeglut.h>
 #include <unistd.h>
 
+#include <GL/glx.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "base/Settings.h"
@@ -158,7 +161,69 @@ void timePart(benchmark::State& state, bool maps, bool shaders = false) {
     if (shaders) kShaderPasses.restore();
 }
 
+using GenQueriesFn = void (*)(GLsizei, GLuint*);
+using QueryFn = void (*)(GLenum, GLuint);
+using EndQueryFn = void (*)(GLenum);
+using QueryResultFn = void (*)(GLuint, GLenum, GLuint64*);
+
+// Fragment-shader invocations of one call of draw, by
+// GL_ARB_pipeline_statistics_query; -1 without it.
+double countFragments(void (*draw)()) {
+    static auto genQueries = reinterpret_cast<GenQueriesFn>(
+        glXGetProcAddress(reinterpret_cast<const GLubyte*>("glGenQueries")));
+    static auto beginQuery = reinterpret_cast<QueryFn>(
+        glXGetProcAddress(reinterpret_cast<const GLubyte*>("glBeginQuery")));
+    static auto endQuery = reinterpret_cast<EndQueryFn>(
+        glXGetProcAddress(reinterpret_cast<const GLubyte*>("glEndQuery")));
+    static auto queryResult = reinterpret_cast<QueryResultFn>(
+        glXGetProcAddress(reinterpret_cast<const GLubyte*>("glGetQueryObjectui64v")));
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!extensions || !std::strstr(extensions, "GL_ARB_pipeline_statistics_query")) return -1.0;
+    GLuint query = 0;
+    genQueries(1, &query);
+    beginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+    draw();
+    endQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    GLuint64 count = 0;
+    queryResult(query, GL_QUERY_RESULT, &count);
+    return double(count);
+}
+
+// Fragments per part of the four-light frame at 1024x768 for one renderer,
+// as counters of one iteration: the maps, the eye view, and the eye view
+// with one part left out (the difference is that part's count).
+void countParts(benchmark::State& state, bool shaders) {
+    if (!startProgram()) {
+        state.SkipWithError("needs an X display and the generated images");
+        return;
+    }
+    setUpFrame(1024, 768, 4);
+    shaderPassesOn = shaders && prepareShaderPasses() ? 1 : 0;
+    shadowMapsDirty = 1;
+    onDisplay();
+    glFinish();
+    for (auto _ : state) {
+        state.counters["maps"] = countFragments([] { renderShadowMaps(); });
+        state.counters["eyeView"] = countFragments([] { renderEyeView(); });
+        atmosphereOn = 0;
+        state.counters["eyeViewNoVolumes"] = countFragments([] { renderEyeView(); });
+        reflectionOn = 0;
+        state.counters["eyeViewNoVolumesNoMirror"] = countFragments([] { renderEyeView(); });
+        lightCount = 0;
+        state.counters["ambientOnlyNoVolumesNoMirror"] = countFragments([] { renderEyeView(); });
+        lightCount = 4;
+        atmosphereOn = 1;
+        reflectionOn = 1;
+    }
+    shaderPassesOn = 0;
+}
+
 }  // namespace
+
+static void fragmentCountsFixedFunction(benchmark::State& state) { countParts(state, false); }
+static void fragmentCountsShaders(benchmark::State& state) { countParts(state, true); }
+BENCHMARK(fragmentCountsFixedFunction)->Iterations(1);
+BENCHMARK(fragmentCountsShaders)->Iterations(1);
 
 // The default scene: two spot lights, every effect on.
 static void defaultFrame480(benchmark::State& state) { timeFrames(state, 480, 480, 2); }
