@@ -255,6 +255,8 @@ const FourLightCase kFourLightCases[] = {
     {"fourLightShaderPasses", kShaderPasses},
     {"fourLightShaderPassesShadowsOff", {[] { setShadows(0); kShaderPasses.apply(); },
                                          [] { kShaderPasses.restore(); setShadows(1); }}},
+    {"fourLightShaderPassesVolumesOff", {[] { atmosphereOn = 0; kShaderPasses.apply(); },
+                                         [] { kShaderPasses.restore(); atmosphereOn = 1; }}},
 };
 // Registered while the program loads, as BENCHMARK does.
 const bool fourLightCasesRegistered = [] {
