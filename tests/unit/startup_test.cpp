@@ -231,6 +231,32 @@ TEST(StartupOptions, AdditionsKeepClearOfTheOtherOptions) {
     }
 }
 
+// -glsl down to -gls; -gl stays GLUT's (-gldebug), and the flag is consumed.
+TEST(StartupOptions, GlslOptionSwitchesTheShaderPassesOn) {
+    const struct {
+        std::vector<std::string> args;
+        int on, left;
+    } cases[] = {
+        {{}, 0, 1},
+        {{"-glsl"}, 1, 1},
+        {{"-gls"}, 1, 1},
+        {{"-gl"}, 0, 2},
+        {{"-gldebug"}, 0, 2},
+        {{"-glsl", "-maps"}, 1, 1},
+    };
+    for (const auto& c : cases) {
+        ProgramArgs args(c.args);
+        SCOPED_TRACE(args.joined());
+        CommandLine commandLine(args.count(), args.argv.data());
+        resetOptionSettings();
+        shaderPassesOn = 0;
+        readOptions(commandLine);
+        EXPECT_EQ(c.on, shaderPassesOn);
+        EXPECT_EQ(c.left, commandLine.count);
+    }
+    shaderPassesOn = 0;
+}
+
 // The options for repeatable runs, read after the others: -se and -sh keep
 // -seed and -shot apart, -S stays -SINGLE, a bad seed keeps the clock's.
 TEST(StartupOptions, RepeatableRunOptions) {
