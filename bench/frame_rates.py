@@ -42,6 +42,10 @@ CASES = [
     ("View from light 0", 1024, 768, "4e", False),
     ("Shadows off", 1024, 768, "4S", False),
     ("Index-map view shown", 1024, 768, "4m", False),
+    # The shader passes (key J, an addition) beside the fixed-function cases above.
+    ("Default scene, shader passes", 480, 480, "j", False),
+    ("Four lights, shader passes", 1024, 768, "4j", False),
+    ("The same on the pinned CPUs, shader passes", 1024, 768, "4j", True),
 ]
 PINNED_CASE = "The same on the pinned CPUs"
 PROFILE_DELAY_MS = 1000
