@@ -93,6 +93,13 @@ bool buildPrograms() {
         consoleLine("GLSL (GL 2.0) is not supported: the fixed-function passes are used.");
         return false;
     }
+    // The test compares in the 8 bits of the maps of a window with up to 8
+    // alpha bits; deeper maps would need their own levels.
+    if (alphaIndexStep != 1.0f / 256.0f) {
+        consoleLine("The shader passes compare 8-bit index maps only: the fixed-function passes "
+                    "are used.");
+        return false;
+    }
     GLint imageUnits = 0, coordUnits = 0;
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &imageUnits);
     glGetIntegerv(GL_MAX_TEXTURE_COORDS, &coordUnits);
