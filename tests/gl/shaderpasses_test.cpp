@@ -12,7 +12,9 @@
 
 #include "base/Settings.h"
 #include "gl/support/SceneRig.h"
+#include "render/Reflection.h"
 #include "render/ShaderPasses.h"
+#include "render/Views.h"
 #include "render/ShadowMaps.h"
 #include "scene/Lights.h"
 
@@ -96,6 +98,17 @@ Reach lightReach(int light) {
     return reach;
 }
 
+// The scene turned about the eye's x axis in front of the eye.
+void turnView(float degrees) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glRotatef(degrees, 1.0f, 0.0f, 0.0f);
+    glMultMatrixf(viewRotation);
+    glGetFloatv(GL_MODELVIEW_MATRIX, viewRotation);
+    glPopMatrix();
+}
+
 struct State {
     const char* name;
     std::function<void()> apply;
@@ -137,6 +150,8 @@ const State kStates[] = {
          applyAlphaBias();
      }},
     {"ambient-only", [] { setLightCount(0); }},
+    // The floor seen from below: its back face has the ambient term only.
+    {"eye-below-floor", [] { turnView(180.0f); }},
     {"centre-fresnel", [] { vertexFresnel = 0; }},
     {"four-parallel-gloss-off",
      [] {
