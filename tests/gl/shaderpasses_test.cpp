@@ -153,6 +153,8 @@ const State kStates[] = {
     // The floor seen from below: its back face has the ambient term only.
     {"eye-below-floor", [] { turnView(180.0f); }},
     {"centre-fresnel", [] { vertexFresnel = 0; }},
+    {"fresnel-off", [] { fresnelOn = 0; }},
+    {"one-object-three-lights", [] { objectCount = 1; setLightCount(3); }},
     {"four-parallel-gloss-off",
      [] {
          setLightCount(4);
