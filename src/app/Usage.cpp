@@ -24,6 +24,7 @@ const UsageOption usageOptions[] = {
     {"-bench", 2, "N", "N frames at the fixed step, print the times, exit", "none"},
     {"-csv", 2, "FILE", "with -bench, every frame's time to FILE", "none"},
     {"-shot", 3, "FILE", "write the last frame to FILE as PNG, then exit", "none"},
+    {"-glsl", 4, "", "draw with the shader passes (key J)", "fixed-function"},
     {"-help", 4, "", "print this text and exit (also --help)", ""},
 };
 const int usageOptionCount = sizeof usageOptions / sizeof usageOptions[0];
@@ -48,6 +49,7 @@ const UsageKey usageKeys[] = {
     {"aA", "a / A", "alpha bias of the index comparison up / down by 0.5"},
     {"uU", "u / U", "texture anisotropy doubled / halved"},
     {"Mm", "M", "index-map view on / off"},
+    {"Jj", "J", "shader passes / fixed-function passes"},
     {"Ww", "W", "write the window to tarnwick-0001.png (the next free number)"},
 };
 const int usageKeyCount = sizeof usageKeys / sizeof usageKeys[0];
