@@ -107,7 +107,9 @@ class RepeatableRunTest(harness.ProgramTest):
         times = [float(row.split(",")[1]) for row in rows[1:]]
         self.assertEqual([int(row.split(",")[0]) for row in rows[1:]], list(range(1, 31)))
         self.assertAlmostEqual(sum(times) / 1000, seconds, delta=0.01)
-        self.assertAlmostEqual(max(times), high, delta=0.05)
+        # The line rounds to 0.1 ms and the table to 0.001 ms, each from the
+        # same time: they may differ by half of each step.
+        self.assertAlmostEqual(max(times), high, delta=0.05 + 0.0005 + 1e-9)
 
     def test_start_up_keys_act_as_typed_in_a_window_that_stays(self):
         program = self.start(["-keys", "3p"] + SIZE, cwd=self.folder)
