@@ -14,6 +14,7 @@
 #include "base/Stopwatch.h"
 #include "core/CommandLine.h"
 #include "glcaps/Capabilities.h"
+#include "glcaps/FastPaths.h"
 #include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
@@ -156,6 +157,8 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     primaryTextureUnit = 0;
     status = reportCapabilities();
     if (status != 0) return status;
+    // Beyond the report, silent: later GL's shortcuts to the same picture.
+    findFastPaths();
     if (!shadowMappingSupported) {
         shadowsOn = 0;
         glossOn = 0;

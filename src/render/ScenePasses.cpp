@@ -5,6 +5,7 @@
 
 #include "base/Settings.h"
 #include "glcaps/Capabilities.h"
+#include "glcaps/FastPaths.h"
 #include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
@@ -19,6 +20,7 @@
 #include "scene/SceneSetup.h"
 
 int currentLight = -1;
+int glossFloorOneDrawOn = 1;
 
 const float sceneAmbient[4] = {0.34f, 0.34f, 0.40f, 1.0f};
 const float floorAmbient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
@@ -92,14 +94,23 @@ void drawGlossFloorOverReflection() {
         else drawFloorQuad(false);
     };
     glCallList(envOneUnitList);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    drawQuad();
-    glDepthFunc(GL_LEQUAL);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glDisable(GL_BLEND);
-    drawQuad();
+    if (blendFuncSeparateProc && glossFloorOneDrawOn) {
+        // Both draws' factors at once: the colour blended over the
+        // reflection, the alpha replaced by the opacity.
+        blendFuncSeparateProc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
+        glEnable(GL_BLEND);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        drawQuad();
+    } else {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_BLEND);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        drawQuad();
+        glDepthFunc(GL_LEQUAL);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glDisable(GL_BLEND);
+        drawQuad();
+    }
     glPopAttrib();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 }

@@ -8,6 +8,7 @@
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
 #include "render/Combiners.h"
+#include "render/MapFramebuffers.h"
 #include "render/ObjectPlacement.h"
 #include "render/Views.h"
 #include "scene/DisplayLists.h"
@@ -40,10 +41,12 @@ void drawMapPattern(GLuint texture) {
 }
 
 // The pattern only changes with the map's size and the light textures'
-// filtering, so it is drawn from the light textures once and kept; each
-// frame then copies it texel for texel. On llvmpipe an anisotropic pattern
+// filtering, so it is drawn from the light textures once and kept: in the
+// shadow texture itself where the maps have framebuffers (the index passes
+// then write only alpha over it), otherwise in a texture of its own that
+// each frame copies texel for texel. On llvmpipe an anisotropic pattern
 // texture costs as much per map as the casters, although it is magnified.
-// Leaves unit 0 at GL_MODULATE.
+// Leaves unit 0 at GL_MODULATE and the window's framebuffer bound.
 void renderMapPatterns() {
     glViewport(0, 0, shadowWidth, shadowHeight);
     for (int light = 0; light < 4; ++light) {
@@ -53,6 +56,12 @@ void renderMapPatterns() {
         // after the combiners are set up it would still be theirs.
         selectTextureUnit(0);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        if (mapFramebuffersReady) {
+            bindMapFramebuffer(light);
+            drawMapPattern(lightTextures[light]);
+            bindWindowFramebuffer();
+            continue;
+        }
         drawMapPattern(lightTextures[light]);
         if (mapPatternTextures[light] == 0) glGenTextures(1, &mapPatternTextures[light]);
         glBindTexture(GL_TEXTURE_2D, mapPatternTextures[light]);
@@ -78,6 +87,7 @@ int shadowTextureSize(int dimension) {
 }
 
 void createShadowTextures() {
+    releaseMapFramebuffers();
     for (GLuint& texture : shadowTextures) {
         if (texture == 0) continue;
         glDeleteTextures(1, &texture);
@@ -101,6 +111,7 @@ void createShadowTextures() {
                          GL_UNSIGNED_BYTE, nullptr);
             loadTexture("", GL_CLAMP, shadowMapFilter);
         }
+        attachMapFramebuffers();
     }
     selectProjectedTextures(shadowsOn);
     applyShadowCombiner(shadowsOn);
@@ -133,10 +144,17 @@ void renderShadowMaps() {
     // The light textures' filtering follows the anisotropy level.
     if (mapPatternsStale || mapPatternAnisotropy != appliedAnisotropy) renderMapPatterns();
     for (int light = 0; light < lightCount; ++light) renderShadowMap(light);
+    if (mapFramebuffersReady) {
+        bindWindowFramebuffer();
+        // The mask the pattern draw leaves on the back-buffer path, which
+        // the eye view's first clear runs with.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    }
     glPopAttrib();
 }
 
 void renderShadowMap(int light) {
+    if (mapFramebuffersReady) bindMapFramebuffer(light);
     glViewport(0, 0, shadowWidth, shadowHeight);
     setLightProjection(light);
     // The alpha too (the clear colour's is always 0): texels no caster
@@ -145,8 +163,10 @@ void renderShadowMap(int light) {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawIndexPass(light);
-    glBindTexture(GL_TEXTURE_2D, shadowTextures[light]);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, shadowWidth, shadowHeight);
+    if (!mapFramebuffersReady) {
+        glBindTexture(GL_TEXTURE_2D, shadowTextures[light]);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, shadowWidth, shadowHeight);
+    }
 }
 
 void drawIndexPass(int light) {
@@ -165,8 +185,9 @@ void drawIndexPass(int light) {
     drawIndexScene();
     glPopMatrix();
 
-    // Colour only: the light's pattern over the whole map.
-    drawMapPattern(mapPatternTextures[light]);
+    // Colour only: the light's pattern over the whole map. A map drawn
+    // into its texture has it there already, under the indices.
+    if (!mapFramebuffersReady) drawMapPattern(mapPatternTextures[light]);
 }
 
 void drawIndexScene() {

@@ -29,9 +29,10 @@ void selectProjectedTextures(bool useShadows);
 // The projection unit's environment: the index comparison, or modulate.
 void applyShadowCombiner(bool useShadows);
 
-// The index maps of the active lights, rendered and copied into their textures.
-// Leaves the colour mask at red, green and blue without alpha (not saved by
-// the attribute push), the projection matrix selected and unit 0 active.
+// The index maps of the active lights, rendered into their textures (or
+// rendered in the back buffer and copied). Leaves the colour mask at red,
+// green and blue without alpha (not saved by the attribute push), the
+// projection matrix selected, unit 0 active and the window's framebuffer bound.
 void renderShadowMaps();
 void renderShadowMap(int light);
 void drawIndexPass(int light);

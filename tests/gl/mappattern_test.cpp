@@ -1,7 +1,8 @@
 // The kept map patterns against the light textures they stand for: shadow
 // maps and whole frames must come out byte for byte as when every index
 // pass draws its pattern straight from the light texture, also after the
-// map size or the anisotropy changed.
+// map size or the anisotropy changed. The patterns are kept apart only on
+// the back-buffer path, which these tests take.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -14,6 +15,7 @@
 #include "glcaps/Capabilities.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
+#include "render/MapFramebuffers.h"
 #include "render/ShadowMaps.h"
 
 namespace {
@@ -75,6 +77,7 @@ TEST(MapPatterns, FramesMatchPatternsDrawnFromTheLightTextures) {
         {"anisotropy 1", 640, 480, 1.0f, 4},
         {"the start-up anisotropy again, default scene", 480, 480, 0.0f, 2},
     };
+    mapFramebuffersOn = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startScene(c.width, c.height, 3);
@@ -95,10 +98,12 @@ TEST(MapPatterns, FramesMatchPatternsDrawnFromTheLightTextures) {
         EXPECT_TRUE(varies);
     }
     applyAnisotropy(anisotropyLevel);
+    mapFramebuffersOn = 1;
 }
 
 // Re-created maps (reshape, keys S and T) get their patterns drawn anew.
 TEST(MapPatterns, ReCreatedMapsRedrawThePatterns) {
+    mapFramebuffersOn = 0;
     startScene(512, 512, 3);
     if (!shadowsOn) GTEST_SKIP() << "no shadow mapping on this GL";
     setLightCount(4);
@@ -109,4 +114,5 @@ TEST(MapPatterns, ReCreatedMapsRedrawThePatterns) {
     Frame kept = drawFrame();
     EXPECT_EQ(0, mapPatternsStale);
     expectSameFrames(drawDirectFrame(), kept);
+    mapFramebuffersOn = 1;
 }

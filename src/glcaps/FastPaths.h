@@ -1,0 +1,39 @@
+// Entry points of later GL versions that let the renderer do the same work
+// in fewer steps where the driver has them: framebuffer objects, so the
+// index maps are drawn straight into their textures, and separate blend
+// factors for colour and alpha, so the gloss floor is one draw. Found at run
+// time like the multitexture entry points; without them the program draws
+// as it does on GL 1.1.
+#pragma once
+
+#include <GL/gl.h>
+
+struct FramebufferEntryPoints {
+    void (*genFramebuffers)(GLsizei count, GLuint* names);
+    void (*deleteFramebuffers)(GLsizei count, const GLuint* names);
+    void (*bindFramebuffer)(GLenum target, GLuint framebuffer);
+    void (*framebufferTexture2D)(GLenum target, GLenum attachment, GLenum textureTarget,
+                                 GLuint texture, GLint level);
+    void (*genRenderbuffers)(GLsizei count, GLuint* names);
+    void (*deleteRenderbuffers)(GLsizei count, const GLuint* names);
+    void (*bindRenderbuffer)(GLenum target, GLuint renderbuffer);
+    void (*renderbufferStorage)(GLenum target, GLenum format, GLsizei width, GLsizei height);
+    void (*framebufferRenderbuffer)(GLenum target, GLenum attachment, GLenum renderbufferTarget,
+                                    GLuint renderbuffer);
+    GLenum (*checkFramebufferStatus)(GLenum target);
+};
+
+using BlendFuncSeparateFn = void (*)(GLenum colourSource, GLenum colourDestination,
+                                     GLenum alphaSource, GLenum alphaDestination);
+
+extern bool framebufferObjectsSupported;     // every framebuffer entry point was found; findFastPaths
+extern FramebufferEntryPoints framebufferProcs;  // those entry points, all null without; findFastPaths
+extern const char* framebufferObjectsName;   // "GL 3.0", the ARB or the EXT extension, or null; findFastPaths
+extern BlendFuncSeparateFn blendFuncSeparateProc;  // glBlendFuncSeparate(EXT), null without; findFastPaths
+
+// GL 3.0 or GL_ARB_framebuffer_object give the core names, otherwise
+// GL_EXT_framebuffer_object the EXT names; GL 1.4 gives glBlendFuncSeparate,
+// otherwise GL_EXT_blend_func_separate the EXT name. A set is published only
+// when all of its entry points exist. Once at start-up, after the
+// capability report; prints nothing.
+void findFastPaths();

@@ -1,0 +1,72 @@
+#include "render/MapFramebuffers.h"
+
+#include "glcaps/FastPaths.h"
+#include "image/SceneTextures.h"
+#include "render/ShadowMaps.h"
+
+int mapFramebuffersOn = 1;
+bool mapFramebuffersReady = false;
+GLuint mapFramebuffers[4] = {0, 0, 0, 0};
+GLuint mapDepthRenderbuffer = 0;
+
+namespace {
+
+// The nearest caster must be the same one the window's depth buffer would
+// keep, so the maps come out texel for texel as through the back buffer.
+GLenum windowDepthFormat() {
+    GLint bits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &bits);
+    if (bits > 24) return GL_DEPTH_COMPONENT32;
+    if (bits > 16) return GL_DEPTH_COMPONENT24;
+    return GL_DEPTH_COMPONENT16;
+}
+
+}  // namespace
+
+void attachMapFramebuffers() {
+    mapFramebuffersReady = false;
+    if (!framebufferObjectsSupported || !mapFramebuffersOn) return;
+    const FramebufferEntryPoints& fbo = framebufferProcs;
+    if (mapFramebuffers[0] == 0) {
+        fbo.genFramebuffers(4, mapFramebuffers);
+        fbo.genRenderbuffers(1, &mapDepthRenderbuffer);
+    }
+    // The window's depth format is the one with the window's framebuffer bound.
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLenum depthFormat = windowDepthFormat();
+    fbo.bindRenderbuffer(GL_RENDERBUFFER, mapDepthRenderbuffer);
+    fbo.renderbufferStorage(GL_RENDERBUFFER, depthFormat, shadowWidth, shadowHeight);
+    fbo.bindRenderbuffer(GL_RENDERBUFFER, 0);
+    bool complete = true;
+    for (int light = 0; light < 4; ++light) {
+        fbo.bindFramebuffer(GL_FRAMEBUFFER, mapFramebuffers[light]);
+        fbo.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                 shadowTextures[light], 0);
+        fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                    mapDepthRenderbuffer);
+        if (fbo.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) complete = false;
+    }
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    // An incomplete one (a format the driver cannot draw into) leaves the
+    // maps to the back buffer.
+    mapFramebuffersReady = complete;
+}
+
+void releaseMapFramebuffers() {
+    mapFramebuffersReady = false;
+    if (mapFramebuffers[0] == 0) return;
+    // Detached, a deleted texture's storage is freed at once instead of
+    // living on in a framebuffer nobody draws into.
+    const FramebufferEntryPoints& fbo = framebufferProcs;
+    for (int light = 0; light < 4; ++light) {
+        fbo.bindFramebuffer(GL_FRAMEBUFFER, mapFramebuffers[light]);
+        fbo.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    }
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void bindMapFramebuffer(int light) {
+    framebufferProcs.bindFramebuffer(GL_FRAMEBUFFER, mapFramebuffers[light]);
+}
+
+void bindWindowFramebuffer() { framebufferProcs.bindFramebuffer(GL_FRAMEBUFFER, 0); }

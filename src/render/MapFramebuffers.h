@@ -1,0 +1,28 @@
+// Framebuffer objects through which each light's index pass draws straight
+// into its shadow texture: no copy out of the window, and the light's
+// pattern, drawn into the texture's colour once per map size or filter,
+// stays there under the indices. Without framebuffer objects (or with
+// mapFramebuffersOn off) the maps go through the back buffer as before.
+#pragma once
+
+#include <GL/gl.h>
+
+extern int mapFramebuffersOn;       // draw the maps into their textures where GL can; tests and
+                                    // benchmarks switch it off; read by attachMapFramebuffers
+extern bool mapFramebuffersReady;   // the framebuffers hold the current shadow textures and are
+                                    // complete; attachMapFramebuffers, releaseMapFramebuffers
+extern GLuint mapFramebuffers[4];   // light i's framebuffer, its colour shadowTextures[i]; attachMapFramebuffers
+extern GLuint mapDepthRenderbuffer; // the depth buffer the four share, at map size; attachMapFramebuffers
+
+// Attaches the shadow textures just made, with a depth buffer of their size
+// and of the window's depth precision; ready only when all four are complete.
+// Leaves the window's framebuffer bound.
+void attachMapFramebuffers();
+// Before the shadow textures are deleted: detaches them; the framebuffers
+// are not used until the next attachMapFramebuffers. Leaves the window's
+// framebuffer bound.
+void releaseMapFramebuffers();
+// Draws into light's shadow texture from now on.
+void bindMapFramebuffer(int light);
+// Draws into the window again.
+void bindWindowFramebuffer();
