@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "base/Settings.h"
@@ -231,4 +232,33 @@ TEST(GlossFloor, OneDrawMatchesTwoDraws) {
         for (size_t i = 4; i < rgba.size() && !alphaVaries; i += 4) alphaVaries = rgba[i + 3] != rgba[3];
         EXPECT_TRUE(alphaVaries);
     }
+}
+
+// Without framebuffer objects (or the test entry that hides them from the
+// driver) the maps go through the back buffer, and still hold the casters'
+// indices over the pattern.
+TEST(MapFramebuffers, TheBackBufferPathServesWithoutThem) {
+    startScene(320, 240, 4);
+    if (!shadowsOn) GTEST_SKIP() << "no shadow mapping on this GL";
+    EXPECT_EQ(framebufferObjectsSupported, mapFramebuffersReady);
+    bool supported = framebufferObjectsSupported;
+    framebufferObjectsSupported = false;
+    createShadowTextures();
+    EXPECT_FALSE(mapFramebuffersReady);
+    setLightCount(3);
+    Frame frame = drawFrame();
+    for (int light = 0; light < lightCount; ++light)
+        EXPECT_TRUE(mapHoldsCastersAndPattern(frame.maps[light])) << "light " << light;
+    framebufferObjectsSupported = supported;
+    createShadowTextures();
+}
+
+// The ctest entry that offers the driver's framebuffers only through the
+// EXT extension names the set it expects; the tests above then ran on it.
+TEST(MapFramebuffers, TheEntryPointsTheDriverOffers) {
+    const char* expected = std::getenv("TARNWICK_EXPECT_FRAMEBUFFERS");
+    if (!expected) GTEST_SKIP() << "only in the entry that sets TARNWICK_EXPECT_FRAMEBUFFERS";
+    startScene(128, 128, 1);
+    ASSERT_NE(nullptr, framebufferObjectsName);
+    EXPECT_STREQ(expected, framebufferObjectsName);
 }
