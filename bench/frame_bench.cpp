@@ -23,10 +23,12 @@
 #include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "render/IndexMaps.h"
+#include "render/MapFramebuffers.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/GlQueries.h"
 #include "image/SceneTextures.h"
 #include "render/Reflection.h"
+#include "render/ScenePasses.h"
 #include "render/ShaderPasses.h"
 #include "render/ShadowMaps.h"
 #include "render/Views.h"
@@ -141,15 +143,31 @@ const Variant kIndexMapsShown = {[] { showIndexMaps = 1; }, [] { showIndexMaps =
 // The eye view by the shader passes (key J) instead of the fixed-function ones.
 const Variant kShaderPasses = {[] { shaderPassesOn = prepareShaderPasses() ? 1 : 0; },
                                [] { shaderPassesOn = 0; }};
+// The ways a GL without framebuffer objects or glBlendFuncSeparate draws.
+void setMapFramebuffers(int on) {
+    mapFramebuffersOn = on;
+    createShadowTextures();
+}
+const Variant kMapsThroughBackBuffer = {[] { setMapFramebuffers(0); },
+                                        [] { setMapFramebuffers(1); }};
+const Variant kGlossTwoDraws = {[] { glossFloorOneDrawOn = 0; }, [] { glossFloorOneDrawOn = 1; }};
+const Variant kBothOld = {[] {
+                              setMapFramebuffers(0);
+                              glossFloorOneDrawOn = 0;
+                          },
+                          [] {
+                              setMapFramebuffers(1);
+                              glossFloorOneDrawOn = 1;
+                          }};
 
 // Shadow maps alone, or the eye view alone, of the four-light frame.
-void timePart(benchmark::State& state, bool maps, bool shaders = false) {
+void timePart(benchmark::State& state, bool maps, Variant variant = {noChange, noChange}) {
     if (!startProgram()) {
         state.SkipWithError("needs an X display and the generated images");
         return;
     }
     setUpFrame(1024, 768, 4);
-    if (shaders) kShaderPasses.apply();
+    variant.apply();
     shadowMapsDirty = 1;
     onDisplay();
     glFinish();
@@ -158,7 +176,7 @@ void timePart(benchmark::State& state, bool maps, bool shaders = false) {
         else renderEyeView();
         glFinish();
     }
-    if (shaders) kShaderPasses.restore();
+    variant.restore();
 }
 
 using GenQueriesFn = void (*)(GLsizei, GLuint*);
@@ -166,9 +184,9 @@ using QueryFn = void (*)(GLenum, GLuint);
 using EndQueryFn = void (*)(GLenum);
 using QueryResultFn = void (*)(GLuint, GLenum, GLuint64*);
 
-// Fragment-shader invocations of one call of draw, by
-// GL_ARB_pipeline_statistics_query; -1 without it.
-double countFragments(void (*draw)()) {
+// What the query target counts over one call of draw; -1 without
+// GL_ARB_pipeline_statistics_query.
+double countQuery(GLenum target, void (*draw)()) {
     static auto genQueries = reinterpret_cast<GenQueriesFn>(
         glXGetProcAddress(reinterpret_cast<const GLubyte*>("glGenQueries")));
     static auto beginQuery = reinterpret_cast<QueryFn>(
@@ -181,13 +199,16 @@ double countFragments(void (*draw)()) {
     if (!extensions || !std::strstr(extensions, "GL_ARB_pipeline_statistics_query")) return -1.0;
     GLuint query = 0;
     genQueries(1, &query);
-    beginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+    beginQuery(target, query);
     draw();
-    endQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    endQuery(target);
     GLuint64 count = 0;
     queryResult(query, GL_QUERY_RESULT, &count);
     return double(count);
 }
+
+// Fragment-shader invocations of one call of draw; -1 without the query.
+double countFragments(void (*draw)()) { return countQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, draw); }
 
 // Fragments per part of the four-light frame at 1024x768 for one renderer,
 // as counters of one iteration: the maps, the eye view, and the eye view
@@ -228,6 +249,11 @@ BENCHMARK(fragmentCountsShaders)->Iterations(1);
 // The default scene: two spot lights, every effect on.
 static void defaultFrame480(benchmark::State& state) { timeFrames(state, 480, 480, 2); }
 BENCHMARK(defaultFrame480)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+// As without framebuffer objects and glBlendFuncSeparate.
+static void defaultFrame480AsGl11(benchmark::State& state) {
+    timeFrames(state, 480, 480, 2, kBothOld);
+}
+BENCHMARK(defaultFrame480AsGl11)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 static void defaultFrame480Shaders(benchmark::State& state) {
     timeFrames(state, 480, 480, 2, kShaderPasses);
 }
@@ -252,6 +278,9 @@ const FourLightCase kFourLightCases[] = {
     {"fourLightVolumesOff", kVolumesOff},
     {"fourLightGlossOff", kGlossOff},
     {"fourLightIndexMapsShown", kIndexMapsShown},
+    {"fourLightMapsThroughBackBuffer", kMapsThroughBackBuffer},
+    {"fourLightGlossTwoDraws", kGlossTwoDraws},
+    {"fourLightAsGl11", kBothOld},
     {"fourLightShaderPasses", kShaderPasses},
     {"fourLightShaderPassesShadowsOff", {[] { setShadows(0); kShaderPasses.apply(); },
                                          [] { kShaderPasses.restore(); setShadows(1); }}},
@@ -268,9 +297,13 @@ const bool fourLightCasesRegistered = [] {
 }();
 static void fourLightShadowMapsOnly(benchmark::State& state) { timePart(state, true); }
 static void fourLightEyeViewOnly(benchmark::State& state) { timePart(state, false); }
+static void fourLightShadowMapsThroughBackBuffer(benchmark::State& state) {
+    timePart(state, true, kMapsThroughBackBuffer);
+}
 BENCHMARK(fourLightShadowMapsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(fourLightShadowMapsThroughBackBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(fourLightEyeViewOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-static void fourLightEyeViewOnlyShaders(benchmark::State& state) { timePart(state, false, true); }
+static void fourLightEyeViewOnlyShaders(benchmark::State& state) { timePart(state, false, kShaderPasses); }
 BENCHMARK(fourLightEyeViewOnlyShaders)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
@@ -344,3 +377,78 @@ const bool lightViewCasesRegistered = [] {
         }
     return true;
 }();
+
+// Fragments per pass of the four-light frame at 1024x768: fragment-shader
+// invocations (the work) and, beside them, GL_SAMPLES_PASSED (what passed
+// every test). A light's pass is the count with that many lights minus the
+// count with one fewer. One iteration each; the counters are the result.
+namespace {
+
+struct FragmentCount {
+    double shaded;
+    double passed;
+};
+
+// The maps of `lights` lights, the patterns kept, or the eye view.
+FragmentCount countPart(bool maps, int lights) {
+    lightCount = lights;
+    configureLights();
+    void (*draw)() = [] { renderEyeView(); };
+    if (maps) draw = [] { renderShadowMaps(); };
+    return {countFragments(draw), countQuery(GL_SAMPLES_PASSED, draw)};
+}
+
+void countPassFragments(benchmark::State& state, Variant variant) {
+    if (!startProgram()) {
+        state.SkipWithError("needs an X display and the generated images");
+        return;
+    }
+    if (!hasExtension("GL_ARB_pipeline_statistics_query")) {
+        state.SkipWithError("needs GL_ARB_pipeline_statistics_query");
+        return;
+    }
+    setUpFrame(1024, 768, 4);
+    variant.apply();
+    shadowMapsDirty = 1;
+    onDisplay();
+    glFinish();
+    for (auto _ : state) {
+        mapPatternsStale = 1;
+        FragmentCount patterns = countPart(true, 0);
+        FragmentCount maps[5], eye[5];
+        for (int lights = 0; lights <= 4; ++lights) {
+            maps[lights] = countPart(true, lights);
+            eye[lights] = countPart(false, lights);
+        }
+        auto put = [&](const std::string& name, FragmentCount count) {
+            state.counters[name + "Shaded"] = count.shaded;
+            state.counters[name + "Passed"] = count.passed;
+        };
+        auto added = [](const FragmentCount* counts, int light) {
+            return FragmentCount{counts[light + 1].shaded - counts[light].shaded,
+                                 counts[light + 1].passed - counts[light].passed};
+        };
+        put("patterns", patterns);
+        for (int light = 0; light < 4; ++light) {
+            put("index" + std::to_string(light), added(maps, light));
+            put("light" + std::to_string(light), added(eye, light));
+        }
+        put("maps", maps[4]);
+        put("ambient", eye[0]);
+        put("eyeView", eye[4]);
+    }
+    variant.restore();
+    lightCount = 4;
+    configureLights();
+}
+
+}  // namespace
+
+static void fragmentsPerPass(benchmark::State& state) { countPassFragments(state, {noChange, noChange}); }
+static void fragmentsPerPassAsGl11(benchmark::State& state) { countPassFragments(state, kBothOld); }
+static void fragmentsPerPassReflectionOff(benchmark::State& state) {
+    countPassFragments(state, kReflectionOff);
+}
+BENCHMARK(fragmentsPerPass)->Iterations(1);
+BENCHMARK(fragmentsPerPassAsGl11)->Iterations(1);
+BENCHMARK(fragmentsPerPassReflectionOff)->Iterations(1);
