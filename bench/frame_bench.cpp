@@ -303,11 +303,21 @@ static void fourLightShadowMapsThroughBackBuffer(benchmark::State& state) {
 BENCHMARK(fourLightShadowMapsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(fourLightShadowMapsThroughBackBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(fourLightEyeViewOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-static void fourLightEyeViewOnlyShaders(benchmark::State& state) { timePart(state, false, kShaderPasses); }
+static void fourLightEyeViewOnlyShaders(benchmark::State& state) {
+    timePart(state, false, kShaderPasses);
+}
 BENCHMARK(fourLightEyeViewOnlyShaders)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
+static void fourLightEyeViewMapsThroughBackBuffer(benchmark::State& state) {
+    timePart(state, false, kMapsThroughBackBuffer);
+}
+static void fourLightEyeViewGlossTwoDraws(benchmark::State& state) {
+    timePart(state, false, kGlossTwoDraws);
+}
+BENCHMARK(fourLightEyeViewMapsThroughBackBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(fourLightEyeViewGlossTwoDraws)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 static void animationStep(benchmark::State& state) {
     if (!startProgram()) {
