@@ -1,7 +1,6 @@
 #include "render/MapFramebuffers.h"
 
 #include "glcaps/FastPaths.h"
-#include "image/SceneTextures.h"
 #include "render/ShadowMaps.h"
 
 int mapFramebuffersOn = 1;
@@ -13,12 +12,12 @@ namespace {
 
 // The nearest caster must be the same one the window's depth buffer would
 // keep, so the maps come out texel for texel as through the back buffer.
+// GL need not draw into 32-bit integer depth (a GL error, fatal here), so
+// a deeper window gets 24 bits.
 GLenum windowDepthFormat() {
     GLint bits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &bits);
-    if (bits > 24) return GL_DEPTH_COMPONENT32;
-    if (bits > 16) return GL_DEPTH_COMPONENT24;
-    return GL_DEPTH_COMPONENT16;
+    return bits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "glcaps/Capabilities.h"
 #include "glcaps/FastPaths.h"
 #include "gl/support/SceneRig.h"
-#include "image/SceneTextures.h"
 #include "input/Callbacks.h"
 #include "input/Keyboard.h"
 #include "render/Animation.h"
