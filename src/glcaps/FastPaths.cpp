@@ -85,7 +85,8 @@ void findFastPaths() {
         loadFramebufferObjects(kExtFramebuffer, "GL_EXT_framebuffer_object");
 
     PROC blend = nullptr;
-    if (version >= 1.4f) blend = resolveEntryPoint("glBlendFuncSeparate", "_glBlendFuncSeparate@16");
+    if (version >= 1.4f)
+        blend = resolveEntryPoint("glBlendFuncSeparate", "_glBlendFuncSeparate@16");
     if (!blend && hasExtension("GL_EXT_blend_func_separate"))
         blend = resolveEntryPoint("glBlendFuncSeparateEXT", "_glBlendFuncSeparateEXT@16");
     blendFuncSeparateProc = reinterpret_cast<BlendFuncSeparateFn>(blend);

@@ -26,10 +26,11 @@ struct FramebufferEntryPoints {
 using BlendFuncSeparateFn = void (*)(GLenum colourSource, GLenum colourDestination,
                                      GLenum alphaSource, GLenum alphaDestination);
 
-extern bool framebufferObjectsSupported;     // every framebuffer entry point was found; findFastPaths
-extern FramebufferEntryPoints framebufferProcs;  // those entry points, all null without; findFastPaths
-extern const char* framebufferObjectsName;   // "GL 3.0", the ARB or the EXT extension, or null; findFastPaths
-extern BlendFuncSeparateFn blendFuncSeparateProc;  // glBlendFuncSeparate(EXT), null without; findFastPaths
+// All four written only by findFastPaths.
+extern bool framebufferObjectsSupported;           // every framebuffer entry point was found
+extern FramebufferEntryPoints framebufferProcs;    // those entry points, all null without
+extern const char* framebufferObjectsName;         // "GL 3.0", the ARB or EXT extension, or null
+extern BlendFuncSeparateFn blendFuncSeparateProc;  // glBlendFuncSeparate(EXT), null without
 
 // GL 3.0 or GL_ARB_framebuffer_object give the core names, otherwise
 // GL_EXT_framebuffer_object the EXT names; GL 1.4 gives glBlendFuncSeparate,

@@ -2,20 +2,20 @@
 // into its shadow texture: no copy out of the window, and the light's
 // pattern, drawn into the texture's colour once per map size or filter,
 // stays there under the indices. Without framebuffer objects (or with
-// mapFramebuffersOn off) the maps go through the back buffer as before.
+// mapFramebuffersOn 0, read at the next createShadowTextures) the maps go
+// through the back buffer and a copy.
 #pragma once
 
 #include <GL/gl.h>
 
-extern int mapFramebuffersOn;       // draw the maps into their textures where GL can; tests and
-                                    // benchmarks switch it off; read by attachMapFramebuffers
-extern bool mapFramebuffersReady;   // the framebuffers hold the current shadow textures and are
-                                    // complete; attachMapFramebuffers, releaseMapFramebuffers
-extern GLuint mapFramebuffers[4];   // light i's framebuffer, its colour shadowTextures[i]; attachMapFramebuffers
-extern GLuint mapDepthRenderbuffer; // the depth buffer the four share, at map size; attachMapFramebuffers
+extern int mapFramebuffersOn;      // use them where GL has them (1); tests, benchmarks set 0
+extern bool mapFramebuffersReady;  // they hold the current shadow textures, complete; the two below
+extern GLuint mapFramebuffers[4];  // light i's, colour shadowTextures[i]; attachMapFramebuffers
+extern GLuint mapDepthRenderbuffer;  // the depth buffer the four share; attachMapFramebuffers
 
 // Attaches the shadow textures just made, with a depth buffer of their size
-// and of the window's depth precision; ready only when all four are complete.
+// and of the window's depth precision (at most 24 bits); ready only when
+// all four are complete.
 // Leaves the window's framebuffer bound.
 void attachMapFramebuffers();
 // Before the shadow textures are deleted: detaches them; the framebuffers

@@ -3,8 +3,7 @@
 #pragma once
 
 extern int currentLight;  // light of the pass being drawn, -1 outside the light passes; drawScenePasses
-extern int glossFloorOneDrawOn;  // the gloss floor in one draw where glBlendFuncSeparate exists;
-                                 // tests and benchmarks switch it off
+extern int glossFloorOneDrawOn;  // gloss floor in one draw where GL can (1); tests set 0
 
 extern const float sceneAmbient[4];  // light-model ambient of the objects' ambient pass
 extern const float floorAmbient[4];  // light-model ambient of the floor's ambient pass

@@ -154,7 +154,11 @@ TEST(MapFramebuffers, AttachmentsFollowReCreatedTextures) {
     const Step steps[] = {
         {"reshape to 480x320", [] { reshape(480, 320); }},
         {"key T", [] { keyboard('T', 0, 0); }},
-        {"key S off and on", [] { keyboard('S', 0, 0); keyboard('S', 0, 0); }},
+        {"key S off and on",
+         [] {
+             keyboard('S', 0, 0);
+             keyboard('S', 0, 0);
+         }},
         {"reshape to 256x500", [] { reshape(256, 500); }},
     };
     // The reshapes stay inside the real window, so every pixel read is one.
@@ -228,7 +232,8 @@ TEST(GlossFloor, OneDrawMatchesTwoDraws) {
         // The floor is there and glossy: its opacity varies over the window.
         bool alphaVaries = false;
         const auto& rgba = oneDraw.window.rgba;
-        for (size_t i = 4; i < rgba.size() && !alphaVaries; i += 4) alphaVaries = rgba[i + 3] != rgba[3];
+        for (size_t i = 4; i < rgba.size() && !alphaVaries; i += 4)
+            alphaVaries = rgba[i + 3] != rgba[3];
         EXPECT_TRUE(alphaVaries);
     }
 }

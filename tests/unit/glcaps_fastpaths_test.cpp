@@ -13,9 +13,10 @@
 namespace {
 
 const std::vector<std::string> kCoreNames = {
-    "glGenFramebuffers", "glDeleteFramebuffers", "glBindFramebuffer", "glFramebufferTexture2D",
-    "glGenRenderbuffers", "glDeleteRenderbuffers", "glBindRenderbuffer", "glRenderbufferStorage",
-    "glFramebufferRenderbuffer", "glCheckFramebufferStatus"};
+    "glGenFramebuffers",       "glDeleteFramebuffers",  "glBindFramebuffer",
+    "glFramebufferTexture2D",  "glGenRenderbuffers",    "glDeleteRenderbuffers",
+    "glBindRenderbuffer",      "glRenderbufferStorage", "glFramebufferRenderbuffer",
+    "glCheckFramebufferStatus"};
 
 std::vector<std::string> extNames() {
     std::vector<std::string> names;
@@ -39,13 +40,13 @@ struct Case {
     const char* name;
     const char* version;
     const char* extensions;
-    bool coreExported;      // the core names resolve
-    bool extExported;       // the EXT names resolve
-    const char* dropped;    // one name that resolves nowhere, or null
-    const char* expectedSet;         // framebufferObjectsName, null: none
-    const char* expectedGenerator;   // the name genFramebuffers must come from
-    const char* blendExported;       // the blend entry point that resolves, or null
-    const char* expectedBlend;       // the blend entry point found, or null
+    bool coreExported;              // the core names resolve
+    bool extExported;               // the EXT names resolve
+    const char* dropped;            // one name that resolves nowhere, or null
+    const char* expectedSet;        // framebufferObjectsName, null: none
+    const char* expectedGenerator;  // the name genFramebuffers must come from
+    const char* blendExported;      // the blend entry point that resolves, or null
+    const char* expectedBlend;      // the blend entry point found, or null
 };
 
 }  // namespace
@@ -54,9 +55,10 @@ TEST_F(FastPaths, PicksTheEntryPointsTheVersionAndExtensionsOffer) {
     const Case cases[] = {
         {"GL 4.5: core names, core blend", "4.5 (Compatibility Profile) Mesa", "", true, true,
          nullptr, "GL 3.0", "glGenFramebuffers", "glBlendFuncSeparate", "glBlendFuncSeparate"},
-        {"GL 2.1 with the ARB extension", "2.1 Mesa", "GL_ARB_framebuffer_object GL_EXT_framebuffer_object",
-         true, true, nullptr, "GL_ARB_framebuffer_object", "glGenFramebuffers",
-         "glBlendFuncSeparate", "glBlendFuncSeparate"},
+        {"GL 2.1 with the ARB extension", "2.1 Mesa",
+         "GL_ARB_framebuffer_object GL_EXT_framebuffer_object", true, true, nullptr,
+         "GL_ARB_framebuffer_object", "glGenFramebuffers", "glBlendFuncSeparate",
+         "glBlendFuncSeparate"},
         {"GL 2.1 with only EXT", "2.1", "GL_EXT_framebuffer_object", true, true, nullptr,
          "GL_EXT_framebuffer_object", "glGenFramebuffersEXT", "glBlendFuncSeparate",
          "glBlendFuncSeparate"},
@@ -64,12 +66,11 @@ TEST_F(FastPaths, PicksTheEntryPointsTheVersionAndExtensionsOffer) {
          nullptr, nullptr, "glBlendFuncSeparateEXT", "glBlendFuncSeparateEXT"},
         {"GL 1.1, nothing offered although exported", "1.1", "", true, true, nullptr, nullptr,
          nullptr, "glBlendFuncSeparate", nullptr},
-        {"GL 3.0 missing one core entry: the EXT set instead", "3.0",
-         "GL_EXT_framebuffer_object", true, true, "glCheckFramebufferStatus",
-         "GL_EXT_framebuffer_object", "glGenFramebuffersEXT", "glBlendFuncSeparate",
-         "glBlendFuncSeparate"},
-        {"only EXT offered, one EXT entry missing: none", "2.0", "GL_EXT_framebuffer_object",
-         false, true, "glRenderbufferStorageEXT", nullptr, nullptr, nullptr, nullptr},
+        {"GL 3.0 missing one core entry: the EXT set instead", "3.0", "GL_EXT_framebuffer_object",
+         true, true, "glCheckFramebufferStatus", "GL_EXT_framebuffer_object",
+         "glGenFramebuffersEXT", "glBlendFuncSeparate", "glBlendFuncSeparate"},
+        {"only EXT offered, one EXT entry missing: none", "2.0", "GL_EXT_framebuffer_object", false,
+         true, "glRenderbufferStorageEXT", nullptr, nullptr, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,9 +105,9 @@ TEST_F(FastPaths, PicksTheEntryPointsTheVersionAndExtensionsOffer) {
             EXPECT_EQ(nullptr, framebufferProcs.checkFramebufferStatus);
         }
         if (c.expectedBlend)
-            EXPECT_EQ(fakegl::glAddress(c.expectedBlend), reinterpret_cast<PROC>(blendFuncSeparateProc));
-        else
-            EXPECT_EQ(nullptr, blendFuncSeparateProc);
+            EXPECT_EQ(fakegl::glAddress(c.expectedBlend),
+                      reinterpret_cast<PROC>(blendFuncSeparateProc));
+        else EXPECT_EQ(nullptr, blendFuncSeparateProc);
     }
 }
 
