@@ -200,6 +200,25 @@ TEST(MapFramebuffers, ShadowsOffReleaseTheMaps) {
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
+// A window width of 0 (as "-width 0" leaves it until the first reshape)
+// gives maps of size 0, which no framebuffer can hold: the maps fall back to
+// the back buffer without a GL error, and come back with the next real size.
+TEST(MapFramebuffers, AZeroSizedWindowFallsBackWithoutError) {
+    if (!startWithFramebuffers(256, 256, 6))
+        GTEST_SKIP() << "no shadow mapping or no framebuffer objects on this GL";
+    windowWidth = 0;
+    createShadowTextures();
+    EXPECT_EQ(0, shadowWidth);
+    EXPECT_FALSE(mapFramebuffersReady);
+    shadowMapsDirty = 1;
+    drawSceneFrame();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    reshape(256, 256);
+    EXPECT_TRUE(mapFramebuffersReady);
+    Frame frame = drawFrame();
+    EXPECT_TRUE(mapHoldsCastersAndPattern(frame.maps[0]));
+}
+
 TEST(GlossFloor, OneDrawMatchesTwoDraws) {
     struct Case {
         const char* name;
