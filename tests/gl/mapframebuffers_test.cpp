@@ -200,9 +200,9 @@ TEST(MapFramebuffers, ShadowsOffReleaseTheMaps) {
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
-// A window width of 0 (as "-width 0" leaves it until the first reshape)
-// gives maps of size 0, which no framebuffer can hold: the maps fall back to
-// the back buffer without a GL error, and come back with the next real size.
+// A framebuffer the driver calls incomplete (here: maps of size 0, as a
+// window width of 0 would give) leaves the maps to the back buffer without a
+// GL error; the next real size brings the framebuffers back.
 TEST(MapFramebuffers, AZeroSizedWindowFallsBackWithoutError) {
     if (!startWithFramebuffers(256, 256, 6))
         GTEST_SKIP() << "no shadow mapping or no framebuffer objects on this GL";
