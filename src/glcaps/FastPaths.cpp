@@ -17,14 +17,12 @@ struct EntryName {
 };
 
 // In the order of the members of FramebufferEntryPoints.
-constexpr int kFramebufferEntries = 10;
+constexpr int kFramebufferEntries = 8;
 const EntryName kCoreFramebuffer[kFramebufferEntries] = {
     {"glGenFramebuffers", "_glGenFramebuffers@8"},
-    {"glDeleteFramebuffers", "_glDeleteFramebuffers@8"},
     {"glBindFramebuffer", "_glBindFramebuffer@8"},
     {"glFramebufferTexture2D", "_glFramebufferTexture2D@20"},
     {"glGenRenderbuffers", "_glGenRenderbuffers@8"},
-    {"glDeleteRenderbuffers", "_glDeleteRenderbuffers@8"},
     {"glBindRenderbuffer", "_glBindRenderbuffer@8"},
     {"glRenderbufferStorage", "_glRenderbufferStorage@16"},
     {"glFramebufferRenderbuffer", "_glFramebufferRenderbuffer@16"},
@@ -32,11 +30,9 @@ const EntryName kCoreFramebuffer[kFramebufferEntries] = {
 };
 const EntryName kExtFramebuffer[kFramebufferEntries] = {
     {"glGenFramebuffersEXT", "_glGenFramebuffersEXT@8"},
-    {"glDeleteFramebuffersEXT", "_glDeleteFramebuffersEXT@8"},
     {"glBindFramebufferEXT", "_glBindFramebufferEXT@8"},
     {"glFramebufferTexture2DEXT", "_glFramebufferTexture2DEXT@20"},
     {"glGenRenderbuffersEXT", "_glGenRenderbuffersEXT@8"},
-    {"glDeleteRenderbuffersEXT", "_glDeleteRenderbuffersEXT@8"},
     {"glBindRenderbufferEXT", "_glBindRenderbufferEXT@8"},
     {"glRenderbufferStorageEXT", "_glRenderbufferStorageEXT@16"},
     {"glFramebufferRenderbufferEXT", "_glFramebufferRenderbufferEXT@16"},
@@ -57,15 +53,13 @@ bool loadFramebufferObjects(const EntryName (&names)[kFramebufferEntries], const
     }
     FramebufferEntryPoints& procs = framebufferProcs;
     store(procs.genFramebuffers, entries[0]);
-    store(procs.deleteFramebuffers, entries[1]);
-    store(procs.bindFramebuffer, entries[2]);
-    store(procs.framebufferTexture2D, entries[3]);
-    store(procs.genRenderbuffers, entries[4]);
-    store(procs.deleteRenderbuffers, entries[5]);
-    store(procs.bindRenderbuffer, entries[6]);
-    store(procs.renderbufferStorage, entries[7]);
-    store(procs.framebufferRenderbuffer, entries[8]);
-    store(procs.checkFramebufferStatus, entries[9]);
+    store(procs.bindFramebuffer, entries[1]);
+    store(procs.framebufferTexture2D, entries[2]);
+    store(procs.genRenderbuffers, entries[3]);
+    store(procs.bindRenderbuffer, entries[4]);
+    store(procs.renderbufferStorage, entries[5]);
+    store(procs.framebufferRenderbuffer, entries[6]);
+    store(procs.checkFramebufferStatus, entries[7]);
     framebufferObjectsSupported = true;
     framebufferObjectsName = name;
     return true;

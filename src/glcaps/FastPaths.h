@@ -8,14 +8,13 @@
 
 #include <GL/gl.h>
 
+// What the maps need; the framebuffers live until the program ends.
 struct FramebufferEntryPoints {
     void (*genFramebuffers)(GLsizei count, GLuint* names);
-    void (*deleteFramebuffers)(GLsizei count, const GLuint* names);
     void (*bindFramebuffer)(GLenum target, GLuint framebuffer);
     void (*framebufferTexture2D)(GLenum target, GLenum attachment, GLenum textureTarget,
                                  GLuint texture, GLint level);
     void (*genRenderbuffers)(GLsizei count, GLuint* names);
-    void (*deleteRenderbuffers)(GLsizei count, const GLuint* names);
     void (*bindRenderbuffer)(GLenum target, GLuint renderbuffer);
     void (*renderbufferStorage)(GLenum target, GLenum format, GLsizei width, GLsizei height);
     void (*framebufferRenderbuffer)(GLenum target, GLenum attachment, GLenum renderbufferTarget,

@@ -13,10 +13,9 @@
 namespace {
 
 const std::vector<std::string> kCoreNames = {
-    "glGenFramebuffers",       "glDeleteFramebuffers",  "glBindFramebuffer",
-    "glFramebufferTexture2D",  "glGenRenderbuffers",    "glDeleteRenderbuffers",
-    "glBindRenderbuffer",      "glRenderbufferStorage", "glFramebufferRenderbuffer",
-    "glCheckFramebufferStatus"};
+    "glGenFramebuffers",         "glBindFramebuffer",       "glFramebufferTexture2D",
+    "glGenRenderbuffers",        "glBindRenderbuffer",      "glRenderbufferStorage",
+    "glFramebufferRenderbuffer", "glCheckFramebufferStatus"};
 
 std::vector<std::string> extNames() {
     std::vector<std::string> names;
