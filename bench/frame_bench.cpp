@@ -399,13 +399,17 @@ struct FragmentCount {
     double passed;
 };
 
+// Each count draws the part once more, so it must come out the same twice.
+FragmentCount countTwice(void (*draw)()) {
+    return {countFragments(draw), countQuery(GL_SAMPLES_PASSED, draw)};
+}
+
 // The maps of `lights` lights, the patterns kept, or the eye view.
 FragmentCount countPart(bool maps, int lights) {
     lightCount = lights;
     configureLights();
-    void (*draw)() = [] { renderEyeView(); };
-    if (maps) draw = [] { renderShadowMaps(); };
-    return {countFragments(draw), countQuery(GL_SAMPLES_PASSED, draw)};
+    if (maps) return countTwice([] { renderShadowMaps(); });
+    return countTwice([] { renderEyeView(); });
 }
 
 void countPassFragments(benchmark::State& state, Variant variant) {
@@ -423,8 +427,11 @@ void countPassFragments(benchmark::State& state, Variant variant) {
     onDisplay();
     glFinish();
     for (auto _ : state) {
-        mapPatternsStale = 1;
-        FragmentCount patterns = countPart(true, 0);
+        lightCount = 0;
+        FragmentCount patterns = countTwice([] {
+            mapPatternsStale = 1;
+            renderShadowMaps();
+        });
         FragmentCount maps[5], eye[5];
         for (int lights = 0; lights <= 4; ++lights) {
             maps[lights] = countPart(true, lights);
