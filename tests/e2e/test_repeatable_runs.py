@@ -8,6 +8,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import harness
@@ -126,6 +127,16 @@ class RepeatableRunTest(harness.ProgramTest):
         # left column off the screen where a grab cannot see them.
         harness.x_tool(["xdotool", "windowmove", str(window), "0", "0"], self.display)
         harness.wait_for_title(window, r" FPS ", self.display, timeout=30)
+        # The eye eases toward its distance frame by frame, slowly on a loaded
+        # machine: wait until two grabs agree before saving.
+        previous = self.capture(window)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            time.sleep(0.3)
+            current = self.capture(window)
+            if probes.differing_pixels(previous, current) == 0:
+                break
+            previous = current
         for number in (1, 2):
             name = "tarnwick-%04d.png" % number
             harness.send_key(window, "w" if number == 1 else "W", self.display)
@@ -135,7 +146,7 @@ class RepeatableRunTest(harness.ProgramTest):
             self.assertEqual(identify(path), "PNG 320x240 8")
         saved = read_png(os.path.join(self.folder, "tarnwick-0002.png"))
         shown = self.capture(window)
-        # The eye may still be easing toward its distance: a few pixels may move.
+        # The window held still before the keys; a few pixels of slack remain.
         self.assertLess(probes.differing_pixels(saved, shown), 320 * 240 // 100)
         self.assertGreater(sum(1 for red in saved.channel(0) if red > 8), 320 * 240 // 20)
         self.quit(program, window)
