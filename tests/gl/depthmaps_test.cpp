@@ -18,6 +18,7 @@
 #include "render/DepthMaps.h"
 #include "render/IndexMaps.h"
 #include "render/ShadowMaps.h"
+#include "render/Views.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 
@@ -26,6 +27,14 @@ namespace {
 std::vector<std::string> titles;
 void recordTitle(const String& text, int) { titles.push_back(text.data); }
 
+
+int brightness(const unsigned char* p) { return p[0] + p[1] + p[2]; }
+
+int colourDistance(const unsigned char* a, const unsigned char* b) {
+    int sum = 0;
+    for (int c = 0; c < 3; ++c) sum += std::abs(int(a[c]) - int(b[c]));
+    return sum;
+}
 
 int differing(const Pixels& a, const Pixels& b, int tolerance) {
     int count = 0;
@@ -53,6 +62,8 @@ protected:
     void press(char key) { keyboard(static_cast<unsigned char>(key), 0, 0); }
     Pixels frame() {
         drawSceneFrame();
+        if (showIndexMaps) drawIndexMaps();
+        glFinish();
         return readWindow();
     }
     void (*saved)(const String&, int) = nullptr;
@@ -81,6 +92,8 @@ TEST_F(DepthMaps, KeyKThereAndBackGivesTheIndexPictureByteForByte) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startScene(256, 256);
+        // A case with parallel lights leaves their planes behind.
+        resetTexGenPlanes();
         c.set();
         titles.clear();
         Pixels index = frame();
@@ -133,6 +146,77 @@ TEST_F(DepthMaps, BiasKeysNameTheBiasAndLeaveTheAlphaBias) {
     press('a');
     EXPECT_FLOAT_EQ(alphaBias, kDefaultAlphaBias + 0.5f);
     EXPECT_EQ(titles.back(), "Alpha Bias: 0.0");
+}
+
+// Acne: a lit surface that nothing hides from the light, darkened by its
+// own depth map where the sampled depth falls in front of it. Light 0 alone,
+// the floor in the eye view where the light sees the floor (by the indices
+// of the lit surfaces from the light), with and without the comparison.
+TEST_F(DepthMaps, AcneOnTheLitFloorFallsAsTheBiasGrows) {
+    reflectionOn = 0;
+    atmosphereOn = 0;
+    setLightCount(1);
+    // Which surface the light sees at each texel: the ambient pass from the
+    // light writes each surface's own index into alpha.
+    setLightCount(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    drawFromLight(0);
+    Pixels seen = readPixels(0, 0, shadowWidth, shadowHeight);
+    setLightCount(1);
+    auto floorAt = [&](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                if (!seen.contains(x + dx, y + dy)) return false;
+                int index = int(std::lround(seen.at(x + dx, y + dy)[3] / 255.0 / alphaIndexStep));
+                if (index != floorIndex) return false;
+            }
+        return true;
+    };
+    glViewport(0, 0, shadowWidth, shadowHeight);
+    setLightProjection(0);
+    std::vector<Vector3> points, texels;
+    for (int i = 0; i < 120; ++i)
+        for (int k = 0; k < 120; ++k) {
+            points.push_back(sceneToWorld(Vector3(-4.95f + i / 12.0f, -4.95f + k / 12.0f, -2.0f)));
+            texels.push_back(toWindow(points.back()));
+        }
+
+    press('K');
+    for (int i = 0; i < 4; ++i) press('A');
+    ASSERT_FLOAT_EQ(depthBias, kDefaultDepthBias - 4 * kDepthBiasStep);
+    // (bias after the keys, the share of acne found there)
+    std::vector<std::pair<float, double>> shares;
+    const char* const keys = "aaaaaa";
+    for (const char* key = keys;; ++key) {
+        Pixels tested = frame();
+        std::vector<float> depth = readDepth(0, 0, windowWidth, windowHeight);
+        shadowsOn = 0;  // the same pattern, no comparison
+        Pixels untested = frame();
+        shadowsOn = 1;
+        int lit = 0, acne = 0;
+        for (size_t p = 0; p < points.size(); ++p) {
+            if (!floorAt(int(texels[p].x), int(texels[p].y))) continue;
+            Vector3 eye = toWindow(points[p]);
+            int ex = int(eye.x), ey = int(eye.y);
+            if (ex < 0 || ey < 0 || ex >= windowWidth || ey >= windowHeight) continue;
+            if (std::fabs(depth[size_t(ey) * windowWidth + ex] - eye.z) > 1e-3f) continue;
+            if (brightness(untested.at(ex, ey)) < 60) continue;  // the pattern's dark parts
+            ++lit;
+            if (colourDistance(tested.at(ex, ey), untested.at(ex, ey)) > 6) ++acne;
+        }
+        ASSERT_GT(lit, 300) << "too little lit floor to measure";
+        shares.push_back({depthBias, double(acne) / lit});
+        std::printf("depth bias %3.1f: %d of %d lit floor points with acne\n", depthBias, acne,
+                    lit);
+        if (*key == 0) break;
+        press(*key);
+    }
+    EXPECT_GT(shares.front().second, 0.05) << "no acne without a bias: nothing to move away";
+    for (size_t i = 1; i < shares.size(); ++i)
+        EXPECT_LE(shares[i].second, shares[i - 1].second + 0.005)
+            << "more acne at bias " << shares[i].first << " than at " << shares[i - 1].first;
+    for (const auto& [bias, share] : shares)
+        EXPECT_TRUE(bias < kDefaultDepthBias || share < 0.01) << share << " acne at bias " << bias;
 }
 
 }  // namespace
