@@ -27,6 +27,7 @@
 #include "render/ShadowMaps.h"
 #include "render/Views.h"
 #include "scene/DisplayLists.h"
+#include "scene/ObjectLists.h"
 #include "scene/SceneSetup.h"
 
 GLuint depthTextures[4] = {0, 0, 0, 0};

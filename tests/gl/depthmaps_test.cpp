@@ -20,6 +20,7 @@
 #include "render/ShadowMaps.h"
 #include "render/Views.h"
 #include "scene/DisplayLists.h"
+#include "scene/ObjectLists.h"
 #include "scene/Lights.h"
 
 namespace {
@@ -168,7 +169,7 @@ TEST_F(DepthMaps, AcneOnTheLitFloorFallsAsTheBiasGrows) {
             for (int dx = -2; dx <= 2; ++dx) {
                 if (!seen.contains(x + dx, y + dy)) return false;
                 int index = int(std::lround(seen.at(x + dx, y + dy)[3] / 255.0 / alphaIndexStep));
-                if (index != floorIndex) return false;
+                if (index != kFloorIndex) return false;
             }
         return true;
     };
