@@ -159,6 +159,12 @@ const Variant kBothOld = {[] {
                               setMapFramebuffers(1);
                               glossFloorOneDrawOn = 1;
                           }};
+// Depth shadow maps in place of the index maps (key K), and back.
+void setDepthMaps(int on) {
+    depthShadowsOn = on;
+    createShadowTextures();
+}
+const Variant kDepthMaps = {[] { setDepthMaps(1); }, [] { setDepthMaps(0); }};
 
 // Shadow maps alone, or the eye view alone, of the four-light frame.
 void timePart(benchmark::State& state, bool maps, Variant variant = {noChange, noChange}) {
@@ -292,6 +298,31 @@ const bool fourLightCasesRegistered = [] {
     for (const FourLightCase& c : kFourLightCases)
         benchmark::RegisterBenchmark(c.name, [variant = c.variant](benchmark::State& state) {
             timeFrames(state, 1024, 768, 4, variant);
+        })->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+    return true;
+}();
+// Both shadow techniques side by side, four lights, at two window sizes;
+// depth maps need GL_ARB_depth_texture and GL_ARB_shadow.
+struct TechniqueCase {
+    const char* name;
+    int width, height;
+    bool depthMaps;
+};
+const TechniqueCase kTechniqueCases[] = {
+    {"fourLightIndexMaps480x480", 480, 480, false},
+    {"fourLightDepthMaps480x480", 480, 480, true},
+    {"fourLightIndexMaps1024x768", 1024, 768, false},
+    {"fourLightDepthMaps1024x768", 1024, 768, true},
+};
+const bool techniqueCasesRegistered = [] {
+    for (const TechniqueCase& c : kTechniqueCases)
+        benchmark::RegisterBenchmark(c.name, [c](benchmark::State& state) {
+            if (c.depthMaps && startProgram() && !depthShadowSupported) {
+                state.SkipWithError("no depth textures with comparison here");
+                return;
+            }
+            timeFrames(state, c.width, c.height, 4,
+                       c.depthMaps ? kDepthMaps : Variant{noChange, noChange});
         })->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
     return true;
 }();
