@@ -219,6 +219,7 @@ const HelpLine kHelpLines[] = {
     {"5 - 8", "Objects: 1 to 4"},
     {"S", "Shadow mapping on / off"},
     {"T", "Shadow map filter"},
+    {"K", "Index / depth shadow maps"},
     {"R", "Reflection on / off"},
     {"D", "Masking of the reflection"},
     {"F", "Fresnel effect on / off"},
@@ -226,7 +227,7 @@ const HelpLine kHelpLines[] = {
     {"L", "Spot / parallel light"},
     {"V", "Atmospheric effect on / off"},
     {"e / E", "Next / previous light view"},
-    {"a / A", "Alpha bias up / down"},
+    {"a / A", "Alpha / depth bias up / down"},
     {"u / U", "Anisotropy up / down"},
     {"O / M", "Frame rate text / index maps"},
     // The picture is full: J, an addition, shares W's line.
