@@ -132,6 +132,8 @@ void queryViewportLimit() {
 void queryDepthShadowSupport() {
     GLint units = 0;
     getGlIntegers(GL_MAX_TEXTURE_UNITS_ARB, &units);
-    depthShadowSupported = hasWholeExtension("GL_ARB_depth_texture") &&
+    // They replace the index maps while shadows are on, which needs the
+    // alpha planes and the combiner all the same.
+    depthShadowSupported = shadowMappingSupported && hasWholeExtension("GL_ARB_depth_texture") &&
                            hasWholeExtension("GL_ARB_shadow") && units >= 3;
 }

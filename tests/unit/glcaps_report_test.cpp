@@ -226,8 +226,8 @@ TEST_F(Report, OnlySgisStillStarts) {
 
 namespace {
 
-// Depth shadow maps (an addition): both extensions by their whole names and
-// a third texture unit; the check prints nothing.
+// Depth shadow maps (an addition): shadow mapping, both extensions by their
+// whole names and a third texture unit; the check prints nothing.
 TEST_F(Report, DepthShadowsNeedBothExtensionsByWholeNameAndThreeUnits) {
     struct Case {
         const char* extensions;
@@ -256,6 +256,13 @@ TEST_F(Report, DepthShadowsNeedBothExtensionsByWholeNameAndThreeUnits) {
     fakegl::extensions = nullptr;
     queryDepthShadowSupport();
     EXPECT_FALSE(depthShadowSupported) << "no extension string at all";
+    // Without shadow mapping (too few alpha planes, no combiner) there are
+    // no shadows for the depth maps to draw.
+    fakegl::extensions = "GL_ARB_depth_texture GL_ARB_shadow";
+    fakegl::integers[kArbMaxUnits] = 8;
+    shadowMappingSupported = false;
+    queryDepthShadowSupport();
+    EXPECT_FALSE(depthShadowSupported) << "without shadow mapping";
 }
 
 }  // namespace
