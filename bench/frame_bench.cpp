@@ -349,6 +349,20 @@ static void fourLightEyeViewGlossTwoDraws(benchmark::State& state) {
 }
 BENCHMARK(fourLightEyeViewMapsThroughBackBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(fourLightEyeViewGlossTwoDraws)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+// Depth maps need GL_ARB_depth_texture and GL_ARB_shadow.
+bool depthMapsMissing(benchmark::State& state) {
+    if (!startProgram() || depthShadowSupported) return false;
+    state.SkipWithError("no depth textures with comparison here");
+    return true;
+}
+static void fourLightDepthMapsOnly(benchmark::State& state) {
+    if (!depthMapsMissing(state)) timePart(state, true, kDepthMaps);
+}
+static void fourLightDepthEyeViewOnly(benchmark::State& state) {
+    if (!depthMapsMissing(state)) timePart(state, false, kDepthMaps);
+}
+BENCHMARK(fourLightDepthMapsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(fourLightDepthEyeViewOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 static void animationStep(benchmark::State& state) {
     if (!startProgram()) {
