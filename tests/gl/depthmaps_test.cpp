@@ -20,32 +20,15 @@
 #include "render/ShadowMaps.h"
 #include "render/Views.h"
 #include "scene/DisplayLists.h"
-#include "scene/ObjectLists.h"
 #include "scene/Lights.h"
+#include "scene/ObjectLists.h"
 
 namespace {
 
 std::vector<std::string> titles;
 void recordTitle(const String& text, int) { titles.push_back(text.data); }
 
-
 int brightness(const unsigned char* p) { return p[0] + p[1] + p[2]; }
-
-int colourDistance(const unsigned char* a, const unsigned char* b) {
-    int sum = 0;
-    for (int c = 0; c < 3; ++c) sum += std::abs(int(a[c]) - int(b[c]));
-    return sum;
-}
-
-int differing(const Pixels& a, const Pixels& b, int tolerance) {
-    int count = 0;
-    for (size_t i = 0; i < a.rgba.size(); i += 4) {
-        int sum = 0;
-        for (int c = 0; c < 3; ++c) sum += std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c]));
-        if (sum > tolerance) ++count;
-    }
-    return count;
-}
 
 class DepthMaps : public testing::Test {
 protected:
@@ -93,8 +76,6 @@ TEST_F(DepthMaps, KeyKThereAndBackGivesTheIndexPictureByteForByte) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startScene(256, 256);
-        // A case with parallel lights leaves their planes behind.
-        resetTexGenPlanes();
         c.set();
         titles.clear();
         Pixels index = frame();
@@ -106,7 +87,7 @@ TEST_F(DepthMaps, KeyKThereAndBackGivesTheIndexPictureByteForByte) {
         Pixels back = frame();
         EXPECT_TRUE(sameBytes(index, back, "index picture after K twice"));
         // The techniques differ at shadow edges at least.
-        EXPECT_GT(differing(index, depth, 6), 20);
+        EXPECT_GT(comparePictures(index, depth, kVisibleLight).count, 20);
         EXPECT_EQ(titles, (std::vector<std::string>{"Depth Shadow Maps.", "Index Shadow Maps."}));
         savePicture(index, (std::string("index-") + c.name).c_str());
         savePicture(depth, (std::string("depth-") + c.name).c_str());
@@ -203,7 +184,7 @@ TEST_F(DepthMaps, AcneOnTheLitFloorFallsAsTheBiasGrows) {
             if (std::fabs(depth[size_t(ey) * windowWidth + ex] - eye.z) > 1e-3f) continue;
             if (brightness(untested.at(ex, ey)) < 60) continue;  // the pattern's dark parts
             ++lit;
-            if (colourDistance(tested.at(ex, ey), untested.at(ex, ey)) > 6) ++acne;
+            if (pixelDifference(tested.at(ex, ey), untested.at(ex, ey)) > kVisibleLight) ++acne;
         }
         ASSERT_GT(lit, 300) << "too little lit floor to measure";
         shares.push_back({depthBias, double(acne) / lit});
