@@ -9,6 +9,7 @@ import harness
 import keyshots
 from keyshots import SIZE, changed
 
+FAINT = 3  # per channel
 IGNORED = "No depth textures with comparison: -depth is ignored, index maps are drawn."
 
 
@@ -39,6 +40,9 @@ class DepthMapsTest(keyshots.KeyWindowTest):
 
     def test_k_changes_the_picture_where_the_shadows_are_and_back(self):
         self.open()
+        # Four lights: shadow edges enough to tell the techniques apart in
+        # any scene the random start gives.
+        self.press_drawn("4", "4 Light Source(s).")
         index = self.settled()
         self.press_drawn("k", "Depth Shadow Maps.")
         depth = self.settled()
@@ -50,11 +54,13 @@ class DepthMapsTest(keyshots.KeyWindowTest):
         back = self.settled()
         self.assertLess(len(changed(index, back)), 10, "K twice changed the picture")
 
-        moved = changed(index, depth)
-        self.assertGreater(len(moved), 20, "depth maps drew the same picture")
+        # Paused, the pictures are drawn alike to the byte but for the keys:
+        # a small tolerance finds the faint fringes too.
+        moved = changed(index, depth, FAINT)
+        self.assertGreater(len(moved), 20, "depth maps drew about the same picture")
         # Where one technique shadows and the other lights, one of them
         # differs from the picture without shadows there.
-        shadows = set(changed(index, unshadowed)) | set(changed(depth, unshadowed))
+        shadows = set(changed(index, unshadowed, FAINT)) | set(changed(depth, unshadowed, FAINT))
         inside = near_any(moved, shadows)
         self.assertGreaterEqual(len(inside), 0.95 * len(moved),
                                 [p for p in moved if p not in set(inside)][:20])
