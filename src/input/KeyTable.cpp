@@ -8,6 +8,7 @@
 #include "input/ScriptedRun.h"
 #include "render/DepthMaps.h"
 #include "render/IndexMaps.h"
+#include "render/ShaderPasses.h"
 #include "render/Views.h"
 
 namespace {
@@ -94,7 +95,9 @@ const KeyCommand keyTable[] = {
      kRebuildTextList},
     // An addition: depth shadow maps in place of the index maps, and back.
     {"Kk", [](char) {
-         if (!depthShadowSupported) return say(kCantEnable);
+         // The shader passes compare indices: depth maps only go off there.
+         bool shaderPasses = shaderPassesOn && shaderPassesSupported;
+         if (!depthShadowSupported || (shaderPasses && !depthShadowsOn)) return say(kCantEnable);
          KeyOutcome shown = toggle(depthShadowsOn);
          keyActions.createShadowTextures();
          return shown; },

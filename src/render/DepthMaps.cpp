@@ -24,6 +24,7 @@
 #include "image/SceneTextures.h"
 #include "render/MapFramebuffers.h"
 #include "render/ObjectPlacement.h"
+#include "render/ShaderPasses.h"
 #include "render/ShadowMaps.h"
 #include "render/Views.h"
 #include "scene/DisplayLists.h"
@@ -47,7 +48,15 @@ void giveEyePlanes(bool withQ) {
 }  // namespace
 
 bool depthMapsInForce() {
-    return shadowsOn && depthShadowsOn && depthShadowSupported && shadowMappingSupported;
+    // The shader passes compare indices in their own program.
+    bool shaderPasses = shaderPassesOn && shaderPassesSupported;
+    return shadowsOn && depthShadowsOn && depthShadowSupported && shadowMappingSupported &&
+           !shaderPasses;
+}
+
+void followShadowTechnique() {
+    // The depth textures exist exactly while the maps were set up for them.
+    if (depthMapsInForce() != (depthTextures[0] != 0)) createShadowTextures();
 }
 
 void depthPlaneR(float plane[4]) {

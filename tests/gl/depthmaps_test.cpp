@@ -17,6 +17,7 @@
 #include "input/Keyboard.h"
 #include "render/DepthMaps.h"
 #include "render/IndexMaps.h"
+#include "render/ShaderPasses.h"
 #include "render/ShadowMaps.h"
 #include "render/Views.h"
 #include "scene/DisplayLists.h"
@@ -40,6 +41,7 @@ protected:
     }
     void TearDown() override {
         keyActions.setTitleMessage = saved;
+        shaderPassesOn = 0;
         showIndexMaps = 0;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
@@ -92,6 +94,36 @@ TEST_F(DepthMaps, KeyKThereAndBackGivesTheIndexPictureByteForByte) {
         savePicture(index, (std::string("index-") + c.name).c_str());
         savePicture(depth, (std::string("depth-") + c.name).c_str());
     }
+}
+
+// The shader passes (key J) compare indices in their program: while they
+// draw, the index maps are drawn whatever K chose, and the depth maps come
+// back with the fixed-function passes; K cannot choose them meanwhile.
+TEST_F(DepthMaps, TheShaderPassesDrawIndexMapsWhateverKChose) {
+    if (!prepareShaderPasses()) GTEST_SKIP() << "no shader passes here";
+    Pixels fixedDepth;
+    press('K');
+    fixedDepth = frame();
+    shaderPassesOn = 1;
+    Pixels shadersAfterDepth = frame();
+    EXPECT_FALSE(depthMapsInForce());
+    for (GLuint texture : depthTextures) EXPECT_EQ(texture, 0u);
+    shaderPassesOn = 0;
+    // The colours; what alpha the frame buffer keeps differs between the passes.
+    EXPECT_EQ(comparePictures(fixedDepth, frame(), kExactly).count, 0)
+        << "depth maps after the shader passes";
+
+    press('k');
+    titles.clear();
+    shaderPassesOn = 1;
+    Pixels shaders = frame();
+    EXPECT_EQ(comparePictures(shaders, shadersAfterDepth, kExactly).count, 0)
+        << "shader passes after depth maps";
+    press('K');
+    EXPECT_EQ(depthShadowsOn, 0);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Can't Enable Depth Shadow Maps."}));
+    EXPECT_EQ(comparePictures(shaders, frame(), kExactly).count, 0) << "shader passes after K";
+    shaderPassesOn = 0;
 }
 
 TEST_F(DepthMaps, WithoutTheExtensionsKOnlySaysSo) {
