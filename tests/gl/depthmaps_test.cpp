@@ -17,6 +17,7 @@
 #include "input/Keyboard.h"
 #include "render/DepthMaps.h"
 #include "render/IndexMaps.h"
+#include "render/MapFramebuffers.h"
 #include "render/ShaderPasses.h"
 #include "render/ShadowMaps.h"
 #include "render/Views.h"
@@ -55,7 +56,7 @@ protected:
     void (*saved)(const String&, int) = nullptr;
 };
 
-TEST_F(DepthMaps, KeyKThereAndBackGivesTheIndexPictureByteForByte) {
+TEST_F(DepthMaps, KeyKThereAndBackGivesTheIndexColoursByteForByte) {
     ASSERT_TRUE(depthShadowSupported) << "llvmpipe has both extensions";
     // (what is set before the first frame, its name)
     struct Case {
@@ -75,8 +76,13 @@ TEST_F(DepthMaps, KeyKThereAndBackGivesTheIndexPictureByteForByte) {
         {[] { showIndexMaps = 1; }, "index-map view"},
         {[] { glossOn = 0; }, "gloss off"},
     };
+    // Both ways the maps are drawn: into their framebuffers, and through
+    // the back buffer as a GL without framebuffer objects draws them.
+    for (int framebuffers : {1, 0})
     for (const Case& c : cases) {
+        SCOPED_TRACE(framebuffers ? "map framebuffers" : "back buffer");
         SCOPED_TRACE(c.name);
+        mapFramebuffersOn = framebuffers;
         startScene(256, 256);
         c.set();
         titles.clear();
@@ -87,13 +93,17 @@ TEST_F(DepthMaps, KeyKThereAndBackGivesTheIndexPictureByteForByte) {
         press('k');
         EXPECT_EQ(depthShadowsOn, 0);
         Pixels back = frame();
-        EXPECT_TRUE(sameBytes(index, back, "index picture after K twice"));
+        // The colours byte for byte; the window's alpha, which no pass of
+        // this picture reads, keeps what earlier frames left there.
+        EXPECT_EQ(comparePictures(index, back, kExactly).count, 0)
+            << comparePictures(index, back, kExactly) << " after K twice";
         // The techniques differ at shadow edges at least.
         EXPECT_GT(comparePictures(index, depth, kVisibleLight).count, 20);
         EXPECT_EQ(titles, (std::vector<std::string>{"Depth Shadow Maps.", "Index Shadow Maps."}));
         savePicture(index, (std::string("index-") + c.name).c_str());
         savePicture(depth, (std::string("depth-") + c.name).c_str());
     }
+    mapFramebuffersOn = 1;
 }
 
 // The shader passes (key J) compare indices in their program: while they
