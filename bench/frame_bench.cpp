@@ -159,6 +159,12 @@ const Variant kBothOld = {[] {
                               setMapFramebuffers(1);
                               glossFloorOneDrawOn = 1;
                           }};
+// Depth shadow maps in place of the index maps (key K), and back.
+void setDepthMaps(int on) {
+    depthShadowsOn = on;
+    createShadowTextures();
+}
+const Variant kDepthMaps = {[] { setDepthMaps(1); }, [] { setDepthMaps(0); }};
 
 // Shadow maps alone, or the eye view alone, of the four-light frame.
 void timePart(benchmark::State& state, bool maps, Variant variant = {noChange, noChange}) {
@@ -295,6 +301,31 @@ const bool fourLightCasesRegistered = [] {
         })->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
     return true;
 }();
+// Both shadow techniques side by side, four lights, at two window sizes;
+// depth maps need GL_ARB_depth_texture and GL_ARB_shadow.
+struct TechniqueCase {
+    const char* name;
+    int width, height;
+    bool depthMaps;
+};
+const TechniqueCase kTechniqueCases[] = {
+    {"fourLightIndexMaps480x480", 480, 480, false},
+    {"fourLightDepthMaps480x480", 480, 480, true},
+    {"fourLightIndexMaps1024x768", 1024, 768, false},
+    {"fourLightDepthMaps1024x768", 1024, 768, true},
+};
+const bool techniqueCasesRegistered = [] {
+    for (const TechniqueCase& c : kTechniqueCases)
+        benchmark::RegisterBenchmark(c.name, [c](benchmark::State& state) {
+            if (c.depthMaps && startProgram() && !depthShadowSupported) {
+                state.SkipWithError("no depth textures with comparison here");
+                return;
+            }
+            timeFrames(state, c.width, c.height, 4,
+                       c.depthMaps ? kDepthMaps : Variant{noChange, noChange});
+        })->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+    return true;
+}();
 static void fourLightShadowMapsOnly(benchmark::State& state) { timePart(state, true); }
 static void fourLightEyeViewOnly(benchmark::State& state) { timePart(state, false); }
 static void fourLightShadowMapsThroughBackBuffer(benchmark::State& state) {
@@ -318,6 +349,20 @@ static void fourLightEyeViewGlossTwoDraws(benchmark::State& state) {
 }
 BENCHMARK(fourLightEyeViewMapsThroughBackBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(fourLightEyeViewGlossTwoDraws)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+// Depth maps need GL_ARB_depth_texture and GL_ARB_shadow.
+bool depthMapsMissing(benchmark::State& state) {
+    if (!startProgram() || depthShadowSupported) return false;
+    state.SkipWithError("no depth textures with comparison here");
+    return true;
+}
+static void fourLightDepthMapsOnly(benchmark::State& state) {
+    if (!depthMapsMissing(state)) timePart(state, true, kDepthMaps);
+}
+static void fourLightDepthEyeViewOnly(benchmark::State& state) {
+    if (!depthMapsMissing(state)) timePart(state, false, kDepthMaps);
+}
+BENCHMARK(fourLightDepthMapsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(fourLightDepthEyeViewOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 static void animationStep(benchmark::State& state) {
     if (!startProgram()) {

@@ -46,6 +46,11 @@ CASES = [
     ("Default scene, shader passes", 480, 480, "j", False),
     ("Four lights, shader passes", 1024, 768, "4j", False),
     ("The same on the pinned CPUs, shader passes", 1024, 768, "4j", True),
+    # Both shadow techniques in the same run (key k: depth maps, an addition).
+    ("Four lights, index shadow maps", 480, 480, "4", False),
+    ("Four lights, depth shadow maps", 480, 480, "4k", False),
+    ("Four lights, index shadow maps", 1024, 768, "4", False),
+    ("Four lights, depth shadow maps", 1024, 768, "4k", False),
 ]
 PINNED_CASE = "The same on the pinned CPUs"
 PROFILE_DELAY_MS = 1000

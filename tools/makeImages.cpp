@@ -218,7 +218,7 @@ const HelpLine kHelpLines[] = {
     {"0 - 4", "Lights: 0 (ambient) to 4"},
     {"5 - 8", "Objects: 1 to 4"},
     {"S", "Shadow mapping on / off"},
-    {"T", "Shadow map filter"},
+    {"T / K", "Map filter / depth maps"},
     {"R", "Reflection on / off"},
     {"D", "Masking of the reflection"},
     {"F", "Fresnel effect on / off"},
@@ -226,7 +226,7 @@ const HelpLine kHelpLines[] = {
     {"L", "Spot / parallel light"},
     {"V", "Atmospheric effect on / off"},
     {"e / E", "Next / previous light view"},
-    {"a / A", "Alpha bias up / down"},
+    {"a / A", "Alpha / depth bias up / down"},
     {"u / U", "Anisotropy up / down"},
     {"O / M", "Frame rate text / index maps"},
     // The picture is full: J, an addition, shares W's line.

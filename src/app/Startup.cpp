@@ -95,6 +95,7 @@ void readOptions(CommandLine& commandLine) {
     swapInterval = takeWholeNumber(commandLine, kSwapIntervalOption);
     // "-ma" at least, so that "-m" and "-ms" stay with -mspeed.
     showIndexMaps = commandLine.takeFlag("-maps", 3) ? 1 : 0;
+    depthShadowsOn = commandLine.takeFlag("-depth", 3) ? 1 : 0;
     // Repeatable runs; "-se" and "-sh" keep -seed and -shot apart.
     double seed = takeNumber(commandLine, kSeedOption);
     if (seed >= 0.0) sceneSeed = static_cast<unsigned>(seed);
@@ -159,6 +160,11 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     if (status != 0) return status;
     // Beyond the report, silent: later GL's shortcuts to the same picture.
     findFastPaths();
+    queryDepthShadowSupport();
+    if (depthShadowsOn && !depthShadowSupported) {
+        depthShadowsOn = 0;
+        consoleLine("No depth textures with comparison: -depth is ignored, index maps are drawn.");
+    }
     if (!shadowMappingSupported) {
         shadowsOn = 0;
         glossOn = 0;

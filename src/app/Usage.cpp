@@ -18,6 +18,7 @@ const UsageOption usageOptions[] = {
     {"-abias", -1, "X", "alpha-test offset in index steps", "-0.5"},
     {"-title", 2, "TEXT", "window title", "Tarnwick -- 'H' Toggle Help Information"},
     {"-maps", 3, "", "start with the index-map view shown (key M)", "hidden"},
+    {"-depth", 3, "", "start with depth shadow maps (key K)", "index maps"},
     {"-vsync", 3, "N", "0: swap at once, 1: wait for the retrace", "the driver's setting"},
     {"-seed", 3, "N", "draw the scene from N (0 to 4294967295)", "the start time"},
     {"-keys", 2, "TEXT", "type these keys after the first frame", "none"},
@@ -46,10 +47,11 @@ const UsageKey usageKeys[] = {
     {"Vv", "V", "atmospheric light volumes on / off"},
     {"Ll", "L", "spot lights / parallel lights"},
     {"eE", "e / E", "view from the next / previous light, then back to the eye"},
-    {"aA", "a / A", "alpha bias of the index comparison up / down by 0.5"},
+    {"aA", "a / A", "alpha bias (with depth maps: depth bias) up / down by 0.5"},
     {"uU", "u / U", "texture anisotropy doubled / halved"},
     {"Mm", "M", "index-map view on / off"},
     {"Jj", "J", "shader passes / fixed-function passes"},
+    {"Kk", "K", "index shadow maps / depth shadow maps"},
     {"Ww", "W", "write the window to tarnwick-0001.png (the next free number)"},
 };
 const int usageKeyCount = sizeof usageKeys / sizeof usageKeys[0];

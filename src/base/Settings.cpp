@@ -33,6 +33,8 @@ int viewLight = -1;
 int paused = 0;
 float helpTarget = 0.0f;
 int shadowMapsDirty = 1;
+int depthShadowsOn = 0;
+float depthBias = kDefaultDepthBias;
 
 int leftDragging = 0;
 int rightDragging = 0;

@@ -38,6 +38,10 @@ extern int viewLight;              // -1: eye view, else the light the scene is 
 extern int paused;                 // the animation does not advance by itself
 extern float helpTarget;           // target opacity of the help overlay, 0 or 1
 extern int shadowMapsDirty;        // the shadow maps must be rendered before the next eye view
+extern int depthShadowsOn;         // an addition: depth maps in place of the index maps while
+                                   // shadows are on; option -depth, key K
+extern float depthBias;            // an addition: the depth maps' polygon offset, in steps of
+                                   // (kDepthBiasFactor, kDepthBiasUnits); keys a/A with depth maps
 
 // Mouse state.
 extern int leftDragging;           // left button held: the pointer rotates the view
@@ -63,4 +67,5 @@ constexpr float kDefaultAlphaBias = -0.5f;      // alpha-test offset in index st
 constexpr int kDefaultLightCount = 2;           // lights switched on
 constexpr int kDefaultObjectCount = 4;          // objects drawn
 constexpr int kShotFrames = 60;                 // frames of a -shot run without -bench
+constexpr float kDefaultDepthBias = 2.0f;       // depth maps' polygon offset, in bias steps
 constexpr const char* kDefaultTitle = "Tarnwick -- 'H' Toggle Help Information";  // base title

@@ -11,6 +11,7 @@
 #include <GL/glut.h>
 
 #include <cmath>
+#include <cstring>
 
 bool shadowMappingSupported = true;
 bool glossMappingSupported = true;
@@ -23,6 +24,7 @@ float anisotropyLevel = 0.0f;
 int maxTextureSize = 0;
 int maxViewportWidth = kLargestWindowSize;
 int maxViewportHeight = kLargestWindowSize;
+bool depthShadowSupported = false;
 
 namespace {
 constexpr const char* kNvCombine = "GL_NV_texture_env_combine4";
@@ -35,6 +37,20 @@ int truncatedInt(float value) {
     if (value >= 2147483647.0f) return 2147483647;
     if (value <= -2147483648.0f) return -2147483647 - 1;
     return static_cast<int>(value);
+}
+
+// A whole entry of the extension string: "GL_ARB_shadow" is also the start
+// of "GL_ARB_shadow_ambient", which would pass a plain substring test.
+bool hasWholeExtension(const char* name) {
+    const char* list = reinterpret_cast<const char*>(getGlString(GL_EXTENSIONS));
+    if (!list) return false;
+    size_t length = std::strlen(name);
+    for (const char* at = std::strstr(list, name); at; at = std::strstr(at + 1, name)) {
+        bool starts = at == list || at[-1] == ' ';
+        bool ends = at[length] == '\0' || at[length] == ' ';
+        if (starts && ends) return true;
+    }
+    return false;
 }
 }  // namespace
 
@@ -111,4 +127,13 @@ void queryViewportLimit() {
     // A GL that answers nonsense leaves the limit X sets.
     if (dims[0] > 0) maxViewportWidth = dims[0] < kLargestWindowSize ? dims[0] : kLargestWindowSize;
     if (dims[1] > 0) maxViewportHeight = dims[1] < kLargestWindowSize ? dims[1] : kLargestWindowSize;
+}
+
+void queryDepthShadowSupport() {
+    GLint units = 0;
+    getGlIntegers(GL_MAX_TEXTURE_UNITS_ARB, &units);
+    // They replace the index maps while shadows are on, which needs the
+    // alpha planes and the combiner all the same.
+    depthShadowSupported = shadowMappingSupported && hasWholeExtension("GL_ARB_depth_texture") &&
+                           hasWholeExtension("GL_ARB_shadow") && units >= 3;
 }

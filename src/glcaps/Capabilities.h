@@ -14,6 +14,9 @@ extern int maxTextureSize;               // largest texture side
 // The largest viewport, GL_MAX_VIEWPORT_DIMS; kLargestWindowSize until
 // queryViewportLimit reads it. The reshape callback draws no larger.
 extern int maxViewportWidth, maxViewportHeight;
+extern bool depthShadowSupported;        // shadows, depth textures, their comparison and a third
+                                         // texture unit exist (depth shadow maps, an addition);
+                                         // queryDepthShadowSupport
 
 // Reads the window's alpha and colour depth and prints the alpha-plane lines.
 void queryAlphaPlanes();
@@ -28,3 +31,9 @@ void queryViewportLimit();
 const char* findTextureEnvCombine();
 const char* findAnisotropicFilter();
 float queryMaxAnisotropy();
+
+// Whether the depth shadow maps can be drawn: shadow mapping supported,
+// GL_ARB_depth_texture and GL_ARB_shadow by whole name, and at least three
+// texture units. Prints nothing; the start-up calls it after
+// reportCapabilities.
+void queryDepthShadowSupport();

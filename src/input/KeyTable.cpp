@@ -6,7 +6,9 @@
 #include "glcaps/Capabilities.h"
 #include "input/Keyboard.h"
 #include "input/ScriptedRun.h"
+#include "render/DepthMaps.h"
 #include "render/IndexMaps.h"
+#include "render/ShaderPasses.h"
 #include "render/Views.h"
 
 namespace {
@@ -31,6 +33,19 @@ KeyOutcome showAnisotropy() {
     return level == 1.0f ? say(0) : say(1, level);
 }
 
+KeyOutcome stepAlphaBias(float step) {
+    alphaBias += step;
+    return say(0, alphaBias);
+}
+
+// The depth maps are drawn again with the new offset; the alpha test's
+// rebuild that follows changes nothing they use.
+KeyOutcome stepDepthBias(float step) {
+    depthBias += step;
+    shadowMapsDirty = 1;
+    return say(1, depthBias);
+}
+
 // The message of e and E: 0 for the eye, 1 naming the light.
 KeyOutcome showView() { return viewLight == -1 ? say(0) : say(1, viewLight); }
 
@@ -53,10 +68,11 @@ const KeyCommand keyTable[] = {
      {"Ambient Only.", "%d Light Source(s)."}, kRebuildLights | kRebuildTextList},
     {"5678", [](char key) { objectCount = key - '4'; return kSilence; },
      {}, kRebuildLights | kRebuildTextList},
-    {"a", [](char) { alphaBias += 0.5f; return say(0, alphaBias); },
-     {"Alpha Bias: %3.1f"}, kRebuildAlphaTest},
-    {"A", [](char) { alphaBias -= 0.5f; return say(0, alphaBias); },
-     {"Alpha Bias: %3.1f"}, kRebuildAlphaTest},
+    // With depth maps chosen (key K, an addition) a and A move their bias instead.
+    {"a", [](char) { return depthShadowsOn ? stepDepthBias(kDepthBiasStep) : stepAlphaBias(0.5f); },
+     {"Alpha Bias: %3.1f", "Depth Bias: %3.1f"}, kRebuildAlphaTest},
+    {"A", [](char) { return depthShadowsOn ? stepDepthBias(-kDepthBiasStep) : stepAlphaBias(-0.5f); },
+     {"Alpha Bias: %3.1f", "Depth Bias: %3.1f"}, kRebuildAlphaTest},
     {"Dd", [](char) { return toggle(maskingReflectionOn); },
      {"Disable Masking Reflection.", "Enable Masking Reflection."}, kRebuildTextList},
     // Past the last active light, also from a light a digit switched off: the eye.
@@ -77,6 +93,16 @@ const KeyCommand keyTable[] = {
          return toggle(shaderPassesOn); },
      {"Fixed-Function Passes.", "Shader Passes.", "Can't Enable Shader Passes."},
      kRebuildTextList},
+    // An addition: depth shadow maps in place of the index maps, and back.
+    {"Kk", [](char) {
+         // The shader passes compare indices: depth maps only go off there.
+         bool shaderPasses = shaderPassesOn && shaderPassesSupported;
+         if (!depthShadowSupported || (shaderPasses && !depthShadowsOn)) return say(kCantEnable);
+         KeyOutcome shown = toggle(depthShadowsOn);
+         keyActions.createShadowTextures();
+         return shown; },
+     {"Index Shadow Maps.", "Depth Shadow Maps.", "Can't Enable Depth Shadow Maps."},
+     kNoRebuild},
     {"Ll", [](char) { return toggle(spotLight); },
      {"Parallel Light Source.", "Spot Light Source."},
      kRebuildLights | kRebuildTexGenPlanes | kRebuildTextList},

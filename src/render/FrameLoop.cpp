@@ -13,6 +13,7 @@
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
 #include "render/Animation.h"
+#include "render/DepthMaps.h"
 #include "render/IndexMaps.h"
 #include "render/Overlays.h"
 #include "render/Reflection.h"
@@ -100,6 +101,7 @@ void updateViewMotion() {
 }
 
 void renderShadowMapsIfDirty() {
+    followShadowTechnique();
     if (shadowsOn && shadowMapsDirty) {
         renderShadowMaps();
         if (showIndexMaps) captureIndexMaps();

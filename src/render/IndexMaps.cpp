@@ -5,14 +5,18 @@
 
 #include <GL/glut.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "base/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/Multitexture.h"
+#include "render/DepthMaps.h"
 #include "render/ShadowMaps.h"
+#include "render/Views.h"
 #include "scene/ObjectLists.h"
 
 int showIndexMaps = 0;
@@ -41,6 +45,9 @@ const Caster kCasters[] = {
     {"Sphere", kGeodesicSphereIndex, kGeodesicSphereIndex, 0.85f, 0.25f, 0.9f},
 };
 
+// The legend while depth maps are in force.
+const char* const kDepthLegend = "Depth: near light, far dark";
+
 constexpr int kTextHeight = 13;  // GLUT_BITMAP_8_BY_13
 constexpr int kCharWidth = 8;
 
@@ -58,6 +65,31 @@ void drawText(const char* text, int x, int y) {
 int thumbnailWidth() {
     int fit = (windowWidth - 5 * kMapsMargin) / 4;
     return fit < kMapsMaxThumb ? fit : kMapsMaxThumb;
+}
+
+// A depth map's window depths as greys: back to distance along the light's
+// axis first, since a spot light's depths crowd towards 1 and would leave
+// every caster nearly white.
+void fillDepthThumbnail(Thumbnail& thumb, const std::vector<float>& depth) {
+    const float n = static_cast<float>(kLightNear), f = static_cast<float>(kLightFar);
+    auto distance = [&](float d) { return spotLight ? f * n / (f - d * (f - n)) : n + d * (f - n); };
+    float nearest = f, farthest = n;
+    for (float d : depth) {
+        if (d >= 1.0f) continue;
+        nearest = std::min(nearest, distance(d));
+        farthest = std::max(farthest, distance(d));
+    }
+    float range = farthest > nearest ? farthest - nearest : 1.0f;
+    for (int ty = 0; ty < thumb.height; ++ty) {
+        int my = ty * shadowHeight / thumb.height;
+        for (int tx = 0; tx < thumb.width; ++tx) {
+            float d = depth[size_t(my) * shadowWidth + tx * shadowWidth / thumb.width];
+            if (d >= 1.0f) continue;  // the clear's depth: no caster, black
+            // The farthest caster stays a dark grey, apart from the black.
+            float grey = 1.0f - 0.8f * (distance(d) - nearest) / range;
+            setRgb(&thumb.rgb[(size_t(ty) * thumb.width + tx) * 3], grey, grey, grey);
+        }
+    }
 }
 
 }  // namespace
@@ -93,14 +125,20 @@ void captureIndexMaps() {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    std::vector<float> alpha(size_t(shadowWidth) * shadowHeight);
+    std::vector<float> alpha(size_t(shadowWidth) * shadowHeight);  // or depth
     for (int light = 0; light < lightCount; ++light) {
-        glBindTexture(GL_TEXTURE_2D, shadowTextures[light]);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_FLOAT, alpha.data());
         Thumbnail& thumb = thumbnails[light];
         thumb.width = width;
         thumb.height = height;
         thumb.rgb.assign(size_t(width) * height * 3, 0);
+        if (depthMapsInForce()) {
+            glBindTexture(GL_TEXTURE_2D, depthTextures[light]);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, alpha.data());
+            fillDepthThumbnail(thumb, alpha);
+            continue;
+        }
+        glBindTexture(GL_TEXTURE_2D, shadowTextures[light]);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_FLOAT, alpha.data());
         for (int ty = 0; ty < height; ++ty) {
             int my = ty * shadowHeight / height;
             for (int tx = 0; tx < width; ++tx) {
@@ -161,7 +199,15 @@ void drawIndexMaps() {
         // on a further row up where a narrow window would cut an entry off.
         int legendX = kMapsMargin;
         int legendY = top + kMapsMargin;
-        for (const Caster& entry : kCasters) {
+        // Depth maps have no casters to tell apart: one line says what the grey means.
+        bool depthMaps = depthMapsInForce();
+        if (depthMaps) {
+            glColor3f(1.0f, 1.0f, 1.0f);
+            drawText(kDepthLegend, legendX, legendY);
+        }
+        const int entries = depthMaps ? 0 : int(std::size(kCasters));
+        for (int i = 0; i < entries; ++i) {
+            const Caster& entry = kCasters[i];
             int entryWidth = 12 + kCharWidth * static_cast<int>(std::strlen(entry.name));
             if (legendX > kMapsMargin &&
                 legendX + entryWidth > windowWidth - kMapsMargin) {

@@ -9,6 +9,7 @@
 #include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
+#include "render/DepthMaps.h"
 #include "render/LightReach.h"
 #include "render/ObjectPlacement.h"
 #include "render/Reflection.h"
@@ -176,7 +177,10 @@ void drawScenePasses(bool reflected) {
 
     if (spotLight) drawLightMarkers();
     if (tntRenderer) glEnable(GL_POLYGON_OFFSET_FILL);
-    if (shadowsOn) glEnable(GL_ALPHA_TEST);
+    // Depth maps compare on their own unit; the alpha test is the index maps'.
+    bool depthMaps = depthMapsInForce();
+    bool indexTest = shadowsOn && !depthMaps;
+    if (indexTest) glEnable(GL_ALPHA_TEST);
     else glDisable(GL_ALPHA_TEST);
 
     for (int i = 0; i < lightCount; ++i) {
@@ -192,10 +196,11 @@ void drawScenePasses(bool reflected) {
         glBindTexture(GL_TEXTURE_2D, projectedTextures[i]);
         enableProjectedTexture();
         beginLightPass(i);
+        if (depthMaps) beginDepthComparison(i);
         confineToLight(i);
         selectTextureUnit(primaryTextureUnit);
         // The light the scene is seen from sees everything it lights.
-        bool viewedFrom = shadowsOn && i == viewLight;
+        bool viewedFrom = indexTest && i == viewLight;
         if (viewedFrom) glDisable(GL_ALPHA_TEST);
         glPushMatrix();
         glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
@@ -205,8 +210,10 @@ void drawScenePasses(bool reflected) {
     }
 
     endLightConfinement();
+    // The light volumes show the pattern alone, as with index maps.
+    if (depthMaps) endDepthComparison();
     currentLight = -1;
-    if (shadowsOn) glDisable(GL_ALPHA_TEST);
+    if (indexTest) glDisable(GL_ALPHA_TEST);
     if (tntRenderer) glDisable(GL_POLYGON_OFFSET_FILL);
 
     if (atmosphereOn && spotLight) {

@@ -8,6 +8,7 @@
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
 #include "render/Combiners.h"
+#include "render/DepthMaps.h"
 #include "render/MapFramebuffers.h"
 #include "render/ObjectPlacement.h"
 #include "render/Views.h"
@@ -115,6 +116,8 @@ void createShadowTextures() {
     }
     selectProjectedTextures(shadowsOn);
     applyShadowCombiner(shadowsOn);
+    // The depth maps beside, while they are in force (an addition).
+    createDepthTextures();
 }
 
 void selectProjectedTextures(bool useShadows) {
@@ -143,7 +146,10 @@ void renderShadowMaps() {
     glEnable(GL_SCISSOR_TEST);
     // The light textures' filtering follows the anisotropy level.
     if (mapPatternsStale || mapPatternAnisotropy != appliedAnisotropy) renderMapPatterns();
-    for (int light = 0; light < lightCount; ++light) renderShadowMap(light);
+    for (int light = 0; light < lightCount; ++light) {
+        if (depthMapsInForce()) renderDepthMap(light);
+        else renderShadowMap(light);
+    }
     if (mapFramebuffersReady) {
         bindWindowFramebuffer();
         // The mask the pattern draw leaves on the back-buffer path, which

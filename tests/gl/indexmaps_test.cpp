@@ -5,6 +5,7 @@
 #include <GL/glut.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -16,6 +17,7 @@
 #include "glcaps/Capabilities.h"
 #include "image/SceneTextures.h"
 #include "render/Animation.h"
+#include "render/DepthMaps.h"
 #include "render/FrameLoop.h"
 #include "render/IndexMaps.h"
 #include "render/ShadowMaps.h"
@@ -224,6 +226,59 @@ TEST_F(IndexMapsView, ThumbnailsShowEachMapInCasterColours) {
         emptyTotal += empty;
     }
     EXPECT_GT(emptyTotal, 100) << "some light sees past the floor";
+}
+
+// With depth maps in force (key K, an addition) the thumbnails show them in
+// grey: black where no caster was drawn, lighter the nearer the light, over
+// the whole range from white to a dark grey; the legend is one line.
+TEST_F(IndexMapsView, DepthMapsShowInGreyNearLightFarDark) {
+    lightCount = 4;
+    configureLights();
+    depthShadowsOn = 1;
+    createShadowTextures();
+    ASSERT_TRUE(depthMapsInForce());
+    showIndexMaps = 1;
+    shadowMapsDirty = 1;
+    drawSceneFrame();
+    calls.clear();
+    drawIndexMaps();
+    glFinish();
+    Pixels window = readWindow();
+    savePicture(window, "depthmaps");
+    EXPECT_EQ(calls["glRecti"], 0) << "caster swatches in the depth legend";
+    EXPECT_EQ(calls["glutBitmapCharacter"],
+              lightCount + int(std::strlen("Depth: near light, far dark")));
+    for (int light = 0; light < lightCount; ++light) {
+        SCOPED_TRACE(light);
+        std::vector<float> depth(size_t(shadowWidth) * shadowHeight);
+        glBindTexture(GL_TEXTURE_2D, depthTextures[light]);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        int x, y, width, height;
+        thumbnailRect(light, x, y, width, height);
+        std::vector<std::pair<float, int>> casters;  // (depth, grey)
+        int notGrey = 0, wrongBlack = 0;
+        for (int ty = 0; ty < height; ++ty)
+            for (int tx = 0; tx < width; ++tx) {
+                const unsigned char* p = window.at(x + tx, y + ty);
+                if (p[0] != p[1] || p[1] != p[2]) ++notGrey;
+                float d = depth[size_t(ty * shadowHeight / height) * shadowWidth +
+                                tx * shadowWidth / width];
+                if ((d >= 1.0f) != (p[0] == 0)) ++wrongBlack;
+                if (d < 1.0f) casters.push_back({d, p[0]});
+            }
+        EXPECT_EQ(notGrey, 0);
+        EXPECT_EQ(wrongBlack, 0) << "black is for texels without a caster, and only for them";
+        ASSERT_GT(casters.size(), size_t(width * height / 2));
+        std::sort(casters.begin(), casters.end());
+        int lighterFarther = 0;
+        for (size_t i = 1; i < casters.size(); ++i)
+            if (casters[i].second > casters[i - 1].second + 1) ++lighterFarther;
+        EXPECT_EQ(lighterFarther, 0) << "a farther texel shows lighter";
+        EXPECT_EQ(casters.front().second, 255) << "the nearest caster is white";
+        EXPECT_NEAR(casters.back().second, 51, 2) << "the farthest is a dark grey";
+    }
+    depthShadowsOn = 0;
+    createShadowTextures();
 }
 
 TEST_F(IndexMapsView, ShadowsOffShowsTheTextInstead) {

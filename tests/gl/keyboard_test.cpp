@@ -43,11 +43,12 @@ TEST_F(GlKeyboard, EveryCommandDrawsCleanly) {
     // Both cases of every letter, each twice so every toggle comes back.
     pressAndDraw(
         " 5678 12340 2 aaAA DDdd eeEE FFff GGgg HHhh LLll MMmm OOoo PPpp RRrr SSss TTtt "
-        "uUUu VVvv xb");
+        "uUUu VVvv KaAk KKkk xb");
     EXPECT_EQ(shadowsOn, shadowMappingSupported ? 1 : 0);
     EXPECT_EQ(spotLight, 1);
     EXPECT_EQ(shadowMapFilter, GL_LINEAR);
     EXPECT_EQ(paused, 1);
+    EXPECT_EQ(depthShadowsOn, 0);
 }
 
 TEST_F(GlKeyboard, ShadowMapsFollowTheShadowKey) {

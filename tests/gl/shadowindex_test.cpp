@@ -1,6 +1,8 @@
 // The index comparison in the picture: every caster is lit where its light
 // sees it, what an object hides from a light stays dark in that light's
-// pass, and the light the scene is viewed from is not tested at all.
+// pass, and the light the scene is viewed from is not tested at all. The
+// three hold for the depth maps (key K) as well, measured the same way: a
+// column of each table.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -17,6 +19,7 @@
 #include "glcaps/Capabilities.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
+#include "render/DepthMaps.h"
 #include "render/FrameLoop.h"
 #include "render/Reflection.h"
 #include "render/ScenePasses.h"
@@ -63,8 +66,38 @@ Pixels onlyThisLightMatters(int light, int spot = 1) {
     return readTexture(shadowTextures[light]);
 }
 
+// The ambient pass seen from light writes each surface's own index into
+// alpha (its material's diffuse alpha): which lit surface the light sees at
+// each texel, without the index shells' enlargement.
+Pixels litSurfaceIndices(int light) {
+    int count = lightCount;
+    setLightCount(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    drawFromLight(light);
+    Pixels ambient = readPixels(0, 0, shadowWidth, shadowHeight);
+    setLightCount(count);
+    return ambient;
+}
+
+// The two ways to draw shadows, a column of the tables below.
+struct Technique {
+    const char* name;
+    int depthMaps;  // depthShadowsOn
+};
+const Technique kTechniques[] = {{"index maps", 0}, {"depth maps", 1}};
+
+// After the scene is set up: the lit passes with technique t, its maps drawn.
+void useTechnique(const Technique& t) {
+    if (!t.depthMaps) return;
+    depthShadowsOn = 1;
+    createShadowTextures();
+    renderShadowMapsIfDirty();
+}
+
 // The index test switched off for one frame while the maps stay projected:
 // the same texture and combiner, so the frames differ by the test alone.
+// With depth maps the comparison unit goes unused and the projection unit
+// modulates by the same pattern as with the comparison.
 Pixels drawWithoutIndexTest(const std::function<Pixels()>& draw) {
     shadowsOn = 0;
     Pixels picture = draw();
@@ -81,29 +114,28 @@ TEST(IndexShadows, EveryCasterIsLitWhereItsLightSeesIt) {
     ASSERT_TRUE(shadowMappingSupported);
     const int expected[] = {kFloorIndex, kTruncatedConeIndex, kIcosahedronIndex, kGeodesicSphereIndex,
                             4, 5, 6, 7, 8, 9, 10};
+    for (const Technique& technique : kTechniques)
     for (int spot : {1, 0}) {
+        SCOPED_TRACE(technique.name);
         SCOPED_TRACE(spot ? "spot lights" : "parallel lights");
         std::map<int, CasterCount> total;
         for (int light = 0; light < 4; ++light) {
             SCOPED_TRACE("light " + std::to_string(light));
             Pixels map = onlyThisLightMatters(light, spot);
             ASSERT_EQ(map.width, shadowWidth);
+            useTechnique(technique);
             auto draw = [&] {
                 drawFromLight(light);
                 return readPixels(0, 0, shadowWidth, shadowHeight);
             };
             Pixels tested = draw();
             Pixels untested = drawWithoutIndexTest(draw);
-            // The ambient pass writes each surface's own index into alpha (its
-            // material's diffuse alpha): what the lit view shows at each pixel.
-            int count = lightCount;
-            setLightCount(0);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            Pixels ambient = draw();
-            setLightCount(count);
-            savePicture(
-                tested,
-                ((spot ? "from-light-" : "from-parallel-light-") + std::to_string(light)).c_str());
+            // What the lit view shows at each pixel.
+            Pixels ambient = litSurfaceIndices(light);
+            savePicture(tested, ((technique.depthMaps ? "depth-" : "") +
+                                 std::string(spot ? "from-light-" : "from-parallel-light-") +
+                                 std::to_string(light))
+                                    .c_str());
             std::map<int, CasterCount> counts;
             for (int y = 0; y < map.height; ++y)
                 for (int x = 0; x < map.width; ++x) {
@@ -119,7 +151,7 @@ TEST(IndexShadows, EveryCasterIsLitWhereItsLightSeesIt) {
                         ++c.dark;
                 }
             for (const auto& [index, c] : counts) {
-                std::printf("%s light %d index %2d: %5d lit, %4d dark\n",
+                std::printf("%s, %s light %d index %2d: %5d lit, %4d dark\n", technique.name,
                             spot ? "spot" : "parallel", light, index, c.lit, c.dark);
                 EXPECT_LE(c.dark, c.lit / 100)
                     << "caster " << index << " is dark where light " << light << " sees it";
@@ -167,12 +199,17 @@ TEST(IndexShadows, FloorBehindAnObjectIsDarkInThatLightsPassAndLitWithShadowsOff
         {"mirror floor", 1, 0},
         {"gloss floor", 1, 1},
     };
+    for (const Technique& technique : kTechniques)
     for (const auto& floor : floors) {
+        SCOPED_TRACE(technique.name);
         SCOPED_TRACE(floor.name);
         int shadowedTotal = 0;
         for (int light = 0; light < 4; ++light) {
             SCOPED_TRACE("light " + std::to_string(light));
             Pixels map = onlyThisLightMatters(light);
+            // Depth maps are drawn from the lit surfaces, not from the shells.
+            if (technique.depthMaps) map = litSurfaceIndices(light);
+            useTechnique(technique);
             reflectionOn = floor.reflection;
             glossOn = floor.gloss;
             // Floor points where the light's map sees them.
@@ -213,8 +250,8 @@ TEST(IndexShadows, FloorBehindAnObjectIsDarkInThatLightsPassAndLitWithShadowsOff
                     if (pixelDifference(tested, ambient) > kVisibleLight) ++wronglyLit;
                 }
             }
-            std::printf("%s, light %d: %d shadowed floor points (%d lit), %d lit (%d dark)\n",
-                        floor.name, light, shadowed, wronglyLit, lit, wronglyDark);
+            std::printf("%s, %s, light %d: %d shadowed floor points (%d lit), %d lit (%d dark)\n",
+                        technique.name, floor.name, light, shadowed, wronglyLit, lit, wronglyDark);
             // Through the mirror a shadowed floor point can show an object this
             // light lights, which the ambient frame shows unlit.
             if (floor.reflection) EXPECT_LE(wronglyLit, shadowed / 100);
@@ -301,16 +338,25 @@ TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
 }
 
 TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
+    for (const Technique& technique : kTechniques)
     for (int light = 0; light < 4; ++light) {
+        SCOPED_TRACE(technique.name);
         SCOPED_TRACE("light " + std::to_string(light));
         startScene(256, 256);
         atmosphereOn = 0;
         setLightCount(4);
         shadowMapsDirty = 1;
         renderShadowMapsIfDirty();
-        // A reference no alpha reaches: every tested fragment fails.
+        useTechnique(technique);
+        // A reference no alpha reaches, a comparison nothing passes: every
+        // tested fragment fails.
         alphaBias = 1e6f;
         applyAlphaBias();
+        for (GLuint texture : depthTextures) {
+            if (texture == 0) continue;
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC_ARB, GL_NEVER);
+        }
         auto frame = [&](int view) {
             viewLight = view;
             drawFromLight(light);
@@ -326,8 +372,8 @@ TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
         int own = comparePictures(seenFrom, ambient, kVisibleLight).count;
         int others = comparePictures(noneTested, seenFrom, kVisibleLight).count;
         int leak = comparePictures(allTested, ambient, kVisibleLight).count;
-        std::printf("light %d: own pass %d pixels, other passes %d, tested passes %d\n", light,
-                    own, others, leak);
+        std::printf("%s, light %d: own pass %d pixels, other passes %d, tested passes %d\n",
+                    technique.name, light, own, others, leak);
         EXPECT_GT(own, 10000) << "the viewed-from light's pass was tested";
         EXPECT_GT(others, 1000) << "the other lights lost their test";
         EXPECT_LT(leak, own / 20) << "the huge bias let tested fragments through";

@@ -223,3 +223,46 @@ TEST_F(Report, OnlySgisStillStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Depth shadow maps (an addition): shadow mapping, both extensions by their
+// whole names and a third texture unit; the check prints nothing.
+TEST_F(Report, DepthShadowsNeedBothExtensionsByWholeNameAndThreeUnits) {
+    struct Case {
+        const char* extensions;
+        int units;
+        bool supported;
+    };
+    const Case cases[] = {
+        {"GL_ARB_multitexture GL_ARB_depth_texture GL_ARB_shadow", 8, true},
+        {"GL_ARB_shadow GL_ARB_depth_texture", 3, true},
+        {"GL_ARB_multitexture GL_ARB_depth_texture GL_ARB_shadow", 2, false},
+        {"GL_ARB_depth_texture GL_ARB_shadow_ambient", 8, false},
+        {"GL_ARB_depth_texture_extra GL_ARB_shadow", 8, false},
+        {"GL_ARB_shadow", 8, false},
+        {"", 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.extensions) + ", units " + std::to_string(c.units));
+        fakegl::extensions = c.extensions;
+        fakegl::integers[kArbMaxUnits] = c.units;
+        depthShadowSupported = !c.supported;
+        ::testing::internal::CaptureStdout();
+        queryDepthShadowSupport();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(depthShadowSupported, c.supported);
+    }
+    fakegl::extensions = nullptr;
+    queryDepthShadowSupport();
+    EXPECT_FALSE(depthShadowSupported) << "no extension string at all";
+    // Without shadow mapping (too few alpha planes, no combiner) there are
+    // no shadows for the depth maps to draw.
+    fakegl::extensions = "GL_ARB_depth_texture GL_ARB_shadow";
+    fakegl::integers[kArbMaxUnits] = 8;
+    shadowMappingSupported = false;
+    queryDepthShadowSupport();
+    EXPECT_FALSE(depthShadowSupported) << "without shadow mapping";
+}
+
+}  // namespace

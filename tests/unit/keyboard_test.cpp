@@ -67,6 +67,7 @@ std::map<std::string, double> settings() {
         {"showFps", showFps},           {"alphaBias", alphaBias},
         {"anisotropyLevel", anisotropyLevel}, {"showIndexMaps", showIndexMaps},
         {"shaderPassesOn", shaderPassesOn},
+        {"depthShadowsOn", depthShadowsOn}, {"depthBias", depthBias},
     };
 }
 
@@ -146,6 +147,9 @@ protected:
         anisotropyFilterName = "GL_EXT_texture_filter_anisotropic";
         maxAnisotropy = 8.0f;
         anisotropyLevel = 2.0f;
+        depthShadowsOn = 0;
+        depthBias = kDefaultDepthBias;
+        depthShadowSupported = true;
     }
 
     // Presses key and returns the title it showed, "" for none.
@@ -225,6 +229,18 @@ TEST_F(Keyboard, EveryOtherRowChangesItsSettingWithItsMessage) {
         {'8', {{"objectCount", 1}}, {{"objectCount", 4}}, "", {"configureLights", kTextList}},
         {'a', {}, {{"alphaBias", 0.0}}, "Alpha Bias: 0.0", {kTitle, "applyAlphaBias"}},
         {'A', {}, {{"alphaBias", -1.0}}, "Alpha Bias: -1.0", {kTitle, "applyAlphaBias"}},
+        // Depth shadow maps, an addition: K switches, and a/A move their bias.
+        {'K', {}, {{"depthShadowsOn", 1}}, "Depth Shadow Maps.", {"createShadowTextures", kTitle}},
+        {'k', {}, {{"depthShadowsOn", 1}}, "Depth Shadow Maps.", {"createShadowTextures", kTitle}},
+        {'k', {{"depthShadowsOn", 1}}, {{"depthShadowsOn", 0}}, "Index Shadow Maps.",
+         {"createShadowTextures", kTitle}},
+        {'a', {{"depthShadowsOn", 1}}, {{"depthBias", 2.5}, {"shadowMapsDirty", 1}},
+         "Depth Bias: 2.5", {kTitle, "applyAlphaBias"}},
+        {'A', {{"depthShadowsOn", 1}}, {{"depthBias", 1.5}, {"shadowMapsDirty", 1}},
+         "Depth Bias: 1.5", {kTitle, "applyAlphaBias"}},
+        {'A', {{"depthShadowsOn", 1}, {"depthBias", -0.5}},
+         {{"depthBias", -1.0}, {"shadowMapsDirty", 1}}, "Depth Bias: -1.0",
+         {kTitle, "applyAlphaBias"}},
         {'H', {}, {{"helpTarget", 1}}, "", {}},
         {'h', {{"helpTarget", 1}}, {{"helpTarget", 0}}, "", {}},
         {'h', {{"helpTarget", 0.5}}, {{"helpTarget", 0}}, "", {}},
@@ -256,6 +272,8 @@ TEST_F(Keyboard, EveryOtherRowChangesItsSettingWithItsMessage) {
         else if (name == "objectCount") objectCount = int(value);
         else if (name == "shadowMapFilter") shadowMapFilter = int(value);
         else if (name == "showIndexMaps") showIndexMaps = int(value);
+        else if (name == "depthShadowsOn") depthShadowsOn = int(value);
+        else if (name == "depthBias") depthBias = float(value);
         else FAIL() << "no setter for " << name;
     };
     for (const Case& c : cases) {
@@ -274,9 +292,12 @@ TEST_F(Keyboard, WithoutSupportOnlyTheCantEnableMessage) {
     anisotropyFilterName = nullptr;
     shadowsOn = glossOn = 0;
     shadersBuild = false;
+    depthShadowSupported = false;
     const struct { unsigned char key; const char* title; Calls calls; } cases[] = {
         {'J', "Can't Enable Shader Passes.", {"prepareShaderPasses", kTitle, kTextList}},
         {'j', "Can't Enable Shader Passes.", {"prepareShaderPasses", kTitle, kTextList}},
+        {'K', "Can't Enable Depth Shadow Maps.", {kTitle}},
+        {'k', "Can't Enable Depth Shadow Maps.", {kTitle}},
         {'S', "Can't Enable Shadow Mapping.", {kTitle, kTextList}},
         {'s', "Can't Enable Shadow Mapping.", {kTitle, kTextList}},
         {'G', "Can't Enable Gloss Mapping.", {kTitle, kTextList}},
@@ -463,9 +484,9 @@ TEST_F(Keyboard, EachKeyHasOneRow) {
     for (int i = 0; i < keyTableSize; ++i)
         for (const char* key = keyTable[i].keys; *key; ++key) ++rows[*key];
     for (const auto& [key, count] : rows) EXPECT_EQ(count, 1) << key;
-    // Esc, space, the digits 0 to 8 and both cases of a, d, e, f, g, h, j, l, m, o, p, r,
-    // s, t, u, v, w.
-    EXPECT_EQ(rows.size(), 2u + 9u + 34u);
+    // Esc, space, the digits 0 to 8 and both cases of a, d, e, f, g, h, j, k, l, m, o, p,
+    // r, s, t, u, v, w.
+    EXPECT_EQ(rows.size(), 2u + 9u + 36u);
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ TEST(StartupOptions, DefaultsAreTheDocumentedValues) {
     EXPECT_EQ(kDefaultLightCount, 2);
     EXPECT_EQ(kDefaultObjectCount, 4);
     EXPECT_STREQ(kDefaultTitle, "Tarnwick -- 'H' Toggle Help Information");
+    EXPECT_EQ(kDefaultDepthBias, 2.0f);
 }
 
 // Each case starts from the settings as the program loads them.
@@ -313,6 +314,32 @@ TEST(StartupOptions, RepeatableRunOptions) {
         EXPECT_EQ(c.buffer, bufferMode);
     }
     fixedFrameStep = 0;
+}
+
+// -depth, an addition, from "-de" on: "-d" stays GLUT's (-display is one).
+TEST(StartupOptions, DepthOptionChoosesTheDepthMaps) {
+    const struct {
+        std::vector<std::string> args;
+        int depth, left;
+    } cases[] = {
+        {{}, 0, 1},
+        {{"-depth"}, 1, 1},
+        {{"-de", "-maps"}, 1, 1},
+        {{"-d"}, 0, 2},
+        {{"-display", ":1"}, 0, 3},
+        {{"-depths"}, 0, 2},
+    };
+    for (const auto& c : cases) {
+        ProgramArgs args(c.args);
+        SCOPED_TRACE(args.joined());
+        CommandLine commandLine(args.count(), args.argv.data());
+        resetOptionSettings();
+        depthShadowsOn = 0;
+        readOptions(commandLine);
+        EXPECT_EQ(c.depth, depthShadowsOn);
+        EXPECT_EQ(c.left, commandLine.count);
+    }
+    depthShadowsOn = 0;
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ void restoreSettings() {
     viewLight = -1;
     vertexFresnel = 1;
     alphaBias = kDefaultAlphaBias;
+    depthShadowsOn = 0;
+    depthBias = kDefaultDepthBias;
     helpTarget = 0.0f;
     applyAlphaBias();
     // A parallel light scales the planes as it draws; a later spot light
