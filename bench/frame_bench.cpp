@@ -274,6 +274,7 @@ struct FourLightCase {
     const char* name;
     Variant variant;
 };
+// clang-format off
 const FourLightCase kFourLightCases[] = {
     {"fourLightFrame1024x768", {noChange, noChange}},
     {"fourLightAnisotropy1", kAnisotropyOne},
@@ -293,6 +294,7 @@ const FourLightCase kFourLightCases[] = {
     {"fourLightShaderPassesVolumesOff", {[] { atmosphereOn = 0; kShaderPasses.apply(); },
                                          [] { kShaderPasses.restore(); atmosphereOn = 1; }}},
 };
+// clang-format on
 // Registered while the program loads, as BENCHMARK does.
 const bool fourLightCasesRegistered = [] {
     for (const FourLightCase& c : kFourLightCases)

@@ -52,6 +52,7 @@ KeyOutcome showView() { return viewLight == -1 ? say(0) : say(1, viewLight); }
 }  // namespace
 
 // Columns: keys, effect, title messages (the effect picks one), rebuilds afterwards.
+// clang-format off
 const KeyCommand keyTable[] = {
     // Esc
     {"\x1b", [](char) { keyActions.quit(0); return kSilence; },
@@ -158,5 +159,6 @@ const KeyCommand keyTable[] = {
     {"Ww", [](char) { windowShotRequested = 1; return kSilence; },
      {}, kNoRebuild},
 };
+// clang-format on
 
 const int keyTableSize = sizeof keyTable / sizeof keyTable[0];

@@ -22,11 +22,13 @@ void quitProgram(int code) { quit(code); }
 
 }  // namespace
 
+// clang-format off
 KeyActions keyActions = {
     configureLights, createShadowTextures, resetTexGenPlanes, compileTextList, applyAlphaBias,
     applyAnisotropy, beginLightPass,       advanceAnimation,  setTitleMessage, quitProgram,
     prepareShaderPasses,
 };
+// clang-format on
 
 const KeyCommand* findKeyCommand(unsigned char key) {
     // The zero byte would match every row's terminator.

@@ -79,12 +79,14 @@ struct LightCase {
 };
 
 TEST_F(GlAnimation, LightPositionAndFrameInvertTheView) {
+    // clang-format off
     const LightCase cases[] = {
         {{90, 0, 90}, {90, 90, 5}, 7.0f},     // highest elevation, widest tilt
         {{270, 45, 10}, {270, 270, 0}, 8.5f}, // lowest elevation, tilt -21
         {{30, 300, 200}, {10, 48.59f, 0}, 7.5f},
         {{180, 180, 359}, {200, 120, 0}, 8.0f},
     };
+    // clang-format on
     lightCount = 1;
     for (const LightCase& c : cases) {
         LightState& light = lights[0];

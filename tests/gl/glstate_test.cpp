@@ -86,6 +86,7 @@ TEST_F(InitialGlState, FixedStates) {
         GLenum name;
         GLint expected;
     };
+    // clang-format off
     const Enum enums[] = {
         {GL_DEPTH_FUNC, GL_LESS},           {GL_SHADE_MODEL, GL_SMOOTH},
         {GL_FRONT_FACE, GL_CCW},            {GL_CULL_FACE_MODE, GL_BACK},
@@ -95,6 +96,7 @@ TEST_F(InitialGlState, FixedStates) {
         {GL_LIGHT_MODEL_TWO_SIDE, 0},       {GL_LIGHT_MODEL_LOCAL_VIEWER, 1},
         {GL_ALPHA_TEST_FUNC, GL_EQUAL},
     };
+    // clang-format on
     for (const Enum& e : enums) {
         GLint value = -1;
         glGetIntegerv(e.name, &value);
@@ -109,11 +111,13 @@ TEST_F(InitialGlState, FixedStates) {
         GLenum cap;
         bool on;
     };
+    // clang-format off
     const Switch switches[] = {
         {GL_CULL_FACE, true},        {GL_DITHER, true},         {GL_SCISSOR_TEST, false},
         {GL_BLEND, false},           {GL_COLOR_MATERIAL, false}, {GL_POLYGON_OFFSET_FILL, false},
         {GL_ALPHA_TEST, false},      {GL_LIGHT7, false},
     };
+    // clang-format on
     for (const Switch& s : switches)
         EXPECT_EQ(glIsEnabled(s.cap) == GL_TRUE, s.on) << "capability 0x" << std::hex << s.cap;
 

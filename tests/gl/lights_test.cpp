@@ -53,6 +53,7 @@ struct MaterialCase {
 };
 
 TEST_F(Lights, SetMaterialTable) {
+    // clang-format off
     const MaterialCase cases[] = {
         {"default white", 1, 1, 1, 1, 0, 0, 64, kSameAsDiffuse,
          {{1, 1, 1, 1}}, {{1, 1, 1, 1}}, {{0, 0, 0, 1}}, 0},
@@ -65,6 +66,7 @@ TEST_F(Lights, SetMaterialTable) {
         {"reflectance 0, white highlight", 0.5f, 0.0f, 1, 1, 0, 0.5f, 32, kSameAsDiffuse,
          {{0.5f, 0, 1, 1}}, {{0.5f, 0, 1, 1}}, {{0.5f, 0.5f, 0.5f, 1}}, 32},
     };
+    // clang-format on
     const float sentinel[4] = {0.3f, 0.3f, 0.3f, 0.3f};
     for (const MaterialCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +128,7 @@ struct DirectionalCase {
 };
 
 TEST_F(Lights, SetDirectionalLightTable) {
+    // clang-format off
     const DirectionalCase cases[] = {
         {"head light", {0, 0, 1}, {1, 1, 1, 1}, 0.1f, 1, 1,
          {{{0, 0, 1, 0}}, {{0.1f, 0.1f, 0.1f, 1}}, {{1, 1, 1, 1}}, {{1, 1, 1, 1}},
@@ -137,6 +140,7 @@ TEST_F(Lights, SetDirectionalLightTable) {
          {{{0, 0, 0, 0}}, {{0.4f, 0.8f, 1.2f, 1}}, {{0.2f, 0.4f, 0.6f, 1}},
           {{0.1f, 0.2f, 0.3f, 1}}, {0, 0, 0}, {1, 0, 0}, 180}},
     };
+    // clang-format on
     for (const DirectionalCase& c : cases) {
         SCOPED_TRACE(c.name);
         glLightf(GL_LIGHT5, GL_CONSTANT_ATTENUATION, 4);

@@ -51,11 +51,13 @@ struct PolyhedronCase {
 };
 
 TEST_F(Meshes, PolyhedraDrawFourToTheLevelTrianglesPerFace) {
+    // clang-format off
     const PolyhedronCase cases[] = {
         {false, 0, false, 8},  {false, 1, true, 32},  {false, 2, true, 128},
         {false, 1, false, 32}, {true, 0, true, 20},   {true, 1, true, 80},
         {true, 2, true, 320},
     };
+    // clang-format on
     for (const PolyhedronCase& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.icosahedron ? "icosahedron" : "octahedron")
                                         << " level " << c.level << " sphere " << c.sphere);

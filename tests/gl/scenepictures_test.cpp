@@ -21,6 +21,7 @@ TEST(ScenePictures, EveryEffectChangesThePicture) {
     drawSceneFrame();
     Pixels reference = readWindow();
     savePicture(reference, "default");
+    // clang-format off
     const Variant variants[] = {
         {"shadows-off", [] { shadowsOn = 0; createShadowTextures(); }},
         {"reflection-off", [] { reflectionOn = 0; }},
@@ -28,6 +29,7 @@ TEST(ScenePictures, EveryEffectChangesThePicture) {
         {"volumes-off", [] { atmosphereOn = 0; }},
         {"parallel-lights", [] { spotLight = 0; resetTexGenPlanes(); }},
     };
+    // clang-format on
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.name);
         startScene(480, 480);

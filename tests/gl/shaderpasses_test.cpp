@@ -114,6 +114,7 @@ struct State {
     std::function<void()> apply;
 };
 
+// clang-format off
 const State kStates[] = {
     {"default", [] {}},
     {"four-lights", [] { setLightCount(4); }},
@@ -164,6 +165,7 @@ const State kStates[] = {
          resetTexGenPlanes();
      }},
 };
+// clang-format on
 
 class ShaderPasses : public testing::Test {
 protected:

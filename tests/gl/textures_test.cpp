@@ -87,12 +87,14 @@ TEST_F(Textures, UploadBuildsTheFullChain) {
     };
     std::vector<std::pair<int, int>> clamped;
     for (int side = maxSize; side >= 1; side /= 2) clamped.push_back({side, side == maxSize ? 2 : 1});
+    // clang-format off
     const Case cases[] = {
         {256, 64, {{256, 64}, {128, 32}, {64, 16}, {32, 8}, {16, 4}, {8, 2}, {4, 1}, {2, 1}, {1, 1}}},
         {1, 1, {{1, 1}}},
         {1, 8, {{1, 8}, {1, 4}, {1, 2}, {1, 1}}},
         {maxSize * 2, 2, clamped},  // the side above the limit shrinks to it, the other stays
     };
+    // clang-format on
     for (const Case& c : cases) {
         GLuint texture = freshTexture();
         Bitmap* bitmap = pattern(c.width, c.height);
@@ -233,11 +235,13 @@ TEST_F(SceneTextureSet, LoadsEachTextureAsTheTableSays) {
             GLint wrap, filter;
             float anisotropy;
         };
+        // clang-format off
         const Row rows[] = {
             {lightTextures[0], GL_CLAMP, GL_LINEAR, 4.0f},  {lightTextures[1], GL_CLAMP, GL_LINEAR, 4.0f},
             {objectTexture, GL_REPEAT, filter, 1.0f},       {floorTexture, GL_REPEAT, filter, 4.0f},
             {floorGlossTexture, GL_REPEAT, filter, 4.0f},   {helpTexture, GL_CLAMP, filter, 4.0f},
         };
+        // clang-format on
         std::vector<GLuint> names;
         for (const Row& row : rows) {
             ASSERT_NE(row.texture, 0u);
@@ -271,8 +275,10 @@ TEST_F(SceneTextureSet, LoadsEachTextureAsTheTableSays) {
         EXPECT_EQ(texels[15], 0);
 
         selectTextureUnit(projectionTextureUnit);
+        // clang-format off
         const std::pair<GLenum, GLint> modes[] = {
             {GL_S, GL_EYE_LINEAR}, {GL_T, GL_EYE_LINEAR}, {GL_R, GL_OBJECT_LINEAR}, {GL_Q, GL_EYE_LINEAR}};
+        // clang-format on
         for (const auto& mode : modes) {
             GLint value = 0;
             glGetTexGeniv(mode.first, GL_TEXTURE_GEN_MODE, &value);

@@ -19,11 +19,13 @@ TEST(AddAlpha, WeighsTheAlphaImageAndTruncates) {
         int alpha;
     };
     // Single-precision weights sum to just under one: grey v gives v - 1.
+    // clang-format off
     const Case cases[] = {
         {0, 0, 0, 0},       {1, 1, 1, 0},       {2, 2, 2, 1},     {128, 128, 128, 127},
         {255, 255, 255, 254}, {255, 0, 0, 76},  {0, 255, 0, 150}, {0, 0, 255, 28},
         {100, 50, 200, 81},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Bitmap* colour = image(1, 1, {10, 20, 30});
         Bitmap* alpha = image(1, 1, {c.r, c.g, c.b});

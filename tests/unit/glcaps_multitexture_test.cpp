@@ -71,10 +71,12 @@ TEST_F(Multitexture, ArbExportedOnlyUnderDecoratedNames) {
     EXPECT_EQ(reinterpret_cast<PROC>(multiTexCoordProc),
               fakegl::moduleAddress("_glMultiTexCoord2fARB@12"));
     EXPECT_EQ(textureUnitCount, 2);
+    // clang-format off
     const std::vector<std::string> order = {
         "gl:glActiveTextureARB", "module:glActiveTextureARB", "module:_glActiveTextureARB@4",
         "gl:glMultiTexCoord2fARB", "module:glMultiTexCoord2fARB",
         "module:_glMultiTexCoord2fARB@12"};
+    // clang-format on
     EXPECT_EQ(fakegl::lookups, order);
     EXPECT_EQ(fakegl::loads, std::vector<std::string>{"opengl32.dll"});  // loaded once
 }
@@ -125,11 +127,13 @@ TEST_F(Multitexture, SgisCoordinateSearchOrder) {
     exportFromGl("glSelectTextureSGIS");
 
     EXPECT_EQ(chooseMultitexture(), nullptr);
+    // clang-format off
     const std::vector<std::string> order = {
         "gl:glSelectTextureSGIS",        "gl:glMultiTexCoord2fSGIS",
         "gl:glMTexCoord2fSGIS",          "module:glMultiTexCoord2fSGIS",
         "module:_glMultiTexCoord2fSGIS@12", "module:glMTexCoord2fSGIS",
         "module:_glMTexCoord2fSGIS@12"};
+    // clang-format on
     EXPECT_EQ(fakegl::lookups, order);
     expectNothingPublished();
 }
@@ -140,6 +144,7 @@ TEST_F(Multitexture, FailedAttemptsPublishNothing) {
         const char* extensions;
         std::vector<std::string> glNames;
     };
+    // clang-format off
     const Case cases[] = {
         {"no extension listed", "GL_EXT_texture_env_combine", {"glActiveTextureARB",
                                                                 "glMultiTexCoord2fARB"}},
@@ -148,6 +153,7 @@ TEST_F(Multitexture, FailedAttemptsPublishNothing) {
         {"select without coordinate", "GL_ARB_multitexture", {"glActiveTextureARB"}},
         {"coordinate without select", "GL_EXT_multitexture", {"glMultiTexCoord2fEXT"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fakegl::install();

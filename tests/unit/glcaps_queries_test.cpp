@@ -18,6 +18,7 @@ struct VersionCase {
 };
 
 TEST_F(GlQueries, VersionFromFirstThreeCharacters) {
+    // clang-format off
     const VersionCase cases[] = {
         {"1.1.0", 1.1f},          // same float as the constant 1.1
         {"1.2 Mesa", 1.2f},
@@ -42,6 +43,7 @@ TEST_F(GlQueries, VersionFromFirstThreeCharacters) {
         {"OpenGL 1.1", 1.0f},
         {nullptr, 1.0f},
     };
+    // clang-format on
     for (const VersionCase& c : cases) {
         fakegl::version = c.text;
         EXPECT_EQ(openGlVersion(), c.expected) << (c.text ? c.text : "(no string)");
@@ -56,6 +58,7 @@ struct ExtensionCase {
 
 TEST_F(GlQueries, ExtensionIsAPlainSubstring) {
     const char* list = "GL_ARB_multitexture GL_EXT_texture_env_combine_extra GL_NV_fence";
+    // clang-format off
     const ExtensionCase cases[] = {
         {list, "GL_ARB_multitexture", true},
         {list, "GL_NV_fence", true},                   // last in the list
@@ -70,6 +73,7 @@ TEST_F(GlQueries, ExtensionIsAPlainSubstring) {
         {nullptr, "", true},
         {"", "GL", false},
     };
+    // clang-format on
     for (const ExtensionCase& c : cases) {
         fakegl::extensions = c.extensions;
         EXPECT_EQ(hasExtension(c.name), c.found)

@@ -153,6 +153,7 @@ TEST_F(Report, AnisotropyLineAndLevel) {
         float max;
         float level;
     };
+    // clang-format off
     const Case cases[] = {
         {16.0f, {}, "16", 16.0f, 2.0f},
         {1.5f, {}, "1", 1.5f, 1.0f},
@@ -165,6 +166,7 @@ TEST_F(Report, AnisotropyLineAndLevel) {
         {3e9f, {}, "2147483647", 3e9f, 2.0f},                 // beyond an int: clamped
         {std::nanf(""), {}, "0", std::nanf(""), 1.0f},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reported);
         fakegl::install();

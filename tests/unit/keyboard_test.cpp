@@ -210,6 +210,7 @@ TEST_F(Keyboard, EveryOtherRowChangesItsSettingWithItsMessage) {
         Calls calls;
     };
     const std::string lightsOff = "beginLightPass(-1) with 2";
+    // clang-format off
     const Case cases[] = {
         {27, {}, {}, "", {"quit(0)"}},
         {' ', {}, {{"paused", 1}}, "", {"advanceAnimation(true) paused 1"}},
@@ -265,6 +266,7 @@ TEST_F(Keyboard, EveryOtherRowChangesItsSettingWithItsMessage) {
         {'t', {}, {{"shadowMapFilter", GL_NEAREST}}, "Shadow Map Filter: Nearest Point",
          {kTitle, "createShadowTextures"}},
     };
+    // clang-format on
     auto set = [](const std::string& name, double value) {
         if (name == "paused") paused = int(value);
         else if (name == "helpTarget") helpTarget = float(value);

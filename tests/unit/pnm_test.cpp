@@ -50,6 +50,7 @@ TEST_P(Decodes, GivesThePixels) {
 
 const std::string kBinaryColour("\x01\x02\x03\xfe\xfd\xfc", 6);
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Pnm, Decodes,
     testing::Values(
@@ -91,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"sign and leading digits of the size", "P2 +2abc 1 255 1 2", 2, 1, {1, 1, 1, 2, 2, 2}},
         DecodeCase{"largest side", "P5 65535 1 255\n", 65535, 1, Bytes(65535 * 3, 0)}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return "case" + std::to_string(info.index); });
+// clang-format on
 
 class Rejects : public testing::TestWithParam<const char*> {};
 
@@ -98,6 +100,7 @@ TEST_P(Rejects, GivesNull) {
     EXPECT_EQ(decode(GetParam()), nullptr) << GetParam();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Pnm, Rejects,
     testing::Values("", "   \n# only a comment\n", "P1 2 2 1 0 1 1 0", "P4 8 1 \x55", "P7 1 1 255 0",
@@ -107,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "P6 1 99999999999999999999 255\n", "P2 1 1 0 5", "P2 1 1 -3 5",
                     "P3 1 1 -99999999999999999999 1 2 3", "P6 x y 255\nabc", "P5",
                     "P6 65535 65535 255\n"));  // beyond the pixel budget
+// clang-format on
 
 // A header-only file of each size: the pixel budget of 1 GiB is the line.
 TEST(PnmBudget, LargestImagesStillDecode) {
@@ -151,6 +155,7 @@ TEST(PnmHeader, ReadsTypeSizeAndMaxval) {
         const char* text;
         int type, width, height, maxval;
     };
+    // clang-format off
     const Case cases[] = {
         {"P3 640 480 15", 3, 640, 480, 15},
         {"P4 7 9 1 2 3", 4, 7, 9, 1},     // bitmaps read no maxval
@@ -159,6 +164,7 @@ TEST(PnmHeader, ReadsTypeSizeAndMaxval) {
         {"P6", 6, 0, 0, 0},
         {"Q6 1 2 3", 0, 0, 0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::FILE* file = std::tmpfile();
         std::fputs(c.text, file);

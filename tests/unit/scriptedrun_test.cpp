@@ -85,12 +85,14 @@ TEST(ShotNames, TheFirstFreeNumberInFourDigits) {
 
 TEST(ScriptedRunFrames, BenchCountsOrSixtyForAPicture) {
     struct Case { const char* keys; int bench; int fixed; bool scripted; int last; };
+    // clang-format off
     const Case cases[] = {
         {"", 0, 0, false, kShotFrames},  // a plain run counts nothing
         {"1", 0, 0, true, kShotFrames},  // start-up keys alone: interactive, counted
         {"", 30, 1, true, 30},
         {"", 0, 1, true, kShotFrames},   // -shot alone
     };
+    // clang-format on
     for (const Case& c : cases) {
         startKeys = c.keys;
         benchFrames = c.bench;

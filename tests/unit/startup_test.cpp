@@ -38,12 +38,14 @@ const char* const kThreeLines =
 
 TEST(StartupWarning, ShallowDisplayGetsTheFourthLine) {
     struct Case { int alphaBits; int colorBufferBits; bool recommends32; };
+    // clang-format off
     const Case cases[] = {
         {0, 16, true}, {3, 24, true}, {0, 31, true},
         {4, 16, false},  // enough alpha: only the combiner was missing
         {0, 32, false},  // deep colour without alpha: no advice to change it
         {8, 32, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.alphaBits) + " alpha, " + std::to_string(c.colorBufferBits));
         String text = effectsWarningText(c.alphaBits, c.colorBufferBits);
@@ -92,6 +94,7 @@ TEST(StartupOptions, ReadIntoTheRenderSettings) {
         Settings expected;
         int left;  // arguments that stay for GLUT, the program name included
     };
+    // clang-format off
     const Case cases[] = {
         {{}, defaults, 1},
         {{"-N"}, {size, size, GL_NEAREST, speed, 0, GLUT_DOUBLE, 1, bias}, 1},
@@ -112,6 +115,7 @@ TEST(StartupOptions, ReadIntoTheRenderSettings) {
         {{"-ms", "-1e38", "-abias", "1e30"},
          {size, size, GL_LINEAR_MIPMAP_LINEAR, -1e38f, 0, GLUT_DOUBLE, 1, 1e30f}, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ProgramArgs args(c.args);
         SCOPED_TRACE(args.joined());
@@ -271,6 +275,7 @@ TEST(StartupOptions, RepeatableRunOptions) {
     };
     const unsigned clock = 1766660000u;
     const int dbl = GLUT_DOUBLE;
+    // clang-format off
     const Case cases[] = {
         {{}, clock, "", 0, "", "", 0, 1, dbl},
         {{"-seed", "7", "-keys", "1S", "-bench", "300", "-shot", "a.png", "-csv", "t.csv"},
@@ -293,6 +298,7 @@ TEST(StartupOptions, RepeatableRunOptions) {
         // -s is nobody's: GLUT gets it; -S is still single buffering.
         {{"-s", "9", "-S"}, clock, "", 0, "", "", 0, 3, GLUT_SINGLE},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ProgramArgs args(c.args);
         SCOPED_TRACE(args.joined());

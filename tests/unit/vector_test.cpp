@@ -42,6 +42,7 @@ struct CrossCase {
 };
 
 TEST(Vector3, CrossAndUnitNormal) {
+    // clang-format off
     const CrossCase cases[] = {
         {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 1}},
         {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}, {0, 0, -1}},
@@ -51,6 +52,7 @@ TEST(Vector3, CrossAndUnitNormal) {
         {{0, 0, 0}, {1, 2, 3}, {0, 0, 0}, {0, 0, 0}},    // zero edge
         {{1, 2, 3}, {4, 5, 6}, {-3, 6, -3}, {-0.40824829f, 0.81649658f, -0.40824829f}},
     };
+    // clang-format on
     for (const CrossCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a.x << "," << c.a.y << "," << c.a.z << " x "
                                         << c.b.x << "," << c.b.y << "," << c.b.z);
@@ -78,6 +80,7 @@ struct TransformCase {
 };
 
 TEST(Vector3, TransformPointIsColumnMajorAndAffine) {
+    // clang-format off
     const TransformCase cases[] = {
         {"identity", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {2, -3, 4}, {2, -3, 4}},
         {"translation", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}, {2, -3, 4}, {3, -1, 7}},
@@ -93,6 +96,7 @@ TEST(Vector3, TransformPointIsColumnMajorAndAffine) {
          {1, 1, 1},
          {3, 3, 4}},
     };
+    // clang-format on
     for (const TransformCase& c : cases) {
         SCOPED_TRACE(c.name);
         Vector3 v = c.in;
@@ -114,11 +118,13 @@ TEST(DegreesToRadians, HalfATurnIsPi) {
 }
 
 TEST(IntegerPower, Table) {
+    // clang-format off
     const PowerCase cases[] = {
         {0.0, 0, 1.0},   {5.0, 0, 1.0},   {0.0, -2, 0.0}, {0.0, 3, 0.0},
         {2.0, -2, 0.25}, {-3.0, 3, -27.0}, {-3.0, 2, 9.0}, {0.5, 1, 0.5},
         {0.5, -1, 2.0},  {1.5, 5, 7.59375}, {-2.0, -3, -0.125},
     };
+    // clang-format on
     for (const PowerCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "^" << c.n);
         EXPECT_DOUBLE_EQ(integerPower(c.x, c.n), c.result);
