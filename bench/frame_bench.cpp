@@ -100,8 +100,8 @@ void timeFrames(benchmark::State& state, int width, int height, int count,
         glFinish();
     }
     variant.restore();
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void setShadows(int on) {
@@ -214,7 +214,9 @@ double countQuery(GLenum target, void (*draw)()) {
 }
 
 // Fragment-shader invocations of one call of draw; -1 without the query.
-double countFragments(void (*draw)()) { return countQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, draw); }
+double countFragments(void (*draw)()) {
+    return countQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, draw);
+}
 
 // Fragments per part of the four-light frame at 1024x768 for one renderer,
 // as counters of one iteration: the maps, the eye view, and the eye view
@@ -259,7 +261,10 @@ BENCHMARK(defaultFrame480)->Unit(benchmark::kMillisecond)->UseRealTime()->Measur
 static void defaultFrame480AsGl11(benchmark::State& state) {
     timeFrames(state, 480, 480, 2, kBothOld);
 }
-BENCHMARK(defaultFrame480AsGl11)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(defaultFrame480AsGl11)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 static void defaultFrame480Shaders(benchmark::State& state) {
     timeFrames(state, 480, 480, 2, kShaderPasses);
 }
@@ -298,9 +303,13 @@ const FourLightCase kFourLightCases[] = {
 // Registered while the program loads, as BENCHMARK does.
 const bool fourLightCasesRegistered = [] {
     for (const FourLightCase& c : kFourLightCases)
-        benchmark::RegisterBenchmark(c.name, [variant = c.variant](benchmark::State& state) {
-            timeFrames(state, 1024, 768, 4, variant);
-        })->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+        benchmark::RegisterBenchmark(c.name,
+                                     [variant = c.variant](benchmark::State& state) {
+                                         timeFrames(state, 1024, 768, 4, variant);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MeasureProcessCPUTime();
     return true;
 }();
 // Both shadow techniques side by side, four lights, at two window sizes;
@@ -318,14 +327,19 @@ const TechniqueCase kTechniqueCases[] = {
 };
 const bool techniqueCasesRegistered = [] {
     for (const TechniqueCase& c : kTechniqueCases)
-        benchmark::RegisterBenchmark(c.name, [c](benchmark::State& state) {
-            if (c.depthMaps && startProgram() && !depthShadowSupported) {
-                state.SkipWithError("no depth textures with comparison here");
-                return;
-            }
-            timeFrames(state, c.width, c.height, 4,
-                       c.depthMaps ? kDepthMaps : Variant{noChange, noChange});
-        })->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+        benchmark::RegisterBenchmark(
+            c.name,
+            [c](benchmark::State& state) {
+                if (c.depthMaps && startProgram() && !depthShadowSupported) {
+                    state.SkipWithError("no depth textures with comparison here");
+                    return;
+                }
+                timeFrames(state, c.width, c.height, 4,
+                           c.depthMaps ? kDepthMaps : Variant{noChange, noChange});
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MeasureProcessCPUTime();
     return true;
 }();
 static void fourLightShadowMapsOnly(benchmark::State& state) { timePart(state, true); }
@@ -333,9 +347,18 @@ static void fourLightEyeViewOnly(benchmark::State& state) { timePart(state, fals
 static void fourLightShadowMapsThroughBackBuffer(benchmark::State& state) {
     timePart(state, true, kMapsThroughBackBuffer);
 }
-BENCHMARK(fourLightShadowMapsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(fourLightShadowMapsThroughBackBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(fourLightEyeViewOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(fourLightShadowMapsOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(fourLightShadowMapsThroughBackBuffer)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(fourLightEyeViewOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 static void fourLightEyeViewOnlyShaders(benchmark::State& state) {
     timePart(state, false, kShaderPasses);
 }
@@ -349,8 +372,14 @@ static void fourLightEyeViewMapsThroughBackBuffer(benchmark::State& state) {
 static void fourLightEyeViewGlossTwoDraws(benchmark::State& state) {
     timePart(state, false, kGlossTwoDraws);
 }
-BENCHMARK(fourLightEyeViewMapsThroughBackBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(fourLightEyeViewGlossTwoDraws)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(fourLightEyeViewMapsThroughBackBuffer)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(fourLightEyeViewGlossTwoDraws)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 // Depth maps need GL_ARB_depth_texture and GL_ARB_shadow.
 bool depthMapsMissing(benchmark::State& state) {
     if (!startProgram() || depthShadowSupported) return false;
@@ -363,8 +392,14 @@ static void fourLightDepthMapsOnly(benchmark::State& state) {
 static void fourLightDepthEyeViewOnly(benchmark::State& state) {
     if (!depthMapsMissing(state)) timePart(state, false, kDepthMaps);
 }
-BENCHMARK(fourLightDepthMapsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(fourLightDepthEyeViewOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(fourLightDepthMapsOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(fourLightDepthEyeViewOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 static void animationStep(benchmark::State& state) {
     if (!startProgram()) {
@@ -410,14 +445,14 @@ void timeLightView(benchmark::State& state, int width, int height, float level) 
     anisotropyLevel = keptLevel;
     applyAnisotropy(keptLevel);
     viewLight = -1;
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Window shapes from square to 80:1, wide and tall, the long side 480; and
 // the tall narrow window in which the stall was first seen.
 const int kLightViewShapes[][2] = {
-    {480, 480}, {480, 320}, {480, 240}, {480, 160}, {480, 120}, {480, 80}, {480, 60},
+    {480, 480}, {480, 320}, {480, 240}, {480, 160}, {480, 120}, {480, 80},  {480, 60},
     {480, 30},  {480, 15},  {480, 6},   {320, 480}, {240, 480}, {160, 480}, {120, 480},
     {80, 480},  {60, 480},  {30, 480},  {15, 480},  {6, 480},   {6, 861},
 };
@@ -426,11 +461,13 @@ const bool lightViewCasesRegistered = [] {
     for (const auto& shape : kLightViewShapes)
         for (float level : kLightViewLevels) {
             std::string name = "lightView/" + std::to_string(shape[0]) + "x" +
-                               std::to_string(shape[1]) + "/level" +
-                               std::to_string(int(level));
-            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
-                timeLightView(state, shape[0], shape[1], level);
-            })->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+                               std::to_string(shape[1]) + "/level" + std::to_string(int(level));
+            benchmark::RegisterBenchmark(
+                name.c_str(),
+                [=](benchmark::State& state) { timeLightView(state, shape[0], shape[1], level); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MeasureProcessCPUTime();
         }
     return true;
 }();
@@ -508,7 +545,9 @@ void countPassFragments(benchmark::State& state, Variant variant) {
 
 }  // namespace
 
-static void fragmentsPerPass(benchmark::State& state) { countPassFragments(state, {noChange, noChange}); }
+static void fragmentsPerPass(benchmark::State& state) {
+    countPassFragments(state, {noChange, noChange});
+}
 static void fragmentsPerPassAsGl11(benchmark::State& state) { countPassFragments(state, kBothOld); }
 static void fragmentsPerPassReflectionOff(benchmark::State& state) {
     countPassFragments(state, kReflectionOff);

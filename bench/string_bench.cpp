@@ -26,8 +26,8 @@ static void formatFrameRate(benchmark::State& state) {
 BENCHMARK(formatFrameRate);
 
 static void readOptions(benchmark::State& state) {
-    char a0[] = "tarnwick", a1[] = "-w", a2[] = "640", a3[] = "-LL", a4[] = "-FPS",
-         a5[] = "-t", a6[] = "Demo", a7[] = "-geometry", a8[] = "10x10";
+    char a0[] = "tarnwick", a1[] = "-w", a2[] = "640", a3[] = "-LL", a4[] = "-FPS", a5[] = "-t",
+         a6[] = "Demo", a7[] = "-geometry", a8[] = "10x10";
     char* argv[] = {a0, a1, a2, a3, a4, a5, a6, a7, a8, nullptr};
     for (auto _ : state) {
         CommandLine line(9, argv);

@@ -112,7 +112,8 @@ String effectsWarningText(int alphaPlaneBits, int colorBits) {
     String warning = "At least 4 bits alpha plane and\n";
     warning += "texture env combine extension\n";
     warning += "is required for shadow and gloss mapping.";
-    if (alphaPlaneBits < 4 && colorBits < 32) warning += "\n32 bits display setting is recommended.";
+    if (alphaPlaneBits < 4 && colorBits < 32)
+        warning += "\n32 bits display setting is recommended.";
     return warning;
 }
 

@@ -25,13 +25,9 @@ const char* errorName(GLenum code) {
 
 }  // namespace
 
-void consoleLine(const String& text) {
-    std::cout << text << '\n' << std::flush;
-}
+void consoleLine(const String& text) { std::cout << text << '\n' << std::flush; }
 
-void errorLine(const String& text) {
-    std::cerr << text << '\n' << std::flush;
-}
+void errorLine(const String& text) { std::cerr << text << '\n' << std::flush; }
 
 void quit(int code) {
     if (timerPeriodStatus == TIMERR_NOERROR) timeEndPeriod(1);
@@ -49,7 +45,8 @@ unsigned allocateList(unsigned& list) {
     list = glGenLists(1);
     // The console line ends with a full stop, the box text does not.
     if (list == 0)
-        fatalError("Can't allocate Display Lists.", "Can't allocate Display Lists", "Tarnwick Error");
+        fatalError("Can't allocate Display Lists.", "Can't allocate Display Lists",
+                   "Tarnwick Error");
     return list;
 }
 

@@ -12,9 +12,7 @@ constexpr int kMaxSteps = 20;
 constexpr double kMaxMeasureMs = 5000.0;
 }  // namespace
 
-double Stopwatch::now() {
-    return static_cast<double>(timeGetTime());
-}
+double Stopwatch::now() { return static_cast<double>(timeGetTime()); }
 
 double Stopwatch::measureResolution() {
     double start = now();

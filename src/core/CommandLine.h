@@ -19,7 +19,7 @@ public:
     String takeString(const String& option, const String& defaultValue, int minLength);
 
 private:
-    void removeArgs(int index, int n);   // drops n arguments starting at index
+    void removeArgs(int index, int n);  // drops n arguments starting at index
     // Copies the value after the first matching argument and removes both.
     bool takeValue(const String& option, int minLength, String& value);
 };

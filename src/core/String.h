@@ -56,6 +56,5 @@ String operator+(const char* a, const String& b);
 String left(const String& s, int n);
 String right(const String& s, int n);
 String intToString(int value);
-String& formatString(String& out, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+String& formatString(String& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 std::ostream& operator<<(std::ostream& stream, const String& s);

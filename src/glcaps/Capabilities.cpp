@@ -76,9 +76,7 @@ const char* findTextureEnvCombine() {
     return nullptr;
 }
 
-const char* findAnisotropicFilter() {
-    return hasExtension(kAnisotropic) ? kAnisotropic : nullptr;
-}
+const char* findAnisotropicFilter() { return hasExtension(kAnisotropic) ? kAnisotropic : nullptr; }
 
 float queryMaxAnisotropy() {
     if (!findAnisotropicFilter()) return 1.0f;
@@ -96,7 +94,8 @@ int reportCapabilities() {
     } else {
         shadowMappingSupported = false;
         glossMappingSupported = false;
-        consoleLine("Texture env combine extension is not supported (disable shadows, gloss mapping).");
+        consoleLine(
+            "Texture env combine extension is not supported (disable shadows, gloss mapping).");
     }
 
     const char* multitexture = chooseMultitexture();
@@ -126,7 +125,8 @@ void queryViewportLimit() {
     getGlIntegers(GL_MAX_VIEWPORT_DIMS, dims);
     // A GL that answers nonsense leaves the limit X sets.
     if (dims[0] > 0) maxViewportWidth = dims[0] < kLargestWindowSize ? dims[0] : kLargestWindowSize;
-    if (dims[1] > 0) maxViewportHeight = dims[1] < kLargestWindowSize ? dims[1] : kLargestWindowSize;
+    if (dims[1] > 0)
+        maxViewportHeight = dims[1] < kLargestWindowSize ? dims[1] : kLargestWindowSize;
 }
 
 void queryDepthShadowSupport() {

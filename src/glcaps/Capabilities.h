@@ -2,21 +2,21 @@
 // reported once at start-up.
 #pragma once
 
-extern bool shadowMappingSupported;      // alpha planes and a combine extension exist
-extern bool glossMappingSupported;       // same condition, kept apart for the gloss toggle
-extern int alphaBits;                    // alpha bits of the window
-extern int colorBufferBits;              // bits per pixel of the window's colour buffer
-extern float alphaIndexStep;             // alpha of object index 1: 1/256, 1/4096 or 1/65536
-extern const char* anisotropyFilterName; // the anisotropic-filter extension, null without
-extern float maxAnisotropy;              // largest anisotropy, 1 without the extension
-extern float anisotropyLevel;            // anisotropy set on textures; keys change it
-extern int maxTextureSize;               // largest texture side
+extern bool shadowMappingSupported;       // alpha planes and a combine extension exist
+extern bool glossMappingSupported;        // same condition, kept apart for the gloss toggle
+extern int alphaBits;                     // alpha bits of the window
+extern int colorBufferBits;               // bits per pixel of the window's colour buffer
+extern float alphaIndexStep;              // alpha of object index 1: 1/256, 1/4096 or 1/65536
+extern const char* anisotropyFilterName;  // the anisotropic-filter extension, null without
+extern float maxAnisotropy;               // largest anisotropy, 1 without the extension
+extern float anisotropyLevel;             // anisotropy set on textures; keys change it
+extern int maxTextureSize;                // largest texture side
 // The largest viewport, GL_MAX_VIEWPORT_DIMS; kLargestWindowSize until
 // queryViewportLimit reads it. The reshape callback draws no larger.
 extern int maxViewportWidth, maxViewportHeight;
-extern bool depthShadowSupported;        // shadows, depth textures, their comparison and a third
-                                         // texture unit exist (depth shadow maps, an addition);
-                                         // queryDepthShadowSupport
+extern bool depthShadowSupported;  // shadows, depth textures, their comparison and a third
+                                   // texture unit exist (depth shadow maps, an addition);
+                                   // queryDepthShadowSupport
 
 // Reads the window's alpha and colour depth and prints the alpha-plane lines.
 void queryAlphaPlanes();

@@ -18,10 +18,16 @@ int decimalPrefix(const char* text) {
     int i = 0;
     if (text[i] == '+' || text[i] == '-') ++i;
     int digits = 0;
-    while (isDigit(text[i])) { ++i; ++digits; }
+    while (isDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
     if (text[i] == '.') {
         ++i;
-        while (isDigit(text[i])) { ++i; ++digits; }
+        while (isDigit(text[i])) {
+            ++i;
+            ++digits;
+        }
     }
     if (digits == 0) return 0;
     if (text[i] == 'e' || text[i] == 'E') {

@@ -6,17 +6,17 @@
 
 #include <GL/gl.h>
 
-extern const GLubyte* (*getGlString)(GLenum name);          // glGetString
-extern void (*getGlIntegers)(GLenum name, GLint* values);   // glGetIntegerv
-extern void (*getGlFloats)(GLenum name, GLfloat* values);   // glGetFloatv
-extern GLenum (*getGlError)();                              // glGetError
-extern int (*getGlutState)(GLenum state);                   // glutGet
-extern PROC (*lookUpGlEntry)(const char* name);             // wglGetProcAddress
-extern HMODULE (*loadModule)(const char* name);             // LoadLibraryA
+extern const GLubyte* (*getGlString)(GLenum name);                   // glGetString
+extern void (*getGlIntegers)(GLenum name, GLint* values);            // glGetIntegerv
+extern void (*getGlFloats)(GLenum name, GLfloat* values);            // glGetFloatv
+extern GLenum (*getGlError)();                                       // glGetError
+extern int (*getGlutState)(GLenum state);                            // glutGet
+extern PROC (*lookUpGlEntry)(const char* name);                      // wglGetProcAddress
+extern HMODULE (*loadModule)(const char* name);                      // LoadLibraryA
 extern PROC (*lookUpModuleEntry)(HMODULE module, const char* name);  // GetProcAddress
-extern int (*freeModule)(HMODULE module);                   // FreeLibrary
-extern void (*sendTexCoord)(GLfloat s, GLfloat t);          // glTexCoord2f
-extern void (*sendVertex)(const GLfloat* vertex);           // glVertex3fv
+extern int (*freeModule)(HMODULE module);                            // FreeLibrary
+extern void (*sendTexCoord)(GLfloat s, GLfloat t);                   // glTexCoord2f
+extern void (*sendVertex)(const GLfloat* vertex);                    // glVertex3fv
 
 // Puts every pointer back to the real call.
 void useRealGlSource();

@@ -50,23 +50,27 @@ struct MultitextureKind {
     const char* name;
     const char* selectPlain;
     const char* selectDecorated;
-    const char* coordPlain;     // ARB and EXT only; SGIS searches its own list
+    const char* coordPlain;  // ARB and EXT only; SGIS searches its own list
     const char* coordDecorated;
     int unitBase;
-    int maxUnitsEnum;           // 0: SGIS, which has no count query
+    int maxUnitsEnum;  // 0: SGIS, which has no count query
 };
 
-const MultitextureKind kArb = {"GL_ARB_multitexture",
-    "glActiveTextureARB", "_glActiveTextureARB@4",
-    "glMultiTexCoord2fARB", "_glMultiTexCoord2fARB@12", GL_TEXTURE0_ARB,
-    GL_MAX_TEXTURE_UNITS_ARB};
-const MultitextureKind kExt = {"GL_EXT_multitexture",
-    "glSelectTextureEXT", "_glSelectTextureEXT@4",
-    "glMultiTexCoord2fEXT", "_glMultiTexCoord2fEXT@12", GL_TEXTURE0_EXT,
-    GL_MAX_TEXTURES_EXT};
+const MultitextureKind kArb = {"GL_ARB_multitexture",      "glActiveTextureARB",
+                               "_glActiveTextureARB@4",    "glMultiTexCoord2fARB",
+                               "_glMultiTexCoord2fARB@12", GL_TEXTURE0_ARB,
+                               GL_MAX_TEXTURE_UNITS_ARB};
+const MultitextureKind kExt = {"GL_EXT_multitexture",      "glSelectTextureEXT",
+                               "_glSelectTextureEXT@4",    "glMultiTexCoord2fEXT",
+                               "_glMultiTexCoord2fEXT@12", GL_TEXTURE0_EXT,
+                               GL_MAX_TEXTURES_EXT};
 const MultitextureKind kSgis = {"GL_SGIS_multitexture",
-    "glSelectTextureSGIS", "_glSelectTextureSGIS@4", nullptr, nullptr,
-    GL_TEXTURE0_SGIS, 0};
+                                "glSelectTextureSGIS",
+                                "_glSelectTextureSGIS@4",
+                                nullptr,
+                                nullptr,
+                                GL_TEXTURE0_SGIS,
+                                0};
 
 // SGIS shipped its coordinate call under two names.
 PROC resolveSgisTexCoord() {
@@ -147,11 +151,10 @@ void planeCoord(const float vertex[3], int unit, const float* sPlane, const floa
 
 }  // namespace
 
-void texGenVertex(const float vertex[3],
-                  int unit0, const float* sPlane0, const float* tPlane0,
-                  int unit1, const float* sPlane1, const float* tPlane1,
-                  int unit2, const float* sPlane2, const float* tPlane2,
-                  int unit3, const float* sPlane3, const float* tPlane3) {
+void texGenVertex(const float vertex[3], int unit0, const float* sPlane0, const float* tPlane0,
+                  int unit1, const float* sPlane1, const float* tPlane1, int unit2,
+                  const float* sPlane2, const float* tPlane2, int unit3, const float* sPlane3,
+                  const float* tPlane3) {
     planeCoord(vertex, unit0, sPlane0, tPlane0);
     planeCoord(vertex, unit1, sPlane1, tPlane1);
     planeCoord(vertex, unit2, sPlane2, tPlane2);

@@ -37,15 +37,15 @@ public:
 using SelectTextureUnitFn = void (*)(GLenum unit);
 using MultiTexCoordFn = void (*)(GLenum unit, GLfloat s, GLfloat t);
 
-extern OpenGLModule openglModule;             // the GL library, loaded on demand, freed at exit
+extern OpenGLModule openglModule;  // the GL library, loaded on demand, freed at exit
 extern SelectTextureUnitFn selectTextureUnitProc;  // makes the given unit enum the active one
-extern MultiTexCoordFn multiTexCoordProc;     // sets the (s, t) coordinate of the given unit enum
-extern int textureUnitBase;                   // enum of unit 0 for the chosen extension, 0 before
-extern int maxTextureUnitsEnum;               // the unit-count query of the chosen extension
-extern int textureUnitCount;                  // texture units available, 1 without multitexture
-extern String multitextureExtensionName;      // the chosen extension, empty before or without
-extern int primaryTextureUnit;                // unit of a surface's own texture (0)
-extern int projectionTextureUnit;             // unit of the texture projected from a light (1)
+extern MultiTexCoordFn multiTexCoordProc;  // sets the (s, t) coordinate of the given unit enum
+extern int textureUnitBase;                // enum of unit 0 for the chosen extension, 0 before
+extern int maxTextureUnitsEnum;            // the unit-count query of the chosen extension
+extern int textureUnitCount;               // texture units available, 1 without multitexture
+extern String multitextureExtensionName;   // the chosen extension, empty before or without
+extern int primaryTextureUnit;             // unit of a surface's own texture (0)
+extern int projectionTextureUnit;          // unit of the texture projected from a light (1)
 
 // wglGetProcAddress, then the module by plain, then by decorated name.
 PROC resolveEntryPoint(const char* plainName, const char* decoratedName);
@@ -57,8 +57,7 @@ void selectTextureUnit(int unit);  // selectTextureUnitProc(textureUnitBase + un
 // coordinate. Unlike texGenVertex it does not check textureUnitCount.
 void texCoordForUnit(float s, float t, int unit);
 // Texture coordinates from plane pairs (a null plane skips its set), then the vertex.
-void texGenVertex(const float vertex[3],
-                  int unit0, const float* sPlane0, const float* tPlane0,
-                  int unit1, const float* sPlane1, const float* tPlane1,
-                  int unit2, const float* sPlane2, const float* tPlane2,
-                  int unit3, const float* sPlane3, const float* tPlane3);
+void texGenVertex(const float vertex[3], int unit0, const float* sPlane0, const float* tPlane0,
+                  int unit1, const float* sPlane1, const float* tPlane1, int unit2,
+                  const float* sPlane2, const float* tPlane2, int unit3, const float* sPlane3,
+                  const float* tPlane3);

@@ -104,6 +104,4 @@ int internalFormatForVersion(String name, float version) {
     return result;
 }
 
-int internalFormatFromName(String name) {
-    return internalFormatForVersion(name, openGlVersion());
-}
+int internalFormatFromName(String name) { return internalFormatForVersion(name, openGlVersion()); }

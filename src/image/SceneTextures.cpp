@@ -91,8 +91,7 @@ void setTextureFilter(GLenum filter) {
 }
 
 void setTextureAnisotropy(float level) {
-    if (anisotropyFilterName)
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, level);
+    if (anisotropyFilterName) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, level);
 }
 
 float appliedAnisotropy = 1.0f;

@@ -27,7 +27,7 @@ void setTextureFilter(GLenum filter);
 void setTextureAnisotropy(float level);
 // setTextureAnisotropy on the light, floor and help textures; help stays bound.
 void applyAnisotropy(float level);
-extern float appliedAnisotropy;    // the level applyAnisotropy last set; applyAnisotropy
+extern float appliedAnisotropy;  // the level applyAnisotropy last set; applyAnisotropy
 // Creates every texture above at start-up.
 // Leaves the primary texture unit active and the help texture bound on it.
 void loadSceneTextures();

@@ -50,9 +50,9 @@ int scaleBitmap(Bitmap*& slot, int newWidth, int newHeight, int components) {
     GLint result;
     {
         PackedRows packed;
-        result = gluScaleImage(pixelFormatFor(components), slot->width, slot->height,
-                               GL_UNSIGNED_BYTE, slot->pixels, newWidth, newHeight,
-                               GL_UNSIGNED_BYTE, scaled->pixels);
+        result =
+            gluScaleImage(pixelFormatFor(components), slot->width, slot->height, GL_UNSIGNED_BYTE,
+                          slot->pixels, newWidth, newHeight, GL_UNSIGNED_BYTE, scaled->pixels);
     }
     if (result != 0) {
         freeBitmap(scaled);
@@ -97,8 +97,7 @@ int uploadMipmaps(const Bitmap* bitmap, int internalFormat, int components) {
     if (result == 0)
         for (int level = 0; level < count; ++level)
             glTexImage2D(GL_TEXTURE_2D, level, internalFormat, levels[level]->width,
-                         levels[level]->height, 0, format, GL_UNSIGNED_BYTE,
-                         levels[level]->pixels);
+                         levels[level]->height, 0, format, GL_UNSIGNED_BYTE, levels[level]->pixels);
     for (int level = 0; level < count; ++level) freeBitmap(levels[level]);
     return result;
 }
@@ -106,8 +105,8 @@ int uploadMipmaps(const Bitmap* bitmap, int internalFormat, int components) {
 int addAlphaFromImage(Bitmap* colour, const Bitmap* alpha) {
     int width = colour->width;
     int height = colour->height;
-    unsigned char* rgba = static_cast<unsigned char*>(
-        std::malloc(std::size_t(width) * height * 4 + 1));
+    unsigned char* rgba =
+        static_cast<unsigned char*>(std::malloc(std::size_t(width) * height * 4 + 1));
     if (!rgba) return -1;
     const float kBlue = 0.11f, kGreen = 0.59f, kRed = 0.3f;
     for (int y = 0; y < height; ++y) {

@@ -54,9 +54,7 @@ void reshape(int width, int height) {
     if (usable) createShadowTextures();
 }
 
-void idle() {
-    glutPostRedisplay();
-}
+void idle() { glutPostRedisplay(); }
 
 void mouse(int button, int state, int x, int y) {
     if (button == GLUT_LEFT_BUTTON) {
@@ -103,9 +101,7 @@ void measureFrameRate() {
     framesSinceFpsUpdate = 0;
 }
 
-String frameRateTitle() {
-    return fpsText + " " + windowTitle;
-}
+String frameRateTitle() { return fpsText + " " + windowTitle; }
 
 void timer(int value) {
     measureFrameRate();

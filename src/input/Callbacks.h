@@ -4,10 +4,10 @@
 
 #include "core/String.h"
 
-extern int titleHoldCount;         // timer ticks the current status message keeps the title
-extern int lastTimerMs;            // whole-millisecond clock reading of the last timer tick
-extern int prevTimerMs;            // reading of the tick before it
-extern char fpsBuffer[27];         // the frame-rate text as formatted
+extern int titleHoldCount;  // timer ticks the current status message keeps the title
+extern int lastTimerMs;     // whole-millisecond clock reading of the last timer tick
+extern int prevTimerMs;     // reading of the tick before it
+extern char fpsBuffer[27];  // the frame-rate text as formatted
 
 // GLUT callbacks.
 void reshape(int width, int height);

@@ -54,8 +54,10 @@ bool writeText(const char* path, const String& text) {
 void finishFixedStepRun() {
     if (benchFrames > 0) {
         double cpuSeconds = processCpuSeconds() - benchCpuStart;
-        consoleLine(benchLine(summarizeFrames(benchStampsMs), windowWidth, windowHeight, cpuSeconds));
-        if (benchCsvFile.length > 0 && !writeText(benchCsvFile.data, frameTimesCsv(benchStampsMs))) {
+        consoleLine(
+            benchLine(summarizeFrames(benchStampsMs), windowWidth, windowHeight, cpuSeconds));
+        if (benchCsvFile.length > 0 &&
+            !writeText(benchCsvFile.data, frameTimesCsv(benchStampsMs))) {
             errorLine("Can't write the frame times to " + benchCsvFile + ".");
             quit(1);
         }
@@ -65,13 +67,9 @@ void finishFixedStepRun() {
 
 }  // namespace
 
-bool scriptedRun() {
-    return startKeys.length > 0 || fixedFrameStep != 0;
-}
+bool scriptedRun() { return startKeys.length > 0 || fixedFrameStep != 0; }
 
-int lastScriptedFrame() {
-    return benchFrames > 0 ? benchFrames : kShotFrames;
-}
+int lastScriptedFrame() { return benchFrames > 0 ? benchFrames : kShotFrames; }
 
 void onScriptedDisplay() {
     if (scriptedFrames == 0 && fixedFrameStep) {

@@ -54,7 +54,8 @@ Layout layOut(XFontStruct* font, const std::vector<std::string>& lines, UINT typ
     layout.lineHeight = font->ascent + font->descent + 2;
     int textWidth = 0;
     for (const std::string& line : lines)
-        textWidth = std::max(textWidth, XTextWidth(font, line.c_str(), static_cast<int>(line.size())));
+        textWidth =
+            std::max(textWidth, XTextWidth(font, line.c_str(), static_cast<int>(line.size())));
     int textHeight = layout.lineHeight * static_cast<int>(lines.size());
     layout.textX = kMargin + (hasIcon(type) ? kIconSize + kMargin : 0);
     layout.textY = kMargin;
@@ -99,9 +100,11 @@ void drawBox(Display* display, Window window, GC gc, XFontStruct* font, const La
                     static_cast<int>(lines[i].size()));
     }
 
-    XSetForeground(display, gc, pressed ? namedColour(display, "gray65", black)
-                                        : namedColour(display, "gray95", white));
-    XFillRectangle(display, window, gc, layout.buttonX, layout.buttonY, kButtonWidth, kButtonHeight);
+    XSetForeground(
+        display, gc,
+        pressed ? namedColour(display, "gray65", black) : namedColour(display, "gray95", white));
+    XFillRectangle(display, window, gc, layout.buttonX, layout.buttonY, kButtonWidth,
+                   kButtonHeight);
     XSetForeground(display, gc, black);
     XDrawRectangle(display, window, gc, layout.buttonX, layout.buttonY, kButtonWidth - 1,
                    kButtonHeight - 1);
@@ -148,8 +151,8 @@ void runBox(Display* display, const char* text, const char* caption, UINT type) 
 
     XSetWindowAttributes attributes{};
     attributes.background_pixel = WhitePixel(display, screen);
-    attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
-                            StructureNotifyMask;
+    attributes.event_mask =
+        ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
     Window window = XCreateWindow(display, RootWindow(display, screen), x, y, layout.width,
                                   layout.height, 0, CopyFromParent, InputOutput, CopyFromParent,
                                   CWBackPixel | CWEventMask, &attributes);
@@ -185,7 +188,8 @@ void runBox(Display* display, const char* text, const char* caption, UINT type) 
             XSetInputFocus(display, window, RevertToParent, CurrentTime);
             break;
         case Expose:
-            if (event.xexpose.count == 0) drawBox(display, window, gc, font, layout, lines, type, pressed);
+            if (event.xexpose.count == 0)
+                drawBox(display, window, gc, font, layout, lines, type, pressed);
             break;
         case KeyPress: {
             KeySym key = XLookupKeysym(&event.xkey, 0);
@@ -194,7 +198,8 @@ void runBox(Display* display, const char* text, const char* caption, UINT type) 
             break;
         }
         case ButtonPress:
-            if (event.xbutton.button == Button1 && insideButton(layout, event.xbutton.x, event.xbutton.y)) {
+            if (event.xbutton.button == Button1 &&
+                insideButton(layout, event.xbutton.x, event.xbutton.y)) {
                 pressed = true;
                 drawBox(display, window, gc, font, layout, lines, type, pressed);
             }
@@ -213,8 +218,7 @@ void runBox(Display* display, const char* text, const char* caption, UINT type) 
             // Someone else destroyed it: that closes the box as well.
             answered = destroyed = true;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     XFreeGC(display, gc);

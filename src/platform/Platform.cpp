@@ -22,9 +22,7 @@ const char* const kSystemGlLibrary = "libGL.so.1";
 
 }  // namespace
 
-DWORD timeGetTime() {
-    return clockSource ? clockSource() : monotonicMilliseconds();
-}
+DWORD timeGetTime() { return clockSource ? clockSource() : monotonicMilliseconds(); }
 
 // The monotonic clock already has millisecond granularity: every period is granted.
 UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }

@@ -16,9 +16,7 @@ float clearColor[4] = {0, 0, 0, 0};
 
 namespace {
 
-double sinDegrees(double degrees) {
-    return std::sin(degrees * kDegreesToRadians);
-}
+double sinDegrees(double degrees) { return std::sin(degrees * kDegreesToRadians); }
 
 void advanceWrapped(Vector3& angles, const Vector3& rate, float k) {
     angles.x = wrapAngle(angles.x + rate.x * k);
@@ -26,9 +24,7 @@ void advanceWrapped(Vector3& angles, const Vector3& rate, float k) {
     angles.z = wrapAngle(angles.z + rate.z * k);
 }
 
-float angleStep(float stepMs) {
-    return kAngleFactor * (stepMs > 0.0f ? stepMs : kStepMs);
-}
+float angleStep(float stepMs) { return kAngleFactor * (stepMs > 0.0f ? stepMs : kStepMs); }
 
 }  // namespace
 
@@ -37,10 +33,8 @@ float animationStepMs(bool fixedStep) {
     float step;
     if (clockResolutionMs > 0.0 && clockResolutionMs < kFineClockLimitMs)
         step = static_cast<float>(frameDeltaMs);
-    else if (measuredFps > 0.0f)
-        step = 1000.0f / measuredFps;
-    else
-        step = kStepMs;
+    else if (measuredFps > 0.0f) step = 1000.0f / measuredFps;
+    else step = kStepMs;
     if (step > kMaxStepMs) step = kMaxStepMs;
     else if (step < kMinStepMs) step = kMinStepMs;
     return step;
@@ -96,15 +90,16 @@ void animateLights(float stepMs) {
         glLoadIdentity();
         glRotatef(light.orbitPhase.y, 0.0f, 0.0f, 1.0f);
         glRotatef(light.tilt, 1.0f, 0.0f, 0.0f);
-        gluLookAt(light.position.x, light.position.y, light.position.z, aim.x, aim.y, aim.z,
-                  0.0, 1.0, 0.0);
+        gluLookAt(light.position.x, light.position.y, light.position.z, aim.x, aim.y, aim.z, 0.0,
+                  1.0, 0.0);
         glGetFloatv(GL_MODELVIEW_MATRIX, view);
         glPopMatrix();
 
         // The view is a rotation after a move of the light to the origin, so
         // its inverse is the transposed rotation followed by the position.
         for (int column = 0; column < 3; ++column) {
-            for (int row = 0; row < 3; ++row) light.frame[column * 4 + row] = view[row * 4 + column];
+            for (int row = 0; row < 3; ++row)
+                light.frame[column * 4 + row] = view[row * 4 + column];
             light.frame[column * 4 + 3] = 0.0f;
         }
         light.frame[12] = light.position.x;

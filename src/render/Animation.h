@@ -2,14 +2,14 @@
 // measured frame time.
 #pragma once
 
-constexpr float kStepMs = 16.6666f;          // step when no measurement is usable
-constexpr float kMinStepMs = 5.0f;           // shortest measured step
-constexpr float kMaxStepMs = 50.0f;          // longest measured step
-constexpr double kFineClockLimitMs = 3.0;    // a finer clock gives usable frame times
-constexpr float kAngleFactor = 0.060000025f; // degrees per 1/60 s -> degrees per millisecond
+constexpr float kStepMs = 16.6666f;           // step when no measurement is usable
+constexpr float kMinStepMs = 5.0f;            // shortest measured step
+constexpr float kMaxStepMs = 50.0f;           // longest measured step
+constexpr double kFineClockLimitMs = 3.0;     // a finer clock gives usable frame times
+constexpr float kAngleFactor = 0.060000025f;  // degrees per 1/60 s -> degrees per millisecond
 
-extern int animationSteps;       // animation steps taken since start, counted by advanceAnimation
-extern float clearColor[4];      // background colour, written by updateClearColor
+extern int animationSteps;   // animation steps taken since start, counted by advanceAnimation
+extern float clearColor[4];  // background colour, written by updateClearColor
 
 // One animation step; fixedStep takes kStepMs whatever the clock says.
 void advanceAnimation(bool fixedStep);

@@ -33,9 +33,7 @@ void (*frameDrawnHook)() = nullptr;
 namespace {
 
 // Before the first reshape the size may still be unset; never divide by 0.
-float usableExtent(int pixels) {
-    return static_cast<float>(std::max(pixels, 1));
-}
+float usableExtent(int pixels) { return static_cast<float>(std::max(pixels, 1)); }
 
 }  // namespace
 

@@ -2,17 +2,17 @@
 // it runs lives in render/Animation.h.
 #pragma once
 
-extern float spinX;              // view spin from horizontal drags, degrees per frame
-extern float spinY;              // view spin from vertical drags, degrees per frame
-extern float helpOpacity;        // current opacity of the help overlay
-extern int framesSinceFpsUpdate; // frames drawn since the timer last measured the frame rate;
-                                 // counted here, read and reset by measureFrameRate
-extern float measuredFps;        // last measured frame rate, 0 until measured; written by
-                                 // measureFrameRate, read by animationStepMs
-extern int fixedFrameStep;       // every step takes kStepMs, not the clock: -bench and -shot;
-                                 // set by the option reader
-extern void (*frameDrawnHook)(); // called when a frame is drawn and not yet shown, null for
-                                 // nothing; the start-up installs the screenshots
+extern float spinX;               // view spin from horizontal drags, degrees per frame
+extern float spinY;               // view spin from vertical drags, degrees per frame
+extern float helpOpacity;         // current opacity of the help overlay
+extern int framesSinceFpsUpdate;  // frames drawn since the timer last measured the frame rate;
+                                  // counted here, read and reset by measureFrameRate
+extern float measuredFps;         // last measured frame rate, 0 until measured; written by
+                                  // measureFrameRate, read by animationStepMs
+extern int fixedFrameStep;        // every step takes kStepMs, not the clock: -bench and -shot;
+                                  // set by the option reader
+extern void (*frameDrawnHook)();  // called when a frame is drawn and not yet shown, null for
+                                  // nothing; the start-up installs the screenshots
 
 // GLUT display callback: one frame.
 void onDisplay();

@@ -72,7 +72,9 @@ int thumbnailWidth() {
 // every caster nearly white.
 void fillDepthThumbnail(Thumbnail& thumb, const std::vector<float>& depth) {
     const float n = static_cast<float>(kLightNear), f = static_cast<float>(kLightFar);
-    auto distance = [&](float d) { return spotLight ? f * n / (f - d * (f - n)) : n + d * (f - n); };
+    auto distance = [&](float d) {
+        return spotLight ? f * n / (f - d * (f - n)) : n + d * (f - n);
+    };
     float nearest = f, farthest = n;
     for (float d : depth) {
         if (d >= 1.0f) continue;
@@ -209,8 +211,7 @@ void drawIndexMaps() {
         for (int i = 0; i < entries; ++i) {
             const Caster& entry = kCasters[i];
             int entryWidth = 12 + kCharWidth * static_cast<int>(std::strlen(entry.name));
-            if (legendX > kMapsMargin &&
-                legendX + entryWidth > windowWidth - kMapsMargin) {
+            if (legendX > kMapsMargin && legendX + entryWidth > windowWidth - kMapsMargin) {
                 legendX = kMapsMargin;
                 legendY += kTextHeight + 2;
             }

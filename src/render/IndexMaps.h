@@ -14,9 +14,8 @@ void indexColourOf(int index, bool caster, unsigned char rgb[3]);
 // The thumbnails of the active lights from the alpha of their shadow
 // textures (0 where no caster was drawn); while depth maps are in force
 // (an addition) from those, in grey by the distance from the light: light
-// near, dark far over the range the casters span, black without a caster. Called after renderShadowMaps,
-// only while shown. Leaves the bound texture and the pack alignment as they
-// were.
+// near, dark far over the range the casters span, black without a caster. Called after
+// renderShadowMaps, only while shown. Leaves the bound texture and the pack alignment as they were.
 void captureIndexMaps();
 // The thumbnails, their light numbers and the legend, or "Shadow Mapping
 // Off"; needs no state from the scene passes and writes no alpha.

@@ -2,11 +2,11 @@
 // reflected scene masked to the floor, and the normal scene over it.
 #pragma once
 
-extern float fresnelTerms[5];  // reflectance at the floor's corners (0-3) and centre (4); renderEyeView
-extern float floorViewCosine;  // floor normal . direction to the eye at the centre, >= 0; renderEyeView
+extern float fresnelTerms[5];  // reflectance at the corners (0-3) and centre (4); renderEyeView
+extern float floorViewCosine;  // floor normal . eye direction at the centre, >= 0; renderEyeView
 
-constexpr double kRefractionRatio = 0.5;  // sin(refracted) / sin(incident) at the floor
-constexpr double kGrazingCosine = 1e-5;   // stands in for a cosine that is not positive
+constexpr double kRefractionRatio = 0.5;    // sin(refracted) / sin(incident) at the floor
+constexpr double kGrazingCosine = 1e-5;     // stands in for a cosine that is not positive
 constexpr float kPlainReflectance = 0.25f;  // reflection weight with Fresnel off
 
 // Unpolarised Fresnel reflectance of the floor for the cosine mu between

@@ -31,9 +31,7 @@ namespace {
 
 const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
-void setLightModelAmbient(const float colour[4]) {
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, colour);
-}
+void setLightModelAmbient(const float colour[4]) { glLightModelfv(GL_LIGHT_MODEL_AMBIENT, colour); }
 
 void setFrontMaterial(float grey, float alpha) {
     const float colour[4] = {grey, grey, grey, alpha};

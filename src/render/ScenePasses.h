@@ -2,7 +2,7 @@
 // per light gated by the index test, the lamp housings and the light volumes.
 #pragma once
 
-extern int currentLight;  // light of the pass being drawn, -1 outside the light passes; drawScenePasses
+extern int currentLight;         // the light pass being drawn, -1 outside them; drawScenePasses
 extern int glossFloorOneDrawOn;  // gloss floor in one draw where GL can (1); tests set 0
 
 extern const float sceneAmbient[4];  // light-model ambient of the objects' ambient pass

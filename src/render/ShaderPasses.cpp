@@ -96,8 +96,9 @@ bool buildPrograms() {
     // The test compares in the 8 bits of the maps of a window with up to 8
     // alpha bits; deeper maps would need their own levels.
     if (alphaIndexStep != 1.0f / 256.0f) {
-        consoleLine("The shader passes compare 8-bit index maps only: the fixed-function passes "
-                    "are used.");
+        consoleLine(
+            "The shader passes compare 8-bit index maps only: the fixed-function passes "
+            "are used.");
         return false;
     }
     GLint imageUnits = 0, coordUnits = 0;

@@ -5,18 +5,21 @@
 
 #include <GL/gl.h>
 
-extern GLuint shadowTextures[4];     // one index shadow map per light, 0 until created; createShadowTextures
-extern GLuint projectedTextures[4];  // what light i projects: its shadow map or its pattern; createShadowTextures
-extern int shadowWidth;              // width of every shadow map and of the index pass; createShadowTextures
-extern int shadowHeight;             // height of the same; createShadowTextures
-extern float texGenPlaneS[4];        // eye-linear S plane of the projection unit; setLightAndTexGen, resetTexGenPlanes
-extern float texGenPlaneT[4];        // eye-linear T plane; the same writers
-extern float texGenPlaneQ[4];        // eye-linear Q plane; the same writers
-extern GLuint mapPatternTextures[4]; // light i's pattern at map size, as the index pass draws it; renderShadowMaps
-extern int mapPatternsStale;         // the map patterns must be redrawn at a new map size; set by
-                                     // createShadowTextures, cleared by renderShadowMaps
-extern float mapPatternAnisotropy;   // the appliedAnisotropy the map patterns were drawn at; a
-                                     // different level in force redraws them; renderShadowMaps
+extern GLuint shadowTextures[4];     // light i's index map, 0 until created; createShadowTextures
+extern GLuint projectedTextures[4];  // what light i projects: its shadow map or its pattern;
+                                     // createShadowTextures
+extern int shadowWidth;   // width of every shadow map and of the index pass; createShadowTextures
+extern int shadowHeight;  // height of the same; createShadowTextures
+extern float texGenPlaneS[4];  // eye-linear S plane of the projection unit; setLightAndTexGen,
+                               // resetTexGenPlanes
+extern float texGenPlaneT[4];  // eye-linear T plane; the same writers
+extern float texGenPlaneQ[4];  // eye-linear Q plane; the same writers
+extern GLuint mapPatternTextures[4];  // light i's pattern at map size, as the index pass draws it;
+                                      // renderShadowMaps
+extern int mapPatternsStale;          // the map patterns must be redrawn at a new map size; set by
+                                      // createShadowTextures, cleared by renderShadowMaps
+extern float mapPatternAnisotropy;    // the appliedAnisotropy the map patterns were drawn at; a
+                                      // different level in force redraws them; renderShadowMaps
 
 // The largest power of two not above dimension, capped by maxTextureSize;
 // 0 for a dimension below 1.

@@ -46,8 +46,7 @@ void setLightView(int light) {
     const LightState& state = lights[light];
     glRotatef(state.orbitPhase.y, 0.0f, 0.0f, 1.0f);
     glRotatef(state.tilt, -1.0f, 0.0f, 0.0f);
-    gluLookAt(state.position.x, state.position.y, state.position.z, 0.0, 0.0, 0.0, 0.0, -1.0,
-              0.0);
+    gluLookAt(state.position.x, state.position.y, state.position.z, 0.0, 0.0, 0.0, 0.0, -1.0, 0.0);
 }
 
 void setViewProjection(int view) {

@@ -1,11 +1,11 @@
 // The two cameras: the eye, and a light's shadow camera.
 #pragma once
 
-constexpr double kLightNear = 1.0;       // near plane of every shadow camera
-constexpr double kLightFar = 16.0;       // far plane of every shadow camera
-constexpr double kOrthoFactor = 10.0;    // parallel light: half-width per unit of lightSpread
-constexpr double kEyeDepthHalf = 10.0;   // eye depth range around eyeDistance
-constexpr double kEyeMinNear = 0.5;      // the eye's near plane never comes closer
+constexpr double kLightNear = 1.0;      // near plane of every shadow camera
+constexpr double kLightFar = 16.0;      // far plane of every shadow camera
+constexpr double kOrthoFactor = 10.0;   // parallel light: half-width per unit of lightSpread
+constexpr double kEyeDepthHalf = 10.0;  // eye depth range around eyeDistance
+constexpr double kEyeMinNear = 0.5;     // the eye's near plane never comes closer
 
 // A right drag sets eyeDistanceTarget from this at the window's top edge to 0
 // at its bottom edge; the pointer is clamped to the window, so the eye stays

@@ -47,8 +47,8 @@ namespace {
 
 // Ambient = ambientFactor x colour and diffuse = colour, both x intensity;
 // specular = specularScale x diffuse, black when the scale is 0.
-void sendLightColours(GLenum light, const float colour[4], float ambientFactor,
-                      float specularScale, float intensity) {
+void sendLightColours(GLenum light, const float colour[4], float ambientFactor, float specularScale,
+                      float intensity) {
     float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     float diffuse[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     float specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -84,11 +84,10 @@ void setDirectionalLight(GLenum light, const Vector3& direction, const float col
     sendAttenuationAndSpot(light, 1.0f, 0.0f, 0.0f, lightVector, 180.0f, 0.0f);
 }
 
-void setPointLight(GLenum light, const float position[4], const float colour[4],
-                   float ambientScale, float specularScale, float intensity,
-                   float constantAttenuation, float linearAttenuation,
-                   float quadraticAttenuation, const float* spotDirection, float spotCutoff,
-                   float spotExponent) {
+void setPointLight(GLenum light, const float position[4], const float colour[4], float ambientScale,
+                   float specularScale, float intensity, float constantAttenuation,
+                   float linearAttenuation, float quadraticAttenuation, const float* spotDirection,
+                   float spotCutoff, float spotExponent) {
     if (spotDirection) {
         Vector3 unit = normalized(Vector3(spotDirection[0], spotDirection[1], spotDirection[2]));
         currentSpotDirection[0] = unit.x;
@@ -109,8 +108,8 @@ void configureLights() {
         GLenum light = GL_LIGHT0 + i;
         if (spotLight) {
             // A cutoff of 180 is no GL cone: the visible cone is the projected texture.
-            setPointLight(light, spotLightPosition, lightColour[i], 0.0f, 0.0f, intensity,
-                          1.1f, 0.02f, 0.0f, spotLightDirection, 180.0f, 0.0f);
+            setPointLight(light, spotLightPosition, lightColour[i], 0.0f, 0.0f, intensity, 1.1f,
+                          0.02f, 0.0f, spotLightDirection, 180.0f, 0.0f);
         } else {
             setDirectionalLight(light, Vector3(0.0f, 0.0f, 1.0f), lightColour[i], 0.0f, 0.0f,
                                 intensity * 0.6f);

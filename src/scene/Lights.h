@@ -21,17 +21,17 @@ struct LightState {
 };
 static_assert(sizeof(LightState) == 34 * sizeof(float), "LightState is 34 packed floats");
 
-constexpr int kLightSlots = 4;             // lights the scene has, of which lightCount are on
+constexpr int kLightSlots = 4;  // lights the scene has, of which lightCount are on
 
-extern LightState lights[kLightSlots];     // light i drives GL_LIGHT0 + i
-extern Vector3 lightAimPoint[4];           // every light aims at the world origin
-extern const float lightColour[4][4];      // RGBA of each light
-extern float lightBrightColour[4][4];      // lightColour doubled and capped at 1, set by setUpScene
-extern const float markerColour[4][4];     // RGBA of each light's lamp housing
-extern const float spotLightPosition[4];   // positional light at the frame origin
+extern LightState lights[kLightSlots];    // light i drives GL_LIGHT0 + i
+extern Vector3 lightAimPoint[4];          // every light aims at the world origin
+extern const float lightColour[4][4];     // RGBA of each light
+extern float lightBrightColour[4][4];     // lightColour doubled and capped at 1, set by setUpScene
+extern const float markerColour[4][4];    // RGBA of each light's lamp housing
+extern const float spotLightPosition[4];  // positional light at the frame origin
 extern const float parallelLightPosition[4];  // directional light arriving along -z
-extern const float spotLightDirection[4];  // spot lights shine along -z
-extern float currentSpotDirection[4];      // spot direction kept between setPointLight calls
+extern const float spotLightDirection[4];     // spot lights shine along -z
+extern float currentSpotDirection[4];         // spot direction kept between setPointLight calls
 
 // Ambient factor meaning "ambient equals diffuse".
 constexpr float kSameAsDiffuse = -999999.0f;
@@ -41,10 +41,9 @@ void setMaterial(GLenum face, float r, float g, float b, float alpha, float refl
 void setDirectionalLight(GLenum light, const Vector3& direction, const float colour[4],
                          float ambientScale, float specularScale, float intensity);
 // position is handed to GL as it is; a null spotDirection re-sends the previous one.
-void setPointLight(GLenum light, const float position[4], const float colour[4],
-                   float ambientScale, float specularScale, float intensity,
-                   float constantAttenuation, float linearAttenuation,
-                   float quadraticAttenuation, const float* spotDirection, float spotCutoff,
-                   float spotExponent);
+void setPointLight(GLenum light, const float position[4], const float colour[4], float ambientScale,
+                   float specularScale, float intensity, float constantAttenuation,
+                   float linearAttenuation, float quadraticAttenuation, const float* spotDirection,
+                   float spotCutoff, float spotExponent);
 // GL_LIGHT0..3 as spot or parallel lights, by spotLight and lightCount.
 void configureLights();

@@ -16,10 +16,9 @@ const Vector3 icosahedronVertices[12] = {
 };
 
 const int icosahedronFaces[20][3] = {
-    {0, 4, 1},  {0, 9, 4},  {9, 5, 4},  {4, 5, 8},  {4, 8, 1},
-    {8, 10, 1}, {8, 3, 10}, {5, 3, 8},  {5, 2, 3},  {2, 7, 3},
-    {7, 10, 3}, {7, 6, 10}, {7, 11, 6}, {11, 0, 6}, {0, 1, 6},
-    {6, 1, 10}, {9, 0, 11}, {9, 11, 2}, {9, 2, 5},  {7, 2, 11},
+    {0, 4, 1}, {0, 9, 4},  {9, 5, 4},  {4, 5, 8},  {4, 8, 1},  {8, 10, 1}, {8, 3, 10},
+    {5, 3, 8}, {5, 2, 3},  {2, 7, 3},  {7, 10, 3}, {7, 6, 10}, {7, 11, 6}, {11, 0, 6},
+    {0, 1, 6}, {6, 1, 10}, {9, 0, 11}, {9, 11, 2}, {9, 2, 5},  {7, 2, 11},
 };
 
 const Vector3 octahedronVertices[6] = {
@@ -141,8 +140,8 @@ void FaceMesh::useRadialNormals() {
 
 void FaceMesh::buildOctahedron(float sx, float sy, float sz, int level, bool sphere,
                                bool radialNormals) {
-    buildPolyhedron(*this, octahedronVertices, octahedronFaces, 8, false, sx, sy, sz, level,
-                    sphere, radialNormals);
+    buildPolyhedron(*this, octahedronVertices, octahedronFaces, 8, false, sx, sy, sz, level, sphere,
+                    radialNormals);
 }
 
 void FaceMesh::buildIcosahedron(float sx, float sy, float sz, int level, bool sphere,
@@ -177,10 +176,8 @@ void drawFace(const MeshFace& face, int level, bool sphere, bool normals,
     for (int e = 0; e < 3; ++e) {
         const Vector3& a = p[ends[e][0]];
         const Vector3& b = p[ends[e][1]];
-        if (sphere)
-            points[3 + e] = scaled(normalized(sum(a, b)), (length(a) + length(b)) / 2.0f);
-        else
-            points[3 + e] = scaled(sum(a, b), 0.5f);
+        if (sphere) points[3 + e] = scaled(normalized(sum(a, b)), (length(a) + length(b)) / 2.0f);
+        else points[3 + e] = scaled(sum(a, b), 0.5f);
     }
     enum { P0, P1, P2, M01, M12, M20 };
     const int corners[4][3] = {{P0, M01, M20}, {M01, P1, M12}, {M20, M12, P2}, {M01, M12, M20}};
@@ -234,12 +231,9 @@ void FaceMesh::buildLathe(int segments, int profilePoints, const float* profile)
         }
         for (int j = 0; j < n - 1; ++j) {
             int k = i * (n - 1) + j;
-            if (j == 0 && startOnAxis)
-                setTriangle(k, 0, 2, 3, ring);
-            else if (j == n - 2 && endOnAxis)
-                setTriangle(k, 2 * n - 4, 2 * n - 2, 2 * n - 3, ring);
-            else
-                setQuad(k, 2 * j, 2 * j + 2, 2 * j + 3, 2 * j + 1, ring);
+            if (j == 0 && startOnAxis) setTriangle(k, 0, 2, 3, ring);
+            else if (j == n - 2 && endOnAxis) setTriangle(k, 2 * n - 4, 2 * n - 2, 2 * n - 3, ring);
+            else setQuad(k, 2 * j, 2 * j + 2, 2 * j + 3, 2 * j + 1, ring);
         }
     }
     delete[] ring;

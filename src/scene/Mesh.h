@@ -62,10 +62,8 @@ public:
     // Corner normals from the corner positions: smooth normals of a centred sphere.
     void useRadialNormals();
 
-    void buildOctahedron(float sx, float sy, float sz, int level, bool sphere,
-                         bool radialNormals);
-    void buildIcosahedron(float sx, float sy, float sz, int level, bool sphere,
-                          bool radialNormals);
+    void buildOctahedron(float sx, float sy, float sz, int level, bool sphere, bool radialNormals);
+    void buildIcosahedron(float sx, float sy, float sz, int level, bool sphere, bool radialNormals);
     // Each face subdivided level times: 4^level triangles per face.
     void drawSubdivided(int level, bool sphere, bool normals, const TexGenSets& texGen) const;
 
@@ -77,8 +75,7 @@ public:
 };
 
 // One face, recursively subdivided.
-void drawFace(const MeshFace& face, int level, bool sphere, bool normals,
-              const TexGenSets& texGen);
+void drawFace(const MeshFace& face, int level, bool sphere, bool normals, const TexGenSets& texGen);
 // Solid of revolution from z = +halfLength (radiusA) to z = -halfLength (radiusB);
 // a non-zero close flag caps that end with a flat disc.
 void drawCylinder(int segments, float radiusA, int closeA, float radiusB, int closeB,

@@ -69,10 +69,9 @@ namespace {
 
 // The groups saved around the compound object's colour material; the current
 // colour and the lighting group are the ones it changes. The set is fixed: 0xB57.
-constexpr GLbitfield kCompoundAttribBits = GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT |
-                                           GL_POLYGON_STIPPLE_BIT | GL_LIGHTING_BIT |
-                                           GL_DEPTH_BUFFER_BIT | GL_ACCUM_BUFFER_BIT |
-                                           GL_VIEWPORT_BIT;
+constexpr GLbitfield kCompoundAttribBits =
+    GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_POLYGON_STIPPLE_BIT | GL_LIGHTING_BIT |
+    GL_DEPTH_BUFFER_BIT | GL_ACCUM_BUFFER_BIT | GL_VIEWPORT_BIT;
 static_assert(kCompoundAttribBits == 0xB57, "the compound object's attribute mask");
 
 void buildCompound() {

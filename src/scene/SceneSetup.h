@@ -10,14 +10,14 @@ struct ObjectMotion {
     Vector3 angularVelocity;  // degrees per 1/60 s
 };
 
-constexpr int kObjectRecords = 5;      // object motion records, one more than can be drawn
+constexpr int kObjectRecords = 5;  // object motion records, one more than can be drawn
 
 extern ObjectMotion objectMotions[kObjectRecords];  // slots 0..3 are drawn; the fifth only
                                                     // joins the start-up step
-extern Vector3 groupAngles;            // rotation of the whole ring of objects, degrees (z is drawn)
-extern Vector3 groupVelocity;          // its rate, degrees per 1/60 s
-extern float lightSpread;              // half-extent of a light's frustum at distance 1
-extern float lightSpreadTarget;        // value lightSpread eases toward
+extern Vector3 groupAngles;      // rotation of the whole ring of objects, degrees (z is drawn)
+extern Vector3 groupVelocity;    // its rate, degrees per 1/60 s
+extern float lightSpread;        // half-extent of a light's frustum at distance 1
+extern float lightSpreadTarget;  // value lightSpread eases toward
 extern const Vector3 objectPlaneSSource;  // (1, 0, -1): source of objectPlaneS
 extern const Vector3 objectPlaneTSource;  // (0, -1, 1): source of objectPlaneT
 

@@ -54,11 +54,13 @@ void matrixOf(Build build, float m[16]) {
 
 // The light's view as the animation defines it, built independently here.
 void lightView(const LightState& light, float view[16]) {
-    matrixOf([&] {
-        glRotatef(light.orbitPhase.y, 0, 0, 1);
-        glRotatef(light.tilt, 1, 0, 0);
-        gluLookAt(light.position.x, light.position.y, light.position.z, 0, 0, 0, 0, 1, 0);
-    }, view);
+    matrixOf(
+        [&] {
+            glRotatef(light.orbitPhase.y, 0, 0, 1);
+            glRotatef(light.tilt, 1, 0, 0);
+            gluLookAt(light.position.x, light.position.y, light.position.z, 0, 0, 0, 0, 1, 0);
+        },
+        view);
 }
 
 class GlAnimation : public ::testing::Test {
@@ -167,7 +169,10 @@ TEST_F(GlAnimation, OnlyActiveLightsMoveAndPhasesWrap) {
 }
 
 TEST_F(GlAnimation, BackgroundCyclesFromBlackToSky) {
-    const struct { int steps; float t; } cases[] = {
+    const struct {
+        int steps;
+        float t;
+    } cases[] = {
         {0, 0.0f}, {512, 1.0f}, {256, 0.5f}, {1024, 0.0f}, {768, 0.5f},
     };
     for (const auto& c : cases) {
@@ -229,9 +234,12 @@ TEST_F(GlAnimation, SpinTurnsTheViewAfterItsRotation) {
 }
 
 TEST_F(GlAnimation, StepMarksShadowsAndUsesTheChosenStep) {
-    const struct { bool fixed; float advance; } cases[] = {
-        {true, 1.0f},    // kStepMs is one rate unit whatever the clock says
-        {false, 3.0f},   // a 200 ms frame is cut to 50 ms: 3 units
+    const struct {
+        bool fixed;
+        float advance;
+    } cases[] = {
+        {true, 1.0f},   // kStepMs is one rate unit whatever the clock says
+        {false, 3.0f},  // a 200 ms frame is cut to 50 ms: 3 units
     };
     clockResolutionMs = 1.0;
     frameDeltaMs = 200.0;
@@ -263,7 +271,10 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
     leftDragging = rightDragging = 0;
     spinX = spinY = 0.0f;
     helpTarget = 1.0f;
-    const struct { int paused; float groupAdvance, spreadAfter; } cases[] = {
+    const struct {
+        int paused;
+        float groupAdvance, spreadAfter;
+    } cases[] = {
         {0, 1.2f, 0.076f},  // this frame's 20 ms: 1.2 rate units
         {1, 0.0f, 0.04f},   // paused: nothing steps, the light cone holds
     };
@@ -302,7 +313,10 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
 
 TEST_F(GlAnimation, ObjectsStandOnTheRingAndTumbleInTheirOrder) {
     const float r = 2.5980762f;  // 3 sin 60
-    const struct { int object, count; Vector3 angles, in, out, place; } cases[] = {
+    const struct {
+        int object, count;
+        Vector3 angles, in, out, place;
+    } cases[] = {
         // Even objects turn about x, y, z in that order; odd ones y, z, x.
         {0, 4, {90, 90, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}},
         {2, 3, {90, 90, 0}, {1, 0, 0}, {0, 1, 0}, {3, 0, 0}},
@@ -326,10 +340,10 @@ TEST_F(GlAnimation, ObjectsStandOnTheRingAndTumbleInTheirOrder) {
         const float expectTurned[3] = {c.out.x, c.out.y, c.out.z};
         const float expectPlaced[3] = {c.place.x, c.place.y, c.place.z};
         for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(turned[i], expectTurned[i], 1e-5) << "object " << c.object << " of "
-                                                          << c.count << " component " << i;
-            EXPECT_NEAR(placed[i], expectPlaced[i], 1e-5) << "object " << c.object << " of "
-                                                          << c.count << " component " << i;
+            EXPECT_NEAR(turned[i], expectTurned[i], 1e-5)
+                << "object " << c.object << " of " << c.count << " component " << i;
+            EXPECT_NEAR(placed[i], expectPlaced[i], 1e-5)
+                << "object " << c.object << " of " << c.count << " component " << i;
         }
     }
     objectCount = 4;
@@ -337,7 +351,11 @@ TEST_F(GlAnimation, ObjectsStandOnTheRingAndTumbleInTheirOrder) {
 
 TEST_F(GlAnimation, GroupTurnsAboutItsTiltedAxis) {
     const double s8 = std::sin(8 * kDegreesToRadians), c8 = std::cos(8 * kDegreesToRadians);
-    const struct { float angle; Vector3 in; double out[3]; } cases[] = {
+    const struct {
+        float angle;
+        Vector3 in;
+        double out[3];
+    } cases[] = {
         {0, {1, 0, 0}, {std::cos(16 * kDegreesToRadians), 0, -std::sin(16 * kDegreesToRadians)}},
         {90, {0, 1, 0}, {-c8, 0, s8}},
         {180, {0, 0, 1}, {0, 0, 1}},

@@ -79,30 +79,31 @@ TEST_F(DepthMaps, KeyKThereAndBackGivesTheIndexColoursByteForByte) {
     // Both ways the maps are drawn: into their framebuffers, and through
     // the back buffer as a GL without framebuffer objects draws them.
     for (int framebuffers : {1, 0})
-    for (const Case& c : cases) {
-        SCOPED_TRACE(framebuffers ? "map framebuffers" : "back buffer");
-        SCOPED_TRACE(c.name);
-        mapFramebuffersOn = framebuffers;
-        startScene(256, 256);
-        c.set();
-        titles.clear();
-        Pixels index = frame();
-        press('K');
-        EXPECT_EQ(depthShadowsOn, 1);
-        Pixels depth = frame();
-        press('k');
-        EXPECT_EQ(depthShadowsOn, 0);
-        Pixels back = frame();
-        // The colours byte for byte; the window's alpha, which no pass of
-        // this picture reads, keeps what earlier frames left there.
-        EXPECT_EQ(comparePictures(index, back, kExactly).count, 0)
-            << comparePictures(index, back, kExactly) << " after K twice";
-        // The techniques differ at shadow edges at least.
-        EXPECT_GT(comparePictures(index, depth, kVisibleLight).count, 20);
-        EXPECT_EQ(titles, (std::vector<std::string>{"Depth Shadow Maps.", "Index Shadow Maps."}));
-        savePicture(index, (std::string("index-") + c.name).c_str());
-        savePicture(depth, (std::string("depth-") + c.name).c_str());
-    }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(framebuffers ? "map framebuffers" : "back buffer");
+            SCOPED_TRACE(c.name);
+            mapFramebuffersOn = framebuffers;
+            startScene(256, 256);
+            c.set();
+            titles.clear();
+            Pixels index = frame();
+            press('K');
+            EXPECT_EQ(depthShadowsOn, 1);
+            Pixels depth = frame();
+            press('k');
+            EXPECT_EQ(depthShadowsOn, 0);
+            Pixels back = frame();
+            // The colours byte for byte; the window's alpha, which no pass of
+            // this picture reads, keeps what earlier frames left there.
+            EXPECT_EQ(comparePictures(index, back, kExactly).count, 0)
+                << comparePictures(index, back, kExactly) << " after K twice";
+            // The techniques differ at shadow edges at least.
+            EXPECT_GT(comparePictures(index, depth, kVisibleLight).count, 20);
+            EXPECT_EQ(titles,
+                      (std::vector<std::string>{"Depth Shadow Maps.", "Index Shadow Maps."}));
+            savePicture(index, (std::string("index-") + c.name).c_str());
+            savePicture(depth, (std::string("depth-") + c.name).c_str());
+        }
     mapFramebuffersOn = 1;
 }
 

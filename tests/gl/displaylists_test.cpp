@@ -49,11 +49,11 @@ protected:
 GLenum DisplayLists::buildError = GL_NO_ERROR;
 
 std::vector<GLuint> allListNames() {
-    std::vector<GLuint> names = {floorList,       floorIndexList,    floorMaskList,
-                                 mirrorList,      spotHousingList,   parallelHousingList,
-                                 spotLensList,    parallelLensList,  spotInnerDiscList,
-                                 parallelInnerDiscList, screenQuadList, helpQuadList,
-                                 fpsList,         envTwoUnitList,    envOneUnitList};
+    std::vector<GLuint> names = {
+        floorList,         floorIndexList,        floorMaskList,  mirrorList,
+        spotHousingList,   parallelHousingList,   spotLensList,   parallelLensList,
+        spotInnerDiscList, parallelInnerDiscList, screenQuadList, helpQuadList,
+        fpsList,           envTwoUnitList,        envOneUnitList};
     for (int i = 0; i < 4; ++i) {
         for (GLuint n : {objectList[i], objectIndexList[i], markerMaterialList[i], spotBeamList[i],
                          spotBeamBrightList[i], parallelBeamList[i], parallelBeamBrightList[i]})
@@ -159,8 +159,8 @@ TEST_F(DisplayLists, CompoundObjectPartsStandWhereTheyBelong) {
         loadCaptureView();
         glPushAttrib(GL_ENABLE_BIT);
         glDisable(GL_LIGHTING);
-        auto triangles = captureTriangles(
-            [&] { drawCompoundObject(1.2f, kCompoundBaseIndex, c.indexVersion); });
+        auto triangles =
+            captureTriangles([&] { drawCompoundObject(1.2f, kCompoundBaseIndex, c.indexVersion); });
         glPopAttrib();
         std::map<int, int> perIndex;
         for (const CapturedTriangle& t : triangles) {
@@ -476,7 +476,8 @@ TEST_F(DisplayLists, BeamSheets) {
         {"parallel 3", parallelBeamList[3], 3, 0.75f, false},
         {"parallel bright 1", parallelBeamBrightList[1], 1, 3.75f, false},
     };
-    const float colours[4][3] = {{0.9f, 0.9f, 0.9f}, {0.9f, 0.9f, 0.9f}, {1, 0.3f, 1}, {0.3f, 1, 0.4f}};
+    const float colours[4][3] = {
+        {0.9f, 0.9f, 0.9f}, {0.9f, 0.9f, 0.9f}, {1, 0.3f, 1}, {0.3f, 1, 0.4f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         float scale = c.spot ? 1.0f : 0.3f;
@@ -560,7 +561,8 @@ TEST_F(DisplayLists, ShadowCombinerComparesIndices) {
     const CombineCase cases[] = {
         {12 / 256.0f, 12, 128}, {12 / 256.0f, 11, 129}, {2 / 256.0f, 10, 120}, {0, 0, 128}};
     for (const CombineCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.primaryAlpha * 256 << " against " << int(c.texelAlpha));
+        SCOPED_TRACE(testing::Message()
+                     << c.primaryAlpha * 256 << " against " << int(c.texelAlpha));
         glCallList(envTwoUnitList);
         GLint active = 0;
         glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
@@ -633,8 +635,8 @@ void expectEnvironment(GLuint list, const std::vector<EnvRow>& rows) {
         selectTextureUnit(row.unit);
         GLint value = 0;
         glGetTexEnviv(GL_TEXTURE_ENV, row.parameter, &value);
-        EXPECT_EQ(value, row.value) << "unit " << row.unit << " parameter 0x" << std::hex
-                                    << row.parameter;
+        EXPECT_EQ(value, row.value)
+            << "unit " << row.unit << " parameter 0x" << std::hex << row.parameter;
     }
     for (int unit : {1, 0}) {
         selectTextureUnit(unit);

@@ -90,9 +90,9 @@ TEST_F(FatalTest, GlErrorIsReportedBoxedAndEndsWithCodeOne) {
         SCOPED_TRACE(c.name);
         const std::string description = gluText(c.code);
         const std::string caption = std::string("OpenGL Error: ") + c.name;
-        const std::string expected = "^" + escapeRegex(caption + ": " + description + "\n") +
-                                     escapeRegex("BOX caption=[" + caption + "] text=[" +
-                                                 description + "] type=16\n") + "$";
+        const std::string expected =
+            "^" + escapeRegex(caption + ": " + description + "\n") +
+            escapeRegex("BOX caption=[" + caption + "] text=[" + description + "] type=16\n") + "$";
         EXPECT_EXIT(
             {
                 prepareFatal();

@@ -46,7 +46,8 @@ class InitialGlState : public ::testing::Test {
 protected:
     void SetUp() override {
         openGlWindow(64, 64);
-        while (glGetError() != GL_NO_ERROR) {}
+        while (glGetError() != GL_NO_ERROR) {
+        }
         alphaIndexStep = 1.0f / 256;
         alphaBias = -0.5f;
         // Leave junk behind that the set-up has to override.

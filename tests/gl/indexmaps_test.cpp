@@ -36,8 +36,8 @@ Fn next(const char* name) {
 extern "C" {
 void glReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum f, GLenum t, void* p) {
     ++calls["glReadPixels"];
-    static auto real = next<void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)>(
-        "glReadPixels");
+    static auto real =
+        next<void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)>("glReadPixels");
     real(x, y, w, h, f, t, p);
 }
 void glGetTexImage(GLenum target, GLint level, GLenum f, GLenum t, void* p) {
@@ -47,8 +47,8 @@ void glGetTexImage(GLenum target, GLint level, GLenum f, GLenum t, void* p) {
 }
 void glDrawPixels(GLsizei w, GLsizei h, GLenum f, GLenum t, const void* p) {
     ++calls["glDrawPixels"];
-    static auto real = next<void (*)(GLsizei, GLsizei, GLenum, GLenum, const void*)>(
-        "glDrawPixels");
+    static auto real =
+        next<void (*)(GLsizei, GLsizei, GLenum, GLenum, const void*)>("glDrawPixels");
     real(w, h, f, t, p);
 }
 void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) {

@@ -155,7 +155,8 @@ TEST_F(Lights, SetPointLightKeepsTheLastSpotDirection) {
     const float position[4] = {1, 2, 3, 1};
     const float colour[4] = {0.5f, 1, 0.25f, 1};
     const float direction[4] = {0, 3, -4, 0};
-    setPointLight(GL_LIGHT1, position, colour, 0.5f, 2, 0.8f, 1.5f, 0.25f, 0.125f, direction, 45, 3);
+    setPointLight(GL_LIGHT1, position, colour, 0.5f, 2, 0.8f, 1.5f, 0.25f, 0.125f, direction, 45,
+                  3);
     expectFloats(currentSpotDirection, {0, 0.6f, -0.8f, 0}, "current spot direction");
     float v[4];
     glGetLightfv(GL_LIGHT1, GL_POSITION, v);
@@ -193,8 +194,8 @@ TEST_F(Lights, ConfigureLightsSetsAllFour) {
     const ConfigureCase cases[] = {
         {1, 2, 0.7f}, {1, 0, 2.3f}, {1, 4, 0.52222222f}, {0, 2, 0.42f}, {0, 1, 0.58f}};
     for (const ConfigureCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.spot ? "spot" : "parallel") << ", " << c.count
-                                        << " lights");
+        SCOPED_TRACE(testing::Message()
+                     << (c.spot ? "spot" : "parallel") << ", " << c.count << " lights");
         spotLight = c.spot;
         lightCount = c.count;
         shadowMapsDirty = 0;

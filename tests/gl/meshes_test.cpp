@@ -39,8 +39,7 @@ std::tuple<int, int, int> positionKey(const Vector3& p) {
 
 // Closed solids around the origin must wind counter-clockwise seen from outside.
 void expectOutwardWinding(const std::vector<CapturedTriangle>& triangles) {
-    for (const CapturedTriangle& t : triangles)
-        EXPECT_GT(dot(windingNormal(t), centroid(t)), 0.0f);
+    for (const CapturedTriangle& t : triangles) EXPECT_GT(dot(windingNormal(t), centroid(t)), 0.0f);
 }
 
 struct PolyhedronCase {
@@ -66,8 +65,8 @@ TEST_F(Meshes, PolyhedraDrawFourToTheLevelTrianglesPerFace) {
         else mesh.buildOctahedron(2, 2, 2, c.level, c.sphere, false);
         EXPECT_EQ(mesh.subdivisionLevel, c.level);
         EXPECT_EQ(mesh.sphereProjection, int(c.sphere));
-        auto triangles = captureTriangles(
-            [&] { mesh.drawSubdivided(c.level, c.sphere, true, kNoTexGen); });
+        auto triangles =
+            captureTriangles([&] { mesh.drawSubdivided(c.level, c.sphere, true, kNoTexGen); });
         EXPECT_EQ(int(triangles.size()), c.triangles);
         expectOutwardWinding(triangles);
         if (c.sphere || c.level == 0) {
@@ -97,8 +96,7 @@ TEST_F(Meshes, FlatSubdivisionWithoutSphereStaysOnTheFaces) {
 TEST_F(Meshes, FlatOctahedronHasOneOutwardNormalPerTriangle) {
     FaceMesh mesh;
     mesh.buildOctahedron(1.5f, 1.5f, 1.5f, 1, true, false);
-    auto triangles =
-        captureWithNormals([&] { mesh.drawSubdivided(1, true, true, kNoTexGen); });
+    auto triangles = captureWithNormals([&] { mesh.drawSubdivided(1, true, true, kNoTexGen); });
     ASSERT_EQ(triangles.size(), 32u);
     for (const CapturedTriangle& t : triangles) {
         Vector3 face = windingNormal(t);
@@ -110,8 +108,7 @@ TEST_F(Meshes, FlatOctahedronHasOneOutwardNormalPerTriangle) {
 TEST_F(Meshes, RadialIcosahedronIsSmooth) {
     FaceMesh mesh;
     mesh.buildIcosahedron(1.8f, 1.8f, 1.8f, 2, true, true);
-    auto triangles =
-        captureWithNormals([&] { mesh.drawSubdivided(2, true, true, kNoTexGen); });
+    auto triangles = captureWithNormals([&] { mesh.drawSubdivided(2, true, true, kNoTexGen); });
     ASSERT_EQ(triangles.size(), 320u);
     for (const CapturedTriangle& t : triangles)
         for (const CapturedVertex& v : t.v) {

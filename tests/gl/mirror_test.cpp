@@ -81,7 +81,8 @@ std::vector<FloorSample> sampleFloor(float inset, int steps) {
         for (int k = 0; k <= steps; ++k) {
             FloorSample s;
             float span = 10.0f - 2.0f * inset;
-            s.scene = Vector3(-5.0f + inset + span * i / steps, -5.0f + inset + span * k / steps, -2.0f);
+            s.scene =
+                Vector3(-5.0f + inset + span * i / steps, -5.0f + inset + span * k / steps, -2.0f);
             Vector3 w = toWindow(sceneToWorld(s.scene));
             s.x = int(w.x);
             s.y = int(w.y);
@@ -120,7 +121,12 @@ void plainMirror() {
 }
 
 TEST(Mirror, ReflectionWeightFollowsTheFresnelTermAtTheCentre) {
-    const struct { const char* name; Vector3 toward; float distance; int fresnel; } cases[] = {
+    const struct {
+        const char* name;
+        Vector3 toward;
+        float distance;
+        int fresnel;
+    } cases[] = {
         {"steep", {0.2f, -1.0f, 0.3f}, 12.0f, 1},
         {"oblique", {1.0f, -0.45f, 0.6f}, 11.0f, 1},
         {"grazing", {1.0f, -0.2f, 0.1f}, 14.0f, 1},
@@ -245,7 +251,8 @@ TEST(Mirror, MaskingKeepsTheReflectionOnTheFloor) {
         savePicture(mirrored, masking ? "masking-on" : "masking-off");
         Vector3 corners[4];
         const float c[4][2] = {{-5, -5}, {5, -5}, {5, 5}, {-5, 5}};
-        for (int i = 0; i < 4; ++i) corners[i] = toWindow(sceneToWorld(Vector3(c[i][0], c[i][1], -2)));
+        for (int i = 0; i < 4; ++i)
+            corners[i] = toWindow(sceneToWorld(Vector3(c[i][0], c[i][1], -2)));
         // Inside the floor the mirror shows the objects: with one weight for
         // the whole floor, where the clear colour does not come through it
         // something reflected stands in front.
@@ -314,8 +321,8 @@ TEST(Mirror, GlossFloorStoresItsOpacityAndKeepsItForTheFrame) {
         if (std::abs(stored - (255 - f.weight(s.x, s.y))) <= 2) ++consistent;
         if (pixelDifference(lit.at(s.x, s.y), f.black.at(s.x, s.y), Channels::kAlpha) <= 1) ++kept;
     }
-    std::printf("F %.3f: opacity %d to %d; %d of %d consistent, %d kept\n", fresnelTerms[4],
-                lowest, highest, consistent, visible, kept);
+    std::printf("F %.3f: opacity %d to %d; %d of %d consistent, %d kept\n", fresnelTerms[4], lowest,
+                highest, consistent, visible, kept);
     EXPECT_GT(visible, 200);
     EXPECT_GE(consistent, visible * 8 / 10);
     EXPECT_EQ(kept, visible);

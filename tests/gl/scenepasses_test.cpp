@@ -62,7 +62,9 @@ TEST(PassState, ShadowMapPassLeavesColourWithoutAlphaAndRestoresItsEnables) {
 }
 
 TEST(PassState, ScenePassesLeaveDepthWritesOnAndBlendingAndTheTestOff) {
-    const struct { int shadows, lights, atmosphere; } cases[] = {
+    const struct {
+        int shadows, lights, atmosphere;
+    } cases[] = {
         {1, 2, 1}, {1, 0, 1}, {0, 2, 0}, {1, 4, 0}, {0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -355,7 +357,8 @@ TEST(PassContents, NoLightsDrawOnlyTheAmbientPassAndParallelLightsNoLamps) {
         Pixels after = readWindow();
         int changed = 0;
         for (size_t i = 0; i < before.rgba.size(); i += 4)
-            if (before.rgba[i] != after.rgba[i] || before.rgba[i + 1] != after.rgba[i + 1]) ++changed;
+            if (before.rgba[i] != after.rgba[i] || before.rgba[i + 1] != after.rgba[i + 1])
+                ++changed;
         if (spot) {
             EXPECT_GT(changed, 20) << "the spot light did not move";
             continue;
@@ -376,7 +379,10 @@ TEST(PassContents, NoLightsDrawOnlyTheAmbientPassAndParallelLightsNoLamps) {
 TEST(PassRules, OddWindowsDrawWithoutError) {
     startScene(256, 256);
     const int savedMax = maxTextureSize;
-    const struct { const char* name; int width, height, maxSize, minimiseTo; } cases[] = {
+    const struct {
+        const char* name;
+        int width, height, maxSize, minimiseTo;
+    } cases[] = {
         {"1x1", 1, 1, savedMax, -1},
         {"2x3", 2, 3, savedMax, -1},
         {"smaller than the map once minimised", 256, 256, savedMax, 0},

@@ -112,57 +112,60 @@ struct CasterCount {
 
 TEST(IndexShadows, EveryCasterIsLitWhereItsLightSeesIt) {
     ASSERT_TRUE(shadowMappingSupported);
-    const int expected[] = {kFloorIndex, kTruncatedConeIndex, kIcosahedronIndex, kGeodesicSphereIndex,
-                            4, 5, 6, 7, 8, 9, 10};
+    const int expected[] = {
+        kFloorIndex, kTruncatedConeIndex, kIcosahedronIndex, kGeodesicSphereIndex, 4, 5, 6, 7, 8, 9,
+        10};
     for (const Technique& technique : kTechniques)
-    for (int spot : {1, 0}) {
-        SCOPED_TRACE(technique.name);
-        SCOPED_TRACE(spot ? "spot lights" : "parallel lights");
-        std::map<int, CasterCount> total;
-        for (int light = 0; light < 4; ++light) {
-            SCOPED_TRACE("light " + std::to_string(light));
-            Pixels map = onlyThisLightMatters(light, spot);
-            ASSERT_EQ(map.width, shadowWidth);
-            useTechnique(technique);
-            auto draw = [&] {
-                drawFromLight(light);
-                return readPixels(0, 0, shadowWidth, shadowHeight);
-            };
-            Pixels tested = draw();
-            Pixels untested = drawWithoutIndexTest(draw);
-            // What the lit view shows at each pixel.
-            Pixels ambient = litSurfaceIndices(light);
-            savePicture(tested, ((technique.depthMaps ? "depth-" : "") +
-                                 std::string(spot ? "from-light-" : "from-parallel-light-") +
-                                 std::to_string(light))
-                                    .c_str());
-            std::map<int, CasterCount> counts;
-            for (int y = 0; y < map.height; ++y)
-                for (int x = 0; x < map.width; ++x) {
-                    // Only where the lit view shows the caster the light saw
-                    // (the index shells are a little larger than the lit shapes).
-                    if (!interior(map, x, y, 1) || !interior(ambient, x, y, 1)) continue;
-                    if (texelIndex(ambient.at(x, y)) != texelIndex(map.at(x, y))) continue;
-                    // Where the pattern is black the light adds nothing to test.
-                    if (brightness(untested.at(x, y)) - brightness(ambient.at(x, y)) < 30) continue;
-                    CasterCount& c = counts[texelIndex(map.at(x, y))];
-                    ++c.lit;
-                    if (pixelDifference(tested.at(x, y), untested.at(x, y)) > kVisibleLight)
-                        ++c.dark;
+        for (int spot : {1, 0}) {
+            SCOPED_TRACE(technique.name);
+            SCOPED_TRACE(spot ? "spot lights" : "parallel lights");
+            std::map<int, CasterCount> total;
+            for (int light = 0; light < 4; ++light) {
+                SCOPED_TRACE("light " + std::to_string(light));
+                Pixels map = onlyThisLightMatters(light, spot);
+                ASSERT_EQ(map.width, shadowWidth);
+                useTechnique(technique);
+                auto draw = [&] {
+                    drawFromLight(light);
+                    return readPixels(0, 0, shadowWidth, shadowHeight);
+                };
+                Pixels tested = draw();
+                Pixels untested = drawWithoutIndexTest(draw);
+                // What the lit view shows at each pixel.
+                Pixels ambient = litSurfaceIndices(light);
+                savePicture(tested, ((technique.depthMaps ? "depth-" : "") +
+                                     std::string(spot ? "from-light-" : "from-parallel-light-") +
+                                     std::to_string(light))
+                                        .c_str());
+                std::map<int, CasterCount> counts;
+                for (int y = 0; y < map.height; ++y)
+                    for (int x = 0; x < map.width; ++x) {
+                        // Only where the lit view shows the caster the light saw
+                        // (the index shells are a little larger than the lit shapes).
+                        if (!interior(map, x, y, 1) || !interior(ambient, x, y, 1)) continue;
+                        if (texelIndex(ambient.at(x, y)) != texelIndex(map.at(x, y))) continue;
+                        // Where the pattern is black the light adds nothing to test.
+                        if (brightness(untested.at(x, y)) - brightness(ambient.at(x, y)) < 30)
+                            continue;
+                        CasterCount& c = counts[texelIndex(map.at(x, y))];
+                        ++c.lit;
+                        if (pixelDifference(tested.at(x, y), untested.at(x, y)) > kVisibleLight)
+                            ++c.dark;
+                    }
+                for (const auto& [index, c] : counts) {
+                    std::printf("%s, %s light %d index %2d: %5d lit, %4d dark\n", technique.name,
+                                spot ? "spot" : "parallel", light, index, c.lit, c.dark);
+                    EXPECT_LE(c.dark, c.lit / 100)
+                        << "caster " << index << " is dark where light " << light << " sees it";
+                    total[index].lit += c.lit;
+                    total[index].dark += c.dark;
                 }
-            for (const auto& [index, c] : counts) {
-                std::printf("%s, %s light %d index %2d: %5d lit, %4d dark\n", technique.name,
-                            spot ? "spot" : "parallel", light, index, c.lit, c.dark);
-                EXPECT_LE(c.dark, c.lit / 100)
-                    << "caster " << index << " is dark where light " << light << " sees it";
-                total[index].lit += c.lit;
-                total[index].dark += c.dark;
+                EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
             }
-            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+            for (int index : expected)
+                EXPECT_GE(total[index].lit, 20)
+                    << "caster " << index << " was never seen by a light";
         }
-        for (int index : expected)
-            EXPECT_GE(total[index].lit, 20) << "caster " << index << " was never seen by a light";
-    }
 }
 
 // Light-independent parts of the eye-view checks: frames of the same view
@@ -200,68 +203,69 @@ TEST(IndexShadows, FloorBehindAnObjectIsDarkInThatLightsPassAndLitWithShadowsOff
         {"gloss floor", 1, 1},
     };
     for (const Technique& technique : kTechniques)
-    for (const auto& floor : floors) {
-        SCOPED_TRACE(technique.name);
-        SCOPED_TRACE(floor.name);
-        int shadowedTotal = 0;
-        for (int light = 0; light < 4; ++light) {
-            SCOPED_TRACE("light " + std::to_string(light));
-            Pixels map = onlyThisLightMatters(light);
-            // Depth maps are drawn from the lit surfaces, not from the shells.
-            if (technique.depthMaps) map = litSurfaceIndices(light);
-            useTechnique(technique);
-            reflectionOn = floor.reflection;
-            glossOn = floor.gloss;
-            // Floor points where the light's map sees them.
-            glViewport(0, 0, shadowWidth, shadowHeight);
-            setLightProjection(light);
-            struct Point {
-                Vector3 world, texel;
-            };
-            std::vector<Point> points;
-            for (int i = 0; i < 60; ++i)
-                for (int k = 0; k < 60; ++k) {
-                    Vector3 world =
-                        sceneToWorld(Vector3(-4.9f + i / 6.0f, -4.9f + k / 6.0f, -2.0f));
-                    points.push_back({world, toWindow(world)});
+        for (const auto& floor : floors) {
+            SCOPED_TRACE(technique.name);
+            SCOPED_TRACE(floor.name);
+            int shadowedTotal = 0;
+            for (int light = 0; light < 4; ++light) {
+                SCOPED_TRACE("light " + std::to_string(light));
+                Pixels map = onlyThisLightMatters(light);
+                // Depth maps are drawn from the lit surfaces, not from the shells.
+                if (technique.depthMaps) map = litSurfaceIndices(light);
+                useTechnique(technique);
+                reflectionOn = floor.reflection;
+                glossOn = floor.gloss;
+                // Floor points where the light's map sees them.
+                glViewport(0, 0, shadowWidth, shadowHeight);
+                setLightProjection(light);
+                struct Point {
+                    Vector3 world, texel;
+                };
+                std::vector<Point> points;
+                for (int i = 0; i < 60; ++i)
+                    for (int k = 0; k < 60; ++k) {
+                        Vector3 world =
+                            sceneToWorld(Vector3(-4.9f + i / 6.0f, -4.9f + k / 6.0f, -2.0f));
+                        points.push_back({world, toWindow(world)});
+                    }
+                EyeFrames f = drawEyeFrames();
+                drawSceneFrame();  // leaves the eye camera for toWindow
+                int shadowed = 0, wronglyLit = 0, lit = 0, wronglyDark = 0;
+                for (const Point& p : points) {
+                    int tx = int(p.texel.x), ty = int(p.texel.y);
+                    if (!interior(map, tx, ty, 2)) continue;
+                    Vector3 eye = toWindow(p.world);
+                    int ex = int(eye.x), ey = int(eye.y);
+                    if (ex < 0 || ey < 0 || ex >= windowWidth || ey >= windowHeight) continue;
+                    // The eye must see the floor there, not an object in front of it.
+                    if (std::fabs(f.depth[size_t(ey) * windowWidth + ex] - eye.z) > 1e-3f) continue;
+                    const unsigned char* off = f.shadowsOff.at(ex, ey);
+                    const unsigned char* ambient = f.ambient.at(ex, ey);
+                    if (brightness(off) - brightness(ambient) < 30) continue;
+                    const unsigned char* tested = f.tested.at(ex, ey);
+                    if (texelIndex(map.at(tx, ty)) == kFloorIndex) {
+                        ++lit;
+                        // The map's colours are the pattern resampled: lit, not equal.
+                        int full = brightness(off) - brightness(ambient);
+                        if (brightness(tested) - brightness(ambient) < full / 2) ++wronglyDark;
+                    } else {
+                        ++shadowed;
+                        if (pixelDifference(tested, ambient) > kVisibleLight) ++wronglyLit;
+                    }
                 }
-            EyeFrames f = drawEyeFrames();
-            drawSceneFrame();  // leaves the eye camera for toWindow
-            int shadowed = 0, wronglyLit = 0, lit = 0, wronglyDark = 0;
-            for (const Point& p : points) {
-                int tx = int(p.texel.x), ty = int(p.texel.y);
-                if (!interior(map, tx, ty, 2)) continue;
-                Vector3 eye = toWindow(p.world);
-                int ex = int(eye.x), ey = int(eye.y);
-                if (ex < 0 || ey < 0 || ex >= windowWidth || ey >= windowHeight) continue;
-                // The eye must see the floor there, not an object in front of it.
-                if (std::fabs(f.depth[size_t(ey) * windowWidth + ex] - eye.z) > 1e-3f) continue;
-                const unsigned char* off = f.shadowsOff.at(ex, ey);
-                const unsigned char* ambient = f.ambient.at(ex, ey);
-                if (brightness(off) - brightness(ambient) < 30) continue;
-                const unsigned char* tested = f.tested.at(ex, ey);
-                if (texelIndex(map.at(tx, ty)) == kFloorIndex) {
-                    ++lit;
-                    // The map's colours are the pattern resampled: lit, not equal.
-                    int full = brightness(off) - brightness(ambient);
-                    if (brightness(tested) - brightness(ambient) < full / 2) ++wronglyDark;
-                } else {
-                    ++shadowed;
-                    if (pixelDifference(tested, ambient) > kVisibleLight) ++wronglyLit;
-                }
+                std::printf(
+                    "%s, %s, light %d: %d shadowed floor points (%d lit), %d lit (%d dark)\n",
+                    technique.name, floor.name, light, shadowed, wronglyLit, lit, wronglyDark);
+                // Through the mirror a shadowed floor point can show an object this
+                // light lights, which the ambient frame shows unlit.
+                if (floor.reflection) EXPECT_LE(wronglyLit, shadowed / 100);
+                else EXPECT_EQ(wronglyLit, 0);
+                EXPECT_LE(wronglyDark, lit / 100);
+                EXPECT_GT(lit, 100);
+                shadowedTotal += shadowed;
             }
-            std::printf("%s, %s, light %d: %d shadowed floor points (%d lit), %d lit (%d dark)\n",
-                        technique.name, floor.name, light, shadowed, wronglyLit, lit, wronglyDark);
-            // Through the mirror a shadowed floor point can show an object this
-            // light lights, which the ambient frame shows unlit.
-            if (floor.reflection) EXPECT_LE(wronglyLit, shadowed / 100);
-            else EXPECT_EQ(wronglyLit, 0);
-            EXPECT_LE(wronglyDark, lit / 100);
-            EXPECT_GT(lit, 100);
-            shadowedTotal += shadowed;
+            EXPECT_GT(shadowedTotal, 50);
         }
-        EXPECT_GT(shadowedTotal, 50);
-    }
 }
 
 TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
@@ -339,47 +343,47 @@ TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
 
 TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
     for (const Technique& technique : kTechniques)
-    for (int light = 0; light < 4; ++light) {
-        SCOPED_TRACE(technique.name);
-        SCOPED_TRACE("light " + std::to_string(light));
-        startScene(256, 256);
-        atmosphereOn = 0;
-        setLightCount(4);
-        shadowMapsDirty = 1;
-        renderShadowMapsIfDirty();
-        useTechnique(technique);
-        // A reference no alpha reaches, a comparison nothing passes: every
-        // tested fragment fails.
-        alphaBias = 1e6f;
-        applyAlphaBias();
-        for (GLuint texture : depthTextures) {
-            if (texture == 0) continue;
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC_ARB, GL_NEVER);
+        for (int light = 0; light < 4; ++light) {
+            SCOPED_TRACE(technique.name);
+            SCOPED_TRACE("light " + std::to_string(light));
+            startScene(256, 256);
+            atmosphereOn = 0;
+            setLightCount(4);
+            shadowMapsDirty = 1;
+            renderShadowMapsIfDirty();
+            useTechnique(technique);
+            // A reference no alpha reaches, a comparison nothing passes: every
+            // tested fragment fails.
+            alphaBias = 1e6f;
+            applyAlphaBias();
+            for (GLuint texture : depthTextures) {
+                if (texture == 0) continue;
+                glBindTexture(GL_TEXTURE_2D, texture);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC_ARB, GL_NEVER);
+            }
+            auto frame = [&](int view) {
+                viewLight = view;
+                drawFromLight(light);
+                return readPixels(0, 0, shadowWidth, shadowHeight);
+            };
+            Pixels seenFrom = frame(light);
+            Pixels allTested = frame(-1);
+            shadowsOn = 0;
+            Pixels noneTested = frame(light);
+            shadowsOn = 1;
+            setLightCount(0);
+            Pixels ambient = frame(light);
+            int own = comparePictures(seenFrom, ambient, kVisibleLight).count;
+            int others = comparePictures(noneTested, seenFrom, kVisibleLight).count;
+            int leak = comparePictures(allTested, ambient, kVisibleLight).count;
+            std::printf("%s, light %d: own pass %d pixels, other passes %d, tested passes %d\n",
+                        technique.name, light, own, others, leak);
+            EXPECT_GT(own, 10000) << "the viewed-from light's pass was tested";
+            EXPECT_GT(others, 1000) << "the other lights lost their test";
+            EXPECT_LT(leak, own / 20) << "the huge bias let tested fragments through";
+            alphaBias = -0.5f;
+            applyAlphaBias();
         }
-        auto frame = [&](int view) {
-            viewLight = view;
-            drawFromLight(light);
-            return readPixels(0, 0, shadowWidth, shadowHeight);
-        };
-        Pixels seenFrom = frame(light);
-        Pixels allTested = frame(-1);
-        shadowsOn = 0;
-        Pixels noneTested = frame(light);
-        shadowsOn = 1;
-        setLightCount(0);
-        Pixels ambient = frame(light);
-        int own = comparePictures(seenFrom, ambient, kVisibleLight).count;
-        int others = comparePictures(noneTested, seenFrom, kVisibleLight).count;
-        int leak = comparePictures(allTested, ambient, kVisibleLight).count;
-        std::printf("%s, light %d: own pass %d pixels, other passes %d, tested passes %d\n",
-                    technique.name, light, own, others, leak);
-        EXPECT_GT(own, 10000) << "the viewed-from light's pass was tested";
-        EXPECT_GT(others, 1000) << "the other lights lost their test";
-        EXPECT_LT(leak, own / 20) << "the huge bias let tested fragments through";
-        alphaBias = -0.5f;
-        applyAlphaBias();
-    }
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST(ShadowTextures, SizeScissorFilterAndFormatFollowTheWindowAndAlphaDepth) {
 
 TEST(ShadowTextures, DeletingAndRecreatingNeverTouchesAnotherTexture) {
     startScene(256, 256);
-    const GLuint others[] = {lightTextures[0], lightTextures[1], objectTexture,
+    const GLuint others[] = {lightTextures[0], lightTextures[1],  objectTexture,
                              floorTexture,     floorGlossTexture, helpTexture};
     GLint otherWidths[6];
     for (int i = 0; i < 6; ++i) otherWidths[i] = levelParameter(others[i], GL_TEXTURE_WIDTH);

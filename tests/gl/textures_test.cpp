@@ -86,7 +86,8 @@ TEST_F(Textures, UploadBuildsTheFullChain) {
         std::vector<std::pair<int, int>> sizes;
     };
     std::vector<std::pair<int, int>> clamped;
-    for (int side = maxSize; side >= 1; side /= 2) clamped.push_back({side, side == maxSize ? 2 : 1});
+    for (int side = maxSize; side >= 1; side /= 2)
+        clamped.push_back({side, side == maxSize ? 2 : 1});
     // clang-format off
     const Case cases[] = {
         {256, 64, {{256, 64}, {128, 32}, {64, 16}, {32, 8}, {16, 4}, {8, 2}, {4, 1}, {2, 1}, {1, 1}}},
@@ -119,9 +120,11 @@ TEST_F(Textures, NarrowImagesKeepTheirTexelsAndPixelStore) {
             ASSERT_EQ(uploadMipmaps(bitmap, components == 3 ? GL_RGB8 : GL_RGBA8, components), 0);
             std::vector<unsigned char> read(size_t(width) * height * components + 16, 0);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glGetTexImage(GL_TEXTURE_2D, 0, pixelFormatFor(components), GL_UNSIGNED_BYTE, read.data());
+            glGetTexImage(GL_TEXTURE_2D, 0, pixelFormatFor(components), GL_UNSIGNED_BYTE,
+                          read.data());
             glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            EXPECT_EQ(0, std::memcmp(read.data(), bitmap->pixels, size_t(width) * height * components))
+            EXPECT_EQ(0,
+                      std::memcmp(read.data(), bitmap->pixels, size_t(width) * height * components))
                 << width << " wide, " << components << " components";
             GLint unpack = 0, pack = 0;
             glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
@@ -191,11 +194,13 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         ASSERT_EQ(chdir(dir.c_str()), 0);
-        std::ofstream("spot.pgm") << "P2 4 4 255\n" << std::string(16 * 4, ' ').replace(0, 3, "100");
+        std::ofstream("spot.pgm") << "P2 4 4 255\n"
+                                  << std::string(16 * 4, ' ').replace(0, 3, "100");
         std::ofstream("spot2.ppm") << "P3 2 2 255 1 2 3 4 5 6 7 8 9 10 11 12\n";
         std::ofstream("object.ppm") << "P3 2 2 255 9 9 9 9 9 9 9 9 9 9 9 9\n";
         std::ofstream("floor.ppm", std::ios::binary) << "P6 2 2 255\n" << std::string(12, 'x');
-        std::ofstream("floor.pgm", std::ios::binary) << "P5 2 2 255\n" << std::string("\xff\x00\x80\x01", 4);
+        std::ofstream("floor.pgm", std::ios::binary) << "P5 2 2 255\n"
+                                                     << std::string("\xff\x00\x80\x01", 4);
         std::ofstream("help.ppm") << "P3 1 1 255 200 200 200\n";
         lightTextures[0] = lightTextures[1] = lightTextures[2] = lightTextures[3] = 0;
         shadowTextures[0] = shadowTextures[1] = shadowTextures[2] = shadowTextures[3] = 77;
@@ -250,7 +255,8 @@ TEST_F(SceneTextureSet, LoadsEachTextureAsTheTableSays) {
             EXPECT_EQ(parameter(row.texture, GL_TEXTURE_WRAP_T), row.wrap) << row.texture;
             EXPECT_EQ(parameter(row.texture, GL_TEXTURE_MIN_FILTER), row.filter) << row.texture;
             EXPECT_EQ(parameter(row.texture, GL_TEXTURE_MAG_FILTER),
-                      row.filter == GL_NEAREST ? GL_NEAREST : GL_LINEAR) << row.texture;
+                      row.filter == GL_NEAREST ? GL_NEAREST : GL_LINEAR)
+                << row.texture;
             EXPECT_FLOAT_EQ(anisotropyOf(row.texture), row.anisotropy) << row.texture;
             EXPECT_FALSE(levelSizes(row.texture).empty()) << row.texture;
         }
@@ -300,7 +306,8 @@ TEST_F(SceneTextureSet, ApplyAnisotropyTouchesItsSevenAndEndsOnHelp) {
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(GLuint(bound), helpTexture);
-    for (GLuint texture : {lightTextures[0], lightTextures[1], floorTexture, floorGlossTexture, helpTexture})
+    for (GLuint texture :
+         {lightTextures[0], lightTextures[1], floorTexture, floorGlossTexture, helpTexture})
         EXPECT_FLOAT_EQ(anisotropyOf(texture), 8.0f) << texture;
     EXPECT_FLOAT_EQ(anisotropyOf(objectTexture), 1.0f);
 

@@ -64,9 +64,12 @@ protected:
 };
 
 TEST_F(Views, EyeDepthRangeFollowsTheDistanceWithTheNearPlaneClamped) {
-    const struct { float distance; double zNear, zFar; } cases[] = {
-        {8.0f, 0.5, 18.0}, {16.0f, 6.0, 26.0}, {0.0f, 0.5, 10.0},
-        {10.2f, 0.5, 20.2}, {10.5f, 0.5, 20.5}, {11.0f, 1.0, 21.0}, {32.0f, 22.0, 42.0},
+    const struct {
+        float distance;
+        double zNear, zFar;
+    } cases[] = {
+        {8.0f, 0.5, 18.0},  {16.0f, 6.0, 26.0}, {0.0f, 0.5, 10.0},   {10.2f, 0.5, 20.2},
+        {10.5f, 0.5, 20.5}, {11.0f, 1.0, 21.0}, {32.0f, 22.0, 42.0},
     };
     ASSERT_TRUE(setProjectionParameters(800, 400));
     for (const auto& c : cases) {
@@ -108,8 +111,14 @@ TEST_F(Views, EyeLooksAtTheOriginThroughTheViewRotation) {
 }
 
 TEST_F(Views, ShadowCameraIsTheLightFrameTurnedHalfAboutItsAxis) {
-    const struct { int spot, light; float spread; } cases[] = {
-        {1, 0, 0.4f}, {1, 1, 0.1f}, {0, 0, 0.4f}, {0, 1, 1.6f},
+    const struct {
+        int spot, light;
+        float spread;
+    } cases[] = {
+        {1, 0, 0.4f},
+        {1, 1, 0.1f},
+        {0, 0, 0.4f},
+        {0, 1, 1.6f},
     };
     for (const auto& c : cases) {
         spotLight = c.spot;
@@ -146,11 +155,14 @@ TEST_F(Views, ShadowCameraIsTheLightFrameTurnedHalfAboutItsAxis) {
 
 TEST_F(Views, ShadowCameraVolumeInLightSpace) {
     // Light space: the light at the origin shining along -z.
-    const struct { int spot; float x, z; bool inside; } cases[] = {
-        {1, 0, -0.5f, false}, {1, 0, -8, true},  {1, 0, -16.5f, false},
-        {1, 1.9f, -5, true},  {1, 2.1f, -5, false}, {1, -2.1f, -5, false},
-        {0, 3.9f, -2, true},  {0, 4.1f, -2, false}, {0, -3.9f, -15, true},
-        {0, 0, -0.9f, false}, {0, 0, -16.1f, false},
+    const struct {
+        int spot;
+        float x, z;
+        bool inside;
+    } cases[] = {
+        {1, 0, -0.5f, false},  {1, 0, -8, true},      {1, 0, -16.5f, false}, {1, 1.9f, -5, true},
+        {1, 2.1f, -5, false},  {1, -2.1f, -5, false}, {0, 3.9f, -2, true},   {0, 4.1f, -2, false},
+        {0, -3.9f, -15, true}, {0, 0, -0.9f, false},  {0, 0, -16.1f, false},
     };
     lightSpread = 0.4f;  // cone half-angle atan 0.4, or an 8 by 8 square
     for (const auto& c : cases) {

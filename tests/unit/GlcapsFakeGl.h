@@ -18,13 +18,13 @@ inline const char* extensions = nullptr;
 inline const char* renderer = nullptr;
 inline std::map<GLenum, GLint> integers;
 inline std::map<GLenum, GLfloat> floats;
-inline std::deque<GLenum> errors;             // glGetError pops these, then GL_NO_ERROR
+inline std::deque<GLenum> errors;  // glGetError pops these, then GL_NO_ERROR
 inline int glutBufferSize = 32;
-inline std::map<std::string, int> glEntries;  // names wglGetProcAddress knows
+inline std::map<std::string, int> glEntries;      // names wglGetProcAddress knows
 inline std::map<std::string, int> moduleEntries;  // names the loaded library exports
 inline bool moduleLoads = true;
-inline std::vector<std::string> lookups;      // "gl:name" / "module:name" in call order
-inline std::vector<std::string> loads;        // library names asked for
+inline std::vector<std::string> lookups;  // "gl:name" / "module:name" in call order
+inline std::vector<std::string> loads;    // library names asked for
 inline int frees = 0;
 
 struct Coord {
@@ -38,18 +38,23 @@ inline std::vector<std::vector<float>> vertices;
 inline PROC address(int id) {
     return reinterpret_cast<PROC>(static_cast<std::uintptr_t>(0x10000 + 16 * id));
 }
-inline PROC moduleAddress(const std::string& name) { return address(1000 + moduleEntries.at(name)); }
+inline PROC moduleAddress(const std::string& name) {
+    return address(1000 + moduleEntries.at(name));
+}
 inline PROC glAddress(const std::string& name) { return address(glEntries.at(name)); }
 
-inline void exportFromGl(const std::string& name) { glEntries.emplace(name, int(glEntries.size()) + 1); }
+inline void exportFromGl(const std::string& name) {
+    glEntries.emplace(name, int(glEntries.size()) + 1);
+}
 inline void exportFromModule(const std::string& name) {
     moduleEntries.emplace(name, int(moduleEntries.size()) + 1);
 }
 
 inline const GLubyte* getString(GLenum name) {
-    const char* text = name == GL_VERSION ? version
-                     : name == GL_EXTENSIONS ? extensions
-                     : name == GL_RENDERER ? renderer : nullptr;
+    const char* text = name == GL_VERSION      ? version
+                       : name == GL_EXTENSIONS ? extensions
+                       : name == GL_RENDERER   ? renderer
+                                               : nullptr;
     return reinterpret_cast<const GLubyte*>(text);
 }
 inline void getIntegers(GLenum name, GLint* values) {
@@ -83,7 +88,9 @@ inline PROC moduleEntry(HMODULE, const char* name) {
 }
 inline int freeLibrary(HMODULE) { return ++frees, 1; }
 inline void texCoord(GLfloat s, GLfloat t) { coords.push_back({-1, s, t}); }
-inline void multiTexCoord(GLenum unit, GLfloat s, GLfloat t) { coords.push_back({int(unit), s, t}); }
+inline void multiTexCoord(GLenum unit, GLfloat s, GLfloat t) {
+    coords.push_back({int(unit), s, t});
+}
 inline void vertex(const GLfloat* v) { vertices.push_back({v[0], v[1], v[2]}); }
 
 // Fresh script, fresh published multitexture globals, no library loaded.

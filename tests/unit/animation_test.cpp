@@ -50,10 +50,11 @@ TEST(AnimationStep, FollowsClockRateOrDefaultWithinLimits) {
 }
 
 TEST(AngleWrap, OneCorrectionIntoZeroToThreeSixty) {
-    const struct { float in, out; } cases[] = {
-        {0.0f, 360.0f}, {360.0f, 0.0f}, {365.5f, 5.5f}, {720.0f, 360.0f},
-        {-10.0f, 350.0f}, {-400.0f, -40.0f}, {180.0f, 180.0f}, {0.25f, 0.25f},
-        {359.75f, 359.75f},
+    const struct {
+        float in, out;
+    } cases[] = {
+        {0.0f, 360.0f},    {360.0f, 0.0f},   {365.5f, 5.5f}, {720.0f, 360.0f},   {-10.0f, 350.0f},
+        {-400.0f, -40.0f}, {180.0f, 180.0f}, {0.25f, 0.25f}, {359.75f, 359.75f},
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(wrapAngle(c.in), c.out) << c.in;
 }
@@ -127,9 +128,12 @@ TEST_F(ViewMotion, LeftDragSetsSpinThatDecaysOnceThePointerStops) {
 }
 
 TEST_F(ViewMotion, RightDragTargetsRunAcrossTheWindowAndStopAtItsEdges) {
-    const struct { int x, y; float spread, distance; } cases[] = {
-        {0, 0, 0.1f, 32.0f},      {480, 400, 1.6f, 0.0f},  {240, 200, 0.4f, 16.0f},
-        {120, 300, 0.2f, 8.0f},   {-50, 900, 0.1f, 0.0f},  {5000, -30, 1.6f, 32.0f},
+    const struct {
+        int x, y;
+        float spread, distance;
+    } cases[] = {
+        {0, 0, 0.1f, 32.0f},    {480, 400, 1.6f, 0.0f}, {240, 200, 0.4f, 16.0f},
+        {120, 300, 0.2f, 8.0f}, {-50, 900, 0.1f, 0.0f}, {5000, -30, 1.6f, 32.0f},
     };
     rightDragging = 1;
     for (const auto& c : cases) {
@@ -156,7 +160,10 @@ TEST_F(ViewMotion, WindowSizeNotYetKnownGivesFiniteMotion) {
 }
 
 TEST_F(ViewMotion, PauseHoldsTheLightConeButNotTheEye) {
-    const struct { int paused; float spreadAfter, distanceAfter; } cases[] = {
+    const struct {
+        int paused;
+        float spreadAfter, distanceAfter;
+    } cases[] = {
         {1, 0.04f, 8.8f},
         {0, 0.076f, 8.8f},
     };
@@ -192,9 +199,9 @@ TEST(ViewAnisotropy, LightViewsFallBackOnlyBeyondTheMeasuredStretch) {
         int view, width, height;
         float expected;
     } cases[] = {
-        {true, 0, 480, 480, 8.0f},  {true, 1, 512, 128, 8.0f}, {true, 0, 513, 128, 1.0f},
-        {true, 0, 128, 512, 8.0f},  {true, 0, 128, 513, 1.0f}, {true, 0, 6, 861, 1.0f},
-        {true, 0, 480, 0, 1.0f},    {true, -1, 6, 861, 8.0f},  {false, 0, 6, 861, 8.0f},
+        {true, 0, 480, 480, 8.0f}, {true, 1, 512, 128, 8.0f}, {true, 0, 513, 128, 1.0f},
+        {true, 0, 128, 512, 8.0f}, {true, 0, 128, 513, 1.0f}, {true, 0, 6, 861, 1.0f},
+        {true, 0, 480, 0, 1.0f},   {true, -1, 6, 861, 8.0f},  {false, 0, 6, 861, 8.0f},
     };
     bool unbounded = anisotropyUnbounded;
     float level = anisotropyLevel;

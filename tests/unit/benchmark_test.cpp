@@ -70,7 +70,8 @@ TEST(BenchLine, FieldsInTheirOrderAndPrecision) {
                  "bench: 600 frames 1024x768 in 12.41 s: 48.35 FPS; frame ms min 18.2 median "
                  "20.4 p95 23.9 max 41.0; CPU 23.1 s");
     // From a fake clock all the way to the line.
-    String fromClock = benchLine(summarizeFrames(fakeClock(100.0, {20, 20, 30, 10})), 320, 200, 0.5);
+    String fromClock =
+        benchLine(summarizeFrames(fakeClock(100.0, {20, 20, 30, 10})), 320, 200, 0.5);
     EXPECT_STREQ(fromClock.data,
                  "bench: 4 frames 320x200 in 0.08 s: 50.00 FPS; frame ms min 10.0 median 20.0 "
                  "p95 30.0 max 30.0; CPU 0.5 s");

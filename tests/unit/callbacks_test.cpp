@@ -20,12 +20,12 @@ DWORD fakeNowMs = 0;
 DWORD fakeClock() { return fakeNowMs; }
 
 TEST(ReshapeParameters, FieldOfViewAspectAndMessagePosition) {
-    const struct { int w, h; double fov, aspect; } cases[] = {
-        {800, 400, 37.4712, 2.0},
-        {480, 480, 50.0, 1.0},
-        {400, 800, 50.0, 0.5},
-        {1, 1, 50.0, 1.0},
-        {1000, 1, 25.0242, 1000.0},
+    const struct {
+        int w, h;
+        double fov, aspect;
+    } cases[] = {
+        {800, 400, 37.4712, 2.0}, {480, 480, 50.0, 1.0},      {400, 800, 50.0, 0.5},
+        {1, 1, 50.0, 1.0},        {1000, 1, 25.0242, 1000.0},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(setProjectionParameters(c.w, c.h));
@@ -109,7 +109,12 @@ protected:
 
 TEST_F(FrameRate, RateAndTitleText) {
     EXPECT_STREQ(frameRateTitle().data, " Base Title");  // before any frame
-    const struct { DWORD ms; int frames; float fps; const char* title; } cases[] = {
+    const struct {
+        DWORD ms;
+        int frames;
+        float fps;
+        const char* title;
+    } cases[] = {
         {1000, 120, 120.0f, " 120.00 FPS Base Title"},
         {1000, 60, 60.0f, "  60.00 FPS Base Title"},
         {500, 15, 30.0f, "  30.00 FPS Base Title"},

@@ -76,8 +76,8 @@ TEST(FormatNames, Normalise) {
         {"4", "4"},
         {"1a", "1A"},
         {"Gl_rgb5_a1", "GL_RGB5_A1"},
-        {"gl_a_a", "GL_ALPHA_A"},       // only the first short form grows
-        {"GL_ALPHA_A", "GL_ALPHA_A"},   // already spelled out: left alone
+        {"gl_a_a", "GL_ALPHA_A"},      // only the first short form grows
+        {"GL_ALPHA_A", "GL_ALPHA_A"},  // already spelled out: left alone
         {"c_l_a", "GL_COMPRESSED_LUMINANCE_ALPHA"},
     };
     for (const auto& c : cases)

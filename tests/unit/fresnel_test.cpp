@@ -21,7 +21,9 @@ double referenceReflectance(double mu) {
 }
 
 TEST(Fresnel, KnownValuesFromGrazingToPerpendicular) {
-    const struct { double mu, expected, tolerance; } cases[] = {
+    const struct {
+        double mu, expected, tolerance;
+    } cases[] = {
         {0.25, 0.32, 0.01},
         {0.5, 0.16, 0.01},
         {1.0, 1.0 / 9.0, 1e-12},
@@ -56,10 +58,12 @@ TEST(Fresnel, FollowsTheReferenceAndIsContinuousAtThePerpendicular) {
 
 TEST(ShadowTextureSize, LargestPowerOfTwoCappedByTheTextureLimit) {
     const int savedMax = maxTextureSize;
-    const struct { int dimension, maxSize, expected; } cases[] = {
-        {480, 4096, 256}, {640, 4096, 512},  {1024, 4096, 1024}, {1023, 4096, 512},
-        {1025, 4096, 1024}, {1024, 256, 256}, {200, 256, 128},   {2, 4096, 2},
-        {1, 4096, 1},     {0, 4096, 0},      {-5, 4096, 0},     {4096, 4096, 4096},
+    const struct {
+        int dimension, maxSize, expected;
+    } cases[] = {
+        {480, 4096, 256},   {640, 4096, 512}, {1024, 4096, 1024}, {1023, 4096, 512},
+        {1025, 4096, 1024}, {1024, 256, 256}, {200, 256, 128},    {2, 4096, 2},
+        {1, 4096, 1},       {0, 4096, 0},     {-5, 4096, 0},      {4096, 4096, 4096},
         {8192, 4096, 4096},
     };
     for (const auto& c : cases) {

@@ -50,7 +50,8 @@ TEST_F(Multitexture, ArbFromTheContextQuery) {
 
     EXPECT_STREQ(chooseMultitexture(), "GL_ARB_multitexture");
     EXPECT_TRUE(multitextureExtensionName == "GL_ARB_multitexture");
-    EXPECT_EQ(reinterpret_cast<PROC>(selectTextureUnitProc), fakegl::glAddress("glActiveTextureARB"));
+    EXPECT_EQ(reinterpret_cast<PROC>(selectTextureUnitProc),
+              fakegl::glAddress("glActiveTextureARB"));
     EXPECT_EQ(reinterpret_cast<PROC>(multiTexCoordProc), fakegl::glAddress("glMultiTexCoord2fARB"));
     EXPECT_EQ(textureUnitBase, kArbBase);
     EXPECT_EQ(maxTextureUnitsEnum, kArbMaxUnits);
@@ -106,7 +107,7 @@ TEST_F(Multitexture, UnresolvableArbFallsBackToExt) {
 
 TEST_F(Multitexture, SgisAlwaysHasTwoUnits) {
     fakegl::extensions = "GL_ARB_multitexture GL_EXT_multitexture GL_SGIS_multitexture";
-    exportFromGl("glActiveTextureARB");     // ARB and EXT each lack their coordinate entry
+    exportFromGl("glActiveTextureARB");  // ARB and EXT each lack their coordinate entry
     exportFromGl("glSelectTextureEXT");
     exportFromGl("glSelectTextureSGIS");
     exportFromModule("_glMTexCoord2fSGIS@12");
@@ -114,7 +115,8 @@ TEST_F(Multitexture, SgisAlwaysHasTwoUnits) {
     fakegl::integers[kExtMaxUnits] = 8;
 
     EXPECT_STREQ(chooseMultitexture(), "GL_SGIS_multitexture");
-    EXPECT_EQ(reinterpret_cast<PROC>(selectTextureUnitProc), fakegl::glAddress("glSelectTextureSGIS"));
+    EXPECT_EQ(reinterpret_cast<PROC>(selectTextureUnitProc),
+              fakegl::glAddress("glSelectTextureSGIS"));
     EXPECT_EQ(reinterpret_cast<PROC>(multiTexCoordProc),
               fakegl::moduleAddress("_glMTexCoord2fSGIS@12"));
     EXPECT_EQ(textureUnitBase, kSgisBase);
@@ -230,8 +232,8 @@ TEST_F(Multitexture, TexGenVertexRoutesEachSetByUnit) {
         {"base 0 with a count", 0, 4, 1, -1},
     };
     const float vertex[3] = {1.0f, 2.0f, 3.0f};
-    const float sPlane[3] = {1.0f, 0.0f, -1.0f};   // s = -2
-    const float tPlane[3] = {0.5f, 0.25f, 2.0f};   // t = 7
+    const float sPlane[3] = {1.0f, 0.0f, -1.0f};  // s = -2
+    const float tPlane[3] = {0.5f, 0.25f, 2.0f};  // t = 7
     for (const Route& r : routes) {
         SCOPED_TRACE(r.what);
         fakegl::coords.clear();
@@ -239,8 +241,8 @@ TEST_F(Multitexture, TexGenVertexRoutesEachSetByUnit) {
         textureUnitBase = r.base;
         textureUnitCount = r.count;
         multiTexCoordProc = fakegl::multiTexCoord;
-        texGenVertex(vertex, r.unit, sPlane, tPlane, 0, nullptr, nullptr, 0, nullptr, nullptr,
-                     0, nullptr, nullptr);
+        texGenVertex(vertex, r.unit, sPlane, tPlane, 0, nullptr, nullptr, 0, nullptr, nullptr, 0,
+                     nullptr, nullptr);
         expectCoords({{r.expectedUnit, -2.0f, 7.0f}});
         ASSERT_EQ(fakegl::vertices.size(), 1u);
         EXPECT_EQ(fakegl::vertices[0], (std::vector<float>{1.0f, 2.0f, 3.0f}));
@@ -255,10 +257,10 @@ TEST_F(Multitexture, TexGenVertexSkipsIncompleteSetsAndKeepsOrder) {
     const float x[3] = {1.0f, 0.0f, 0.0f};
     const float y[3] = {0.0f, 1.0f, 0.0f};
     const float z[3] = {0.0f, 0.0f, 1.0f};
-    texGenVertex(vertex, 3, z, x,        // full set, sent first
-                 1, x, nullptr,          // T plane missing: skipped
-                 0, y, z,                // unit 0: ordinary coordinate
-                 2, nullptr, y);         // S plane missing: skipped
+    texGenVertex(vertex, 3, z, x,  // full set, sent first
+                 1, x, nullptr,    // T plane missing: skipped
+                 0, y, z,          // unit 0: ordinary coordinate
+                 2, nullptr, y);   // S plane missing: skipped
     expectCoords({{kArbBase + 3, 0.5f, 2.0f}, {-1, -1.0f, 0.5f}});
     ASSERT_EQ(fakegl::vertices.size(), 1u);
     EXPECT_EQ(fakegl::vertices[0], (std::vector<float>{2.0f, -1.0f, 0.5f}));

@@ -119,7 +119,8 @@ TEST_F(Report, CapableSystemPrintsItsLinesInOrder) {
 }
 
 TEST_F(Report, NvidiaCombineIsPreferred) {
-    fakegl::extensions = "GL_EXT_texture_env_combine GL_NV_texture_env_combine4 GL_ARB_multitexture";
+    fakegl::extensions =
+        "GL_EXT_texture_env_combine GL_NV_texture_env_combine4 GL_ARB_multitexture";
     int status = 1;
     EXPECT_EQ(runReport(&status),
               "GL_NV_texture_env_combine4 is supported.\n"

@@ -18,7 +18,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-Calls calls;                  // what the commands called, in order
+Calls calls;                      // what the commands called, in order
 std::vector<std::string> titles;  // every title message shown
 
 void recordConfigureLights() { calls.push_back("configureLights"); }
@@ -57,17 +57,27 @@ const std::string kTitle = "title for 3";
 // Every setting a key may touch, by name.
 std::map<std::string, double> settings() {
     return {
-        {"lightCount", lightCount},     {"objectCount", objectCount},
-        {"spotLight", spotLight},       {"shadowsOn", shadowsOn},
-        {"glossOn", glossOn},           {"shadowMapFilter", shadowMapFilter},
-        {"reflectionOn", reflectionOn}, {"maskingReflectionOn", maskingReflectionOn},
-        {"fresnelOn", fresnelOn},       {"atmosphereOn", atmosphereOn},
-        {"viewLight", viewLight},       {"paused", paused},
-        {"helpTarget", helpTarget},     {"shadowMapsDirty", shadowMapsDirty},
-        {"showFps", showFps},           {"alphaBias", alphaBias},
-        {"anisotropyLevel", anisotropyLevel}, {"showIndexMaps", showIndexMaps},
+        {"lightCount", lightCount},
+        {"objectCount", objectCount},
+        {"spotLight", spotLight},
+        {"shadowsOn", shadowsOn},
+        {"glossOn", glossOn},
+        {"shadowMapFilter", shadowMapFilter},
+        {"reflectionOn", reflectionOn},
+        {"maskingReflectionOn", maskingReflectionOn},
+        {"fresnelOn", fresnelOn},
+        {"atmosphereOn", atmosphereOn},
+        {"viewLight", viewLight},
+        {"paused", paused},
+        {"helpTarget", helpTarget},
+        {"shadowMapsDirty", shadowMapsDirty},
+        {"showFps", showFps},
+        {"alphaBias", alphaBias},
+        {"anisotropyLevel", anisotropyLevel},
+        {"showIndexMaps", showIndexMaps},
         {"shaderPassesOn", shaderPassesOn},
-        {"depthShadowsOn", depthShadowsOn}, {"depthBias", depthBias},
+        {"depthShadowsOn", depthShadowsOn},
+        {"depthBias", depthBias},
     };
 }
 
@@ -112,10 +122,17 @@ protected:
         // Swapped once per test: a second swap would save the recorders and
         // leave them in place for every later test.
         saved = keyActions;
-        keyActions = {recordConfigureLights, recordCreateShadowTextures, recordResetTexGenPlanes,
-                      recordCompileTextList, recordApplyAlphaBias,       recordApplyAnisotropy,
-                      recordBeginLightPass,  recordAdvanceAnimation,     recordTitle,
-                      recordQuit,            recordPrepareShaderPasses};
+        keyActions = {recordConfigureLights,
+                      recordCreateShadowTextures,
+                      recordResetTexGenPlanes,
+                      recordCompileTextList,
+                      recordApplyAlphaBias,
+                      recordApplyAnisotropy,
+                      recordBeginLightPass,
+                      recordAdvanceAnimation,
+                      recordTitle,
+                      recordQuit,
+                      recordPrepareShaderPasses};
         resetState();
     }
     void TearDown() override {
@@ -171,18 +188,37 @@ TEST_F(Keyboard, EveryToggleNamesTheNewStateInBothCases) {
         const char* enable;
         Calls afterwards;
     } toggles[] = {
-        {"Dd", &maskingReflectionOn, "Disable Masking Reflection.", "Enable Masking Reflection.",
+        {"Dd",
+         &maskingReflectionOn,
+         "Disable Masking Reflection.",
+         "Enable Masking Reflection.",
          {kTitle, kTextList}},
-        {"Ff", &fresnelOn, "Disable Fresnel Effect.", "Enable Fresnel Effect.", {kTitle, kTextList}},
+        {"Ff",
+         &fresnelOn,
+         "Disable Fresnel Effect.",
+         "Enable Fresnel Effect.",
+         {kTitle, kTextList}},
         {"Gg", &glossOn, "Disable Gloss Mapping.", "Enable Gloss Mapping.", {kTitle, kTextList}},
         {"Rr", &reflectionOn, "Disable Reflection.", "Enable Reflection.", {kTitle, kTextList}},
-        {"Ss", &shadowsOn, "Disable Shadow Mapping.", "Enable Shadow Mapping.",
+        {"Ss",
+         &shadowsOn,
+         "Disable Shadow Mapping.",
+         "Enable Shadow Mapping.",
          {"createShadowTextures", kTitle, kTextList}},
-        {"Vv", &atmosphereOn, "Disable Atmospheric Effect.", "Enable Atmospheric Effect.",
+        {"Vv",
+         &atmosphereOn,
+         "Disable Atmospheric Effect.",
+         "Enable Atmospheric Effect.",
          {kTitle, kTextList}},
-        {"Ll", &spotLight, "Parallel Light Source.", "Spot Light Source.",
+        {"Ll",
+         &spotLight,
+         "Parallel Light Source.",
+         "Spot Light Source.",
          {kTitle, "configureLights", "resetTexGenPlanes", kTextList}},
-        {"Jj", &shaderPassesOn, "Fixed-Function Passes.", "Shader Passes.",
+        {"Jj",
+         &shaderPassesOn,
+         "Fixed-Function Passes.",
+         "Shader Passes.",
          {"prepareShaderPasses", kTitle, kTextList}},
     };
     for (const auto& t : toggles) {
@@ -295,7 +331,11 @@ TEST_F(Keyboard, WithoutSupportOnlyTheCantEnableMessage) {
     shadowsOn = glossOn = 0;
     shadersBuild = false;
     depthShadowSupported = false;
-    const struct { unsigned char key; const char* title; Calls calls; } cases[] = {
+    const struct {
+        unsigned char key;
+        const char* title;
+        Calls calls;
+    } cases[] = {
         {'J', "Can't Enable Shader Passes.", {"prepareShaderPasses", kTitle, kTextList}},
         {'j', "Can't Enable Shader Passes.", {"prepareShaderPasses", kTitle, kTextList}},
         {'K', "Can't Enable Depth Shadow Maps.", {kTitle}},
@@ -367,21 +407,33 @@ TEST_F(Keyboard, AnisotropyDoublesAndHalvesWithinItsMaximum) {
         std::vector<float> levels;
         std::vector<std::string> titles;
     } cases[] = {
-        {8, 2, "uuuu", {4, 8, 1, 2},
+        {8,
+         2,
+         "uuuu",
+         {4, 8, 1, 2},
          {"Enable Anisotropic Filtering (Max Anisotropy: 4).",
           "Enable Anisotropic Filtering (Max Anisotropy: 8).",
           "Disable Anisotropic Filtering (Max Anisotropy: 1).",
           "Enable Anisotropic Filtering (Max Anisotropy: 2)."}},
-        {8, 1, "UUU", {8, 4, 2},
+        {8,
+         1,
+         "UUU",
+         {8, 4, 2},
          {"Enable Anisotropic Filtering (Max Anisotropy: 8).",
           "Enable Anisotropic Filtering (Max Anisotropy: 4).",
           "Enable Anisotropic Filtering (Max Anisotropy: 2)."}},
         {8, 2, "U", {1}, {"Disable Anisotropic Filtering (Max Anisotropy: 1)."}},
-        {2, 2, "uu", {1, 2},
+        {2,
+         2,
+         "uu",
+         {1, 2},
          {"Disable Anisotropic Filtering (Max Anisotropy: 1).",
           "Enable Anisotropic Filtering (Max Anisotropy: 2)."}},
         // The number shown is the level, truncated.
-        {2.5f, 1, "Uu", {2.5f, 1},
+        {2.5f,
+         1,
+         "Uu",
+         {2.5f, 1},
          {"Enable Anisotropic Filtering (Max Anisotropy: 2).",
           "Disable Anisotropic Filtering (Max Anisotropy: 1)."}},
     };
@@ -395,7 +447,8 @@ TEST_F(Keyboard, AnisotropyDoublesAndHalvesWithinItsMaximum) {
             calls.clear();
             press(c.keys[i]);
             EXPECT_EQ(anisotropyLevel, c.levels[i]);
-            EXPECT_EQ(calls, (Calls{"applyAnisotropy(" + std::to_string(c.levels[i]) + ")", kTitle}));
+            EXPECT_EQ(calls,
+                      (Calls{"applyAnisotropy(" + std::to_string(c.levels[i]) + ")", kTitle}));
         }
         EXPECT_EQ(titles, c.titles);
     }
@@ -470,8 +523,8 @@ TEST_F(Keyboard, SpaceStepsOnceEachTimeAndStaysPaused) {
 }
 
 TEST_F(Keyboard, KeysWithoutACommandChangeNothing) {
-    const unsigned char keys[] = {'x', 'b', 'X', 'B', 'c', 'i', 'z', 'Z', '9', '!', '\r',
-                                  '\t', 0, 127, 200, 255};
+    const unsigned char keys[] = {'x', 'b', 'X',  'B',  'c', 'i', 'z', 'Z',
+                                  '9', '!', '\r', '\t', 0,   127, 200, 255};
     for (unsigned char key : keys) {
         auto before = settings();
         EXPECT_EQ(findKeyCommand(key), nullptr) << int(key);

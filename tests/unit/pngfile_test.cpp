@@ -29,7 +29,9 @@ std::vector<unsigned char> readRgb(const std::string& path, int& width, int& hei
 }
 
 TEST(PngFile, RoundTripKeepsEveryPixelWithTheTopRowFirst) {
-    struct Case { int width, height; };
+    struct Case {
+        int width, height;
+    };
     // Odd widths catch a row stride padded to four bytes; 1 x 1 the smallest.
     for (Case c : {Case{5, 3}, Case{1, 1}, Case{64, 2}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

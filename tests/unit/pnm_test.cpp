@@ -13,7 +13,6 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-
 Bitmap* decode(const std::string& bytes) {
     std::FILE* file = std::tmpfile();
     std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -96,9 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Rejects : public testing::TestWithParam<const char*> {};
 
-TEST_P(Rejects, GivesNull) {
-    EXPECT_EQ(decode(GetParam()), nullptr) << GetParam();
-}
+TEST_P(Rejects, GivesNull) { EXPECT_EQ(decode(GetParam()), nullptr) << GetParam(); }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +129,11 @@ TEST(PnmBudget, LargestImagesStillDecode) {
 
 TEST(PnmToken, SplitsAtWhitespaceCommentsAndLength) {
     std::string longToken(300, 'x');
-    std::string input = "  \t#c1\n#c2\n ab#tail\ncd\x0b" "ef\x0c" "gh\ri " + longToken;
+    std::string input =
+        "  \t#c1\n#c2\n ab#tail\ncd\x0b"
+        "ef\x0c"
+        "gh\ri " +
+        longToken;
     std::FILE* file = std::tmpfile();
     std::fwrite(input.data(), 1, input.size(), file);
     std::rewind(file);
@@ -145,8 +146,8 @@ TEST(PnmToken, SplitsAtWhitespaceCommentsAndLength) {
     }
     EXPECT_STREQ(buffer, "");
     std::fclose(file);
-    std::vector<std::string> expected = {"ab", "cd", "ef", "gh", "i", std::string(255, 'x'),
-                                         std::string(45, 'x')};
+    std::vector<std::string> expected = {
+        "ab", "cd", "ef", "gh", "i", std::string(255, 'x'), std::string(45, 'x')};
     EXPECT_EQ(tokens, expected);
 }
 

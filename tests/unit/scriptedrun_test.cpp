@@ -31,8 +31,8 @@ class ScriptedKeys : public testing::Test {
 protected:
     void SetUp() override {
         saved = keyActions;
-        keyActions = {noCall, recordShadowTextures, noCall,        noList,     noCall,
-                      noLevel, recordLightPass,     noStep,        recordTitle, recordQuit,
+        keyActions = {noCall,   recordShadowTextures, noCall, noList,      noCall,
+                      noLevel,  recordLightPass,      noStep, recordTitle, recordQuit,
                       noShaders};
         titles.clear();
         calls.clear();
@@ -47,7 +47,8 @@ protected:
 TEST_F(ScriptedKeys, EachCharacterIsTypedInOrderThroughTheKeyTable) {
     typeKeys("3p1x\x1b");
     // Unknown keys do nothing; Esc still quits, as typed.
-    EXPECT_EQ(titles, (std::vector<std::string>{"3 Light Source(s).", "Pause!!", "1 Light Source(s)."}));
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"3 Light Source(s).", "Pause!!", "1 Light Source(s)."}));
     EXPECT_EQ(calls, (std::vector<std::string>{"beginLightPass", "beginLightPass", "quit 0"}));
     EXPECT_EQ(lightCount, 1);
     EXPECT_EQ(paused, 1);
@@ -84,7 +85,13 @@ TEST(ShotNames, TheFirstFreeNumberInFourDigits) {
 }
 
 TEST(ScriptedRunFrames, BenchCountsOrSixtyForAPicture) {
-    struct Case { const char* keys; int bench; int fixed; bool scripted; int last; };
+    struct Case {
+        const char* keys;
+        int bench;
+        int fixed;
+        bool scripted;
+        int last;
+    };
     // clang-format off
     const Case cases[] = {
         {"", 0, 0, false, kShotFrames},  // a plain run counts nothing

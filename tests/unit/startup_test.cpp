@@ -37,7 +37,11 @@ const char* const kThreeLines =
     "is required for shadow and gloss mapping.";
 
 TEST(StartupWarning, ShallowDisplayGetsTheFourthLine) {
-    struct Case { int alphaBits; int colorBufferBits; bool recommends32; };
+    struct Case {
+        int alphaBits;
+        int colorBufferBits;
+        bool recommends32;
+    };
     // clang-format off
     const Case cases[] = {
         {0, 16, true}, {3, 24, true}, {0, 31, true},
@@ -242,12 +246,8 @@ TEST(StartupOptions, GlslOptionSwitchesTheShaderPassesOn) {
         std::vector<std::string> args;
         int on, left;
     } cases[] = {
-        {{}, 0, 1},
-        {{"-glsl"}, 1, 1},
-        {{"-gls"}, 1, 1},
-        {{"-gl"}, 0, 2},
-        {{"-gldebug"}, 0, 2},
-        {{"-glsl", "-maps"}, 1, 1},
+        {{}, 0, 1},      {{"-glsl"}, 1, 1},    {{"-gls"}, 1, 1},
+        {{"-gl"}, 0, 2}, {{"-gldebug"}, 0, 2}, {{"-glsl", "-maps"}, 1, 1},
     };
     for (const auto& c : cases) {
         ProgramArgs args(c.args);
@@ -328,12 +328,8 @@ TEST(StartupOptions, DepthOptionChoosesTheDepthMaps) {
         std::vector<std::string> args;
         int depth, left;
     } cases[] = {
-        {{}, 0, 1},
-        {{"-depth"}, 1, 1},
-        {{"-de", "-maps"}, 1, 1},
-        {{"-d"}, 0, 2},
-        {{"-display", ":1"}, 0, 3},
-        {{"-depths"}, 0, 2},
+        {{}, 0, 1},     {{"-depth"}, 1, 1},         {{"-de", "-maps"}, 1, 1},
+        {{"-d"}, 0, 2}, {{"-display", ":1"}, 0, 3}, {{"-depths"}, 0, 2},
     };
     for (const auto& c : cases) {
         ProgramArgs args(c.args);

@@ -20,7 +20,9 @@ std::vector<std::string> calls;  // "EXT 0", "MESA 1", ...
 int mesaResult = 0;
 int sgiResult = 0;
 
-void setExt(Display*, GLXDrawable, int interval) { calls.push_back("EXT " + std::to_string(interval)); }
+void setExt(Display*, GLXDrawable, int interval) {
+    calls.push_back("EXT " + std::to_string(interval));
+}
 int setMesa(unsigned interval) {
     calls.push_back("MESA " + std::to_string(interval));
     return mesaResult;
@@ -50,8 +52,8 @@ namespace {
 struct SwapCase {
     const char* extensions;
     int interval;
-    const char* used;     // what setSwapInterval reports, null for none
-    const char* call;     // the entry point called last, "" for none
+    const char* used;  // what setSwapInterval reports, null for none
+    const char* call;  // the entry point called last, "" for none
 };
 
 TEST(SwapControl, PrefersExtThenMesaThenSgiAndMatchesWholeNames) {

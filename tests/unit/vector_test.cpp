@@ -54,8 +54,8 @@ TEST(Vector3, CrossAndUnitNormal) {
     };
     // clang-format on
     for (const CrossCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.a.x << "," << c.a.y << "," << c.a.z << " x "
-                                        << c.b.x << "," << c.b.y << "," << c.b.z);
+        SCOPED_TRACE(testing::Message() << c.a.x << "," << c.a.y << "," << c.a.z << " x " << c.b.x
+                                        << "," << c.b.y << "," << c.b.z);
         expectVector(cross(c.a, c.b), c.product.x, c.product.y, c.product.z);
         expectVector(unitNormal(c.a, c.b), c.unit.x, c.unit.y, c.unit.z);
     }

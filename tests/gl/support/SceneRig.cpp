@@ -247,9 +247,9 @@ std::ostream& operator<<(std::ostream& out, const PictureDifference& d) {
 testing::AssertionResult sameBytes(const Pixels& expected, const Pixels& actual,
                                    const std::string& what) {
     if (expected.width != actual.width || expected.height != actual.height)
-        return testing::AssertionFailure() << what << ": " << actual.width << "x"
-                                           << actual.height << " instead of " << expected.width
-                                           << "x" << expected.height;
+        return testing::AssertionFailure()
+               << what << ": " << actual.width << "x" << actual.height << " instead of "
+               << expected.width << "x" << expected.height;
     auto mismatch = std::mismatch(expected.rgba.begin(), expected.rgba.end(), actual.rgba.begin());
     if (mismatch.first == expected.rgba.end()) return testing::AssertionSuccess();
     size_t index = size_t(mismatch.first - expected.rgba.begin());
