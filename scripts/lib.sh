@@ -17,10 +17,11 @@ displayPackages=(xvfb)
 # The rest, for scripts/test and scripts/bench: GoogleTest, Google Benchmark,
 # the end-to-end tests' Python, key sender and screen grabber, the
 # manual-page check, clang for the fuzzer, gdb for the diagnosis of a stuck
-# program, glxgears for comparison, the desktop entry's validator.
+# program, glxgears for comparison, the desktop entry's validator, and
+# clang-format for the format check.
 testPackages=(
   libgtest-dev googletest libbenchmark-dev python3 xdotool imagemagick man-db clang gdb
-  mesa-utils desktop-file-utils
+  mesa-utils desktop-file-utils clang-format
 )
 requiredPackages=("${programPackages[@]}" "${displayPackages[@]}" "${testPackages[@]}")
 
