@@ -214,18 +214,7 @@ void drawScenePasses(bool reflected) {
     if (indexTest) glDisable(GL_ALPHA_TEST);
     if (tntRenderer) glDisable(GL_POLYGON_OFFSET_FILL);
 
-    if (atmosphereOn && spotLight) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
-        glDepthMask(GL_FALSE);
-        glDepthFunc(GL_LESS);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_CULL_FACE);
-        selectTextureUnit(primaryTextureUnit);
-        glDisable(GL_TEXTURE_2D);
-        drawLightVolumes(reflected);
-        glEnable(GL_CULL_FACE);
-    }
+    drawAtmosphere(reflected);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -320,6 +309,20 @@ void drawLightMarker(int light) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glPopAttrib();
     glPopMatrix();
+}
+
+void drawAtmosphere(bool reflected) {
+    if (!atmosphereOn || !spotLight) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    selectTextureUnit(primaryTextureUnit);
+    glDisable(GL_TEXTURE_2D);
+    drawLightVolumes(reflected);
+    glEnable(GL_CULL_FACE);
 }
 
 void drawLightVolumes(bool reflected) {

@@ -29,6 +29,10 @@ void drawFloor();
 // minus source alpha), which the attribute push does not save.
 void drawLightMarkers();
 void drawLightMarker(int light);
+// The light volumes of spot lights when atmosphereOn: added in screen
+// fashion, without depth writes, untextured on the primary unit. When it
+// draws, leaves blending on, depth writes off and the projection unit active.
+void drawAtmosphere(bool reflected);
 // Leaves the projection unit active.
 void drawLightVolumes(bool reflected);
 void drawLightVolume(int light, bool reflected);

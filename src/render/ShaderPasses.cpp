@@ -273,23 +273,12 @@ void drawShaderPasses(bool reflected) {
     glDisable(GL_BLEND);
 
     if (spotLight) drawLightMarkers();
-    if (atmosphereOn && spotLight) {
-        // The volumes take the projection unit as a light pass leaves it.
-        if (lightCount > 0) {
-            selectTextureUnit(projectionTextureUnit);
-            enableProjectedTexture();
-        }
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
-        glDepthMask(GL_FALSE);
-        glDepthFunc(GL_LESS);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_CULL_FACE);
-        selectTextureUnit(primaryTextureUnit);
-        glDisable(GL_TEXTURE_2D);
-        drawLightVolumes(reflected);
-        glEnable(GL_CULL_FACE);
+    // The volumes take the projection unit as a light pass leaves it.
+    if (atmosphereOn && spotLight && lightCount > 0) {
+        selectTextureUnit(projectionTextureUnit);
+        enableProjectedTexture();
     }
+    drawAtmosphere(reflected);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
