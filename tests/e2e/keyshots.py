@@ -35,8 +35,12 @@ def brightness(image):
 class KeyWindowTest(harness.ProgramTest):
     """One program per test, SIZE by SIZE, on the class's X server."""
 
+    # A seed, where a test needs the same scene every run (None: the clock's).
+    seed = None
+
     def setUp(self):
-        self.program = self.start(["-w", str(SIZE), "-h", str(SIZE)])
+        seed = [] if self.seed is None else ["-seed", str(self.seed)]
+        self.program = self.start(["-w", str(SIZE), "-h", str(SIZE)] + seed)
         self.window = self.program.wait_for_window(timeout=30)
         self.titles.mark()  # watching from the start
         # The capability report says what the window can do.

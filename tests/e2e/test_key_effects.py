@@ -11,6 +11,10 @@ from keyshots import brightness, changed
 
 
 class KeyEffectsTest(keyshots.KeyWindowTest):
+    # The README's scene: its objects stand where the floor mirrors them, so
+    # the reflection's share of the picture does not hang on a random start.
+    seed = 22
+
     def converged(self):
         """The paused picture once the eye has come to rest: it eases towards
         its distance frame by frame, by less than a level per second at the
