@@ -254,24 +254,24 @@ static void fragmentCountsShaders(benchmark::State& state) { countParts(state, t
 BENCHMARK(fragmentCountsFixedFunction)->Iterations(1);
 BENCHMARK(fragmentCountsShaders)->Iterations(1);
 
+// Every frame benchmark: milliseconds of wall time, the whole process's CPU
+// time (llvmpipe's threads included) beside it.
+static void asFrameTimer(benchmark::internal::Benchmark* timer) {
+    timer->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+}
+
 // The default scene: two spot lights, every effect on.
 static void defaultFrame480(benchmark::State& state) { timeFrames(state, 480, 480, 2); }
-BENCHMARK(defaultFrame480)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(defaultFrame480)->Apply(asFrameTimer);
 // As without framebuffer objects and glBlendFuncSeparate.
 static void defaultFrame480AsGl11(benchmark::State& state) {
     timeFrames(state, 480, 480, 2, kBothOld);
 }
-BENCHMARK(defaultFrame480AsGl11)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+BENCHMARK(defaultFrame480AsGl11)->Apply(asFrameTimer);
 static void defaultFrame480Shaders(benchmark::State& state) {
     timeFrames(state, 480, 480, 2, kShaderPasses);
 }
-BENCHMARK(defaultFrame480Shaders)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+BENCHMARK(defaultFrame480Shaders)->Apply(asFrameTimer);
 
 // Four spot lights, every effect on, a larger window; then the same with one
 // thing changed, to attribute the frame's cost.
@@ -303,13 +303,9 @@ const FourLightCase kFourLightCases[] = {
 // Registered while the program loads, as BENCHMARK does.
 const bool fourLightCasesRegistered = [] {
     for (const FourLightCase& c : kFourLightCases)
-        benchmark::RegisterBenchmark(c.name,
-                                     [variant = c.variant](benchmark::State& state) {
-                                         timeFrames(state, 1024, 768, 4, variant);
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->MeasureProcessCPUTime();
+        benchmark::RegisterBenchmark(c.name, [variant = c.variant](benchmark::State& state) {
+            timeFrames(state, 1024, 768, 4, variant);
+        })->Apply(asFrameTimer);
     return true;
 }();
 // Both shadow techniques side by side, four lights, at two window sizes;
@@ -327,19 +323,14 @@ const TechniqueCase kTechniqueCases[] = {
 };
 const bool techniqueCasesRegistered = [] {
     for (const TechniqueCase& c : kTechniqueCases)
-        benchmark::RegisterBenchmark(
-            c.name,
-            [c](benchmark::State& state) {
-                if (c.depthMaps && startProgram() && !depthShadowSupported) {
-                    state.SkipWithError("no depth textures with comparison here");
-                    return;
-                }
-                timeFrames(state, c.width, c.height, 4,
-                           c.depthMaps ? kDepthMaps : Variant{noChange, noChange});
-            })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->MeasureProcessCPUTime();
+        benchmark::RegisterBenchmark(c.name, [c](benchmark::State& state) {
+            if (c.depthMaps && startProgram() && !depthShadowSupported) {
+                state.SkipWithError("no depth textures with comparison here");
+                return;
+            }
+            timeFrames(state, c.width, c.height, 4,
+                       c.depthMaps ? kDepthMaps : Variant{noChange, noChange});
+        })->Apply(asFrameTimer);
     return true;
 }();
 static void fourLightShadowMapsOnly(benchmark::State& state) { timePart(state, true); }
@@ -347,39 +338,21 @@ static void fourLightEyeViewOnly(benchmark::State& state) { timePart(state, fals
 static void fourLightShadowMapsThroughBackBuffer(benchmark::State& state) {
     timePart(state, true, kMapsThroughBackBuffer);
 }
-BENCHMARK(fourLightShadowMapsOnly)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
-BENCHMARK(fourLightShadowMapsThroughBackBuffer)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
-BENCHMARK(fourLightEyeViewOnly)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+BENCHMARK(fourLightShadowMapsOnly)->Apply(asFrameTimer);
+BENCHMARK(fourLightShadowMapsThroughBackBuffer)->Apply(asFrameTimer);
+BENCHMARK(fourLightEyeViewOnly)->Apply(asFrameTimer);
 static void fourLightEyeViewOnlyShaders(benchmark::State& state) {
     timePart(state, false, kShaderPasses);
 }
-BENCHMARK(fourLightEyeViewOnlyShaders)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+BENCHMARK(fourLightEyeViewOnlyShaders)->Apply(asFrameTimer);
 static void fourLightEyeViewMapsThroughBackBuffer(benchmark::State& state) {
     timePart(state, false, kMapsThroughBackBuffer);
 }
 static void fourLightEyeViewGlossTwoDraws(benchmark::State& state) {
     timePart(state, false, kGlossTwoDraws);
 }
-BENCHMARK(fourLightEyeViewMapsThroughBackBuffer)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
-BENCHMARK(fourLightEyeViewGlossTwoDraws)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+BENCHMARK(fourLightEyeViewMapsThroughBackBuffer)->Apply(asFrameTimer);
+BENCHMARK(fourLightEyeViewGlossTwoDraws)->Apply(asFrameTimer);
 // Depth maps need GL_ARB_depth_texture and GL_ARB_shadow.
 bool depthMapsMissing(benchmark::State& state) {
     if (!startProgram() || depthShadowSupported) return false;
@@ -392,14 +365,8 @@ static void fourLightDepthMapsOnly(benchmark::State& state) {
 static void fourLightDepthEyeViewOnly(benchmark::State& state) {
     if (!depthMapsMissing(state)) timePart(state, false, kDepthMaps);
 }
-BENCHMARK(fourLightDepthMapsOnly)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
-BENCHMARK(fourLightDepthEyeViewOnly)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+BENCHMARK(fourLightDepthMapsOnly)->Apply(asFrameTimer);
+BENCHMARK(fourLightDepthEyeViewOnly)->Apply(asFrameTimer);
 
 static void animationStep(benchmark::State& state) {
     if (!startProgram()) {
@@ -462,12 +429,9 @@ const bool lightViewCasesRegistered = [] {
         for (float level : kLightViewLevels) {
             std::string name = "lightView/" + std::to_string(shape[0]) + "x" +
                                std::to_string(shape[1]) + "/level" + std::to_string(int(level));
-            benchmark::RegisterBenchmark(
-                name.c_str(),
-                [=](benchmark::State& state) { timeLightView(state, shape[0], shape[1], level); })
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MeasureProcessCPUTime();
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+                timeLightView(state, shape[0], shape[1], level);
+            })->Apply(asFrameTimer);
         }
     return true;
 }();

@@ -149,12 +149,7 @@ void drawFloorLightOverReflection() {
 
 }  // namespace
 
-void drawScenePasses(bool reflected) {
-    if (shaderPassesOn && shaderPassesSupported) {
-        drawShaderPasses(reflected);
-        return;
-    }
-    currentLight = -1;
+void beginAmbientPass() {
     selectTextureUnit(projectionTextureUnit);
     glDisable(GL_TEXTURE_2D);
     selectTextureUnit(primaryTextureUnit);
@@ -166,6 +161,15 @@ void drawScenePasses(bool reflected) {
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glEnable(GL_LIGHTING);
+}
+
+void drawScenePasses(bool reflected) {
+    if (shaderPassesOn && shaderPassesSupported) {
+        drawShaderPasses(reflected);
+        return;
+    }
+    currentLight = -1;
+    beginAmbientPass();
     glDisable(GL_BLEND);
 
     glPushMatrix();

@@ -29,6 +29,10 @@ void drawFloor();
 // minus source alpha), which the attribute push does not save.
 void drawLightMarkers();
 void drawLightMarker(int light);
+// The state the ambient pass draws in: the projection unit untextured, the
+// object texture modulated on the primary unit (left selected), the scene
+// lights off but the ambient term, depth test LESS with writes, lighting on.
+void beginAmbientPass();
 // The light volumes of spot lights when atmosphereOn: added in screen
 // fashion, without depth writes, untextured on the primary unit. When it
 // draws, leaves blending on, depth writes off and the projection unit active.

@@ -255,17 +255,7 @@ void drawShaderPasses(bool reflected) {
     placeLights();
     // As the ambient pass leaves them for the lamps: the projection unit
     // untextured, the scene lights off, the object texture on unit 0.
-    selectTextureUnit(projectionTextureUnit);
-    glDisable(GL_TEXTURE_2D);
-    selectTextureUnit(primaryTextureUnit);
-    glBindTexture(GL_TEXTURE_2D, objectTexture);
-    enableBaseTexture();
-    beginAmbientLighting();
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_LIGHTING);
+    beginAmbientPass();
     glDisable(GL_ALPHA_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -133,7 +133,7 @@ class InstalledFilesTest(unittest.TestCase):
         self.assertEqual(fields.get("Type"), "Application")
         self.assertTrue(fields.get("Name"))
         self.assertTrue(fields.get("Categories", "").endswith(";"))
-        # One main category of the menu specification; the others only add to it.
+        # Exactly one of the desktop menus' main categories; the others only add to it.
         main = {"AudioVideo", "Audio", "Video", "Development", "Education", "Game", "Graphics",
                 "Network", "Office", "Science", "Settings", "System", "Utility"}
         categories = fields["Categories"].rstrip(";").split(";")
