@@ -24,6 +24,7 @@
 #include "image/SceneTextures.h"
 #include "render/MapFramebuffers.h"
 #include "render/ObjectPlacement.h"
+#include "render/ScenePasses.h"
 #include "render/ShaderPasses.h"
 #include "render/ShadowMaps.h"
 #include "render/Views.h"
@@ -155,12 +156,7 @@ void drawDepthScene() {
     glCallList(floorList);
     glEnable(GL_CULL_FACE);
     applyGroupRotation();
-    for (int object = 0; object < objectCount; ++object) {
-        glPushMatrix();
-        placeObject(object);
-        glCallList(objectList[object]);
-        glPopMatrix();
-    }
+    for (int object = 0; object < objectCount; ++object) drawObject(object);
 }
 
 // Leaves the projection unit active.
