@@ -26,7 +26,9 @@ class DepthMapsTest(keyshots.KeyWindowTest):
 
     def open(self, extra=(), env=None):
         # At +0+0 all of the window is on the screen and in the capture.
-        args = ["-geometry", "+0+0", "-w", str(SIZE), "-h", str(SIZE)] + list(extra)
+        # The README's seeded scene: how many shadow edges the two techniques
+        # draw apart must not hang on a random start.
+        args = ["-geometry", "+0+0", "-w", str(SIZE), "-h", str(SIZE), "-seed", "22"] + list(extra)
         # Not self.start: self.program is the program from here on.
         self.program = harness.Program(args, display=self.display, env=env).start()
         self.addCleanup(self.program.kill)
@@ -40,8 +42,7 @@ class DepthMapsTest(keyshots.KeyWindowTest):
 
     def test_k_changes_the_picture_where_the_shadows_are_and_back(self):
         self.open()
-        # Four lights: shadow edges enough to tell the techniques apart in
-        # any scene the random start gives.
+        # Four lights: shadow edges enough to tell the techniques apart.
         self.press_drawn("4", "4 Light Source(s).")
         index = self.settled()
         self.press_drawn("k", "Depth Shadow Maps.")
