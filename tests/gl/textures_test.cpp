@@ -333,3 +333,38 @@ TEST_F(SceneTextureSet, ApplyAnisotropyTouchesItsSevenAndEndsOnHelp) {
 }
 
 }  // namespace
+
+// The shader passes take the gloss floor's colour from the gloss texture
+// alone, so its colours must be the floor texture's at every level, also
+// for an image GLU scales to a power of two first.
+TEST_F(SceneTextureSet, GlossTextureKeepsTheFloorColoursAtEveryLevel) {
+    const int width = 37, height = 23;
+    std::string colours(size_t(width) * height * 3, '\0');
+    std::string greys(size_t(width) * height, '\0');
+    for (size_t i = 0; i < colours.size(); ++i) colours[i] = char((i * 131 + 7) % 251);
+    for (size_t i = 0; i < greys.size(); ++i) greys[i] = char((i * 29 + 3) % 256);
+    std::ofstream("floor.ppm", std::ios::binary) << "P6 " << width << ' ' << height << " 255\n"
+                                                 << colours;
+    std::ofstream("floor.pgm", std::ios::binary) << "P5 " << width << ' ' << height << " 255\n"
+                                                 << greys;
+    textureFilter = GL_LINEAR_MIPMAP_LINEAR;
+    testing::internal::CaptureStdout();
+    loadSceneTextures();
+    testing::internal::GetCapturedStdout();
+
+    std::vector<std::pair<int, int>> sizes = levelSizes(floorTexture);
+    ASSERT_GT(sizes.size(), 3u);
+    ASSERT_EQ(levelSizes(floorGlossTexture), sizes);
+    int differing = 0;
+    for (size_t level = 0; level < sizes.size(); ++level) {
+        size_t texels = size_t(sizes[level].first) * sizes[level].second;
+        std::vector<unsigned char> plain(texels * 4), gloss(texels * 4);
+        glBindTexture(GL_TEXTURE_2D, floorTexture);
+        glGetTexImage(GL_TEXTURE_2D, GLint(level), GL_RGBA, GL_UNSIGNED_BYTE, plain.data());
+        glBindTexture(GL_TEXTURE_2D, floorGlossTexture);
+        glGetTexImage(GL_TEXTURE_2D, GLint(level), GL_RGBA, GL_UNSIGNED_BYTE, gloss.data());
+        for (size_t t = 0; t < texels; ++t)
+            for (int c = 0; c < 3; ++c) differing += plain[t * 4 + c] != gloss[t * 4 + c];
+    }
+    EXPECT_EQ(differing, 0);
+}

@@ -32,7 +32,14 @@ vec3 lightPass(sampler2D map, vec4 coord, vec3 colour, float tested) {
 }
 
 void main() {
+#if FLOOR_MODE == 2
+    // The gloss texture holds the floor texture's colours: one anisotropic
+    // sample instead of two.
+    vec4 gloss = texture2D(glossMap, gl_TexCoord[0].st);
+    vec4 surface = gloss;
+#else
     vec4 surface = texture2D(surfaceMap, gl_TexCoord[0].st);
+#endif
     vec3 lights = vec3(0.0);
 #if LIGHT_COUNT > 0
     lights += lightPass(lightMap0, mapCoord[0], lightColour[0] * surface.rgb, testedLights.x);
@@ -58,7 +65,6 @@ void main() {
 #else
     // The gloss floor's opacity; the lights scaled by it as stored in the
     // frame buffer's alpha.
-    vec4 gloss = texture2D(glossMap, gl_TexCoord[0].st);
     float opacity = clamp(gloss.a + ambientColour.a - 0.5, 0.0, 1.0);
     float stored = floor(opacity * 255.0 + 0.5) / 255.0;
     gl_FragColor = vec4(opacity * ambientColour.rgb * gloss.rgb + stored * lights, opacity);
