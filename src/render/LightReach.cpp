@@ -105,6 +105,56 @@ void confineToLight(int light) {
     }
 }
 
+int lightReachCells(ReachCell cells[kMaxReachCells]) {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    int boxes[4][4];
+    int xs[10] = {viewport[0], viewport[0] + viewport[2]};
+    int ys[10] = {viewport[1], viewport[1] + viewport[3]};
+    int edges = 2;
+    int count = std::clamp(lightCount, 0, 4);
+    for (int i = 0; i < count; ++i) {
+        int* box = boxes[i];
+        if (!lightPassScissorOn || !lightScreenBounds(i, box))
+            for (int k = 0; k < 4; ++k) box[k] = viewport[k];
+        xs[edges] = box[0];
+        xs[edges + 1] = box[0] + box[2];
+        ys[edges] = box[1];
+        ys[edges + 1] = box[1] + box[3];
+        edges += 2;
+    }
+    // A box off the window's side may start beyond it.
+    for (int k = 0; k < edges; ++k) {
+        xs[k] = std::clamp(xs[k], viewport[0], viewport[0] + viewport[2]);
+        ys[k] = std::clamp(ys[k], viewport[1], viewport[1] + viewport[3]);
+    }
+    std::sort(xs, xs + edges);
+    std::sort(ys, ys + edges);
+    int columns = int(std::unique(xs, xs + edges) - xs);
+    int rows = int(std::unique(ys, ys + edges) - ys);
+    int written = 0;
+    for (int row = 0; row + 1 < rows; ++row) {
+        for (int column = 0; column + 1 < columns; ++column) {
+            int x = xs[column], y = ys[row];
+            int lights = 0;
+            for (int i = 0; i < count; ++i) {
+                const int* box = boxes[i];
+                bool inside =
+                    x >= box[0] && x < box[0] + box[2] && y >= box[1] && y < box[1] + box[3];
+                if (inside) lights |= 1 << i;
+            }
+            // The previous cell is this row's when this is not its first.
+            ReachCell* last = written > 0 ? &cells[written - 1] : nullptr;
+            if (column > 0 && last->lights == lights) {
+                last->box[2] = xs[column + 1] - last->box[0];
+                continue;
+            }
+            cells[written++] = {{x, y, xs[column + 1] - x, ys[row + 1] - y}, lights};
+        }
+    }
+    return written;
+}
+
 void endLightConfinement() {
     glDisable(GL_SCISSOR_TEST);
     glScissor(0, 0, shadowWidth, shadowHeight);

@@ -15,6 +15,17 @@ bool lightScreenBounds(int light, int box[4]);
 // Scissors the coming light pass to the light's reach, or switches the
 // scissor test off when the light may reach everywhere.
 void confineToLight(int light);
+// A rectangle of the window and the lights (bit i: light i) whose reach
+// covers it.
+struct ReachCell {
+    int box[4];  // x, y, width, height
+    int lights;
+};
+constexpr int kMaxReachCells = 81;  // the edges of four boxes split the window 9 x 9 at most
+// The viewport split by the reach of lights 0 to lightCount - 1 (every light
+// everywhere when lightPassScissorOn is off), neighbours in a row with the
+// same lights joined. Returns the number of cells written.
+int lightReachCells(ReachCell cells[kMaxReachCells]);
 // Ends the confinement. Leaves the scissor test off and the box back at the
 // one the shadow-map pass relies on.
 void endLightConfinement();

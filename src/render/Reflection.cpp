@@ -10,6 +10,7 @@
 #include "base/Settings.h"
 #include "glcaps/Multitexture.h"
 #include "render/ScenePasses.h"
+#include "render/ShaderPasses.h"
 #include "render/Views.h"
 #include "scene/DisplayLists.h"
 #include "scene/Vector3.h"
@@ -65,6 +66,22 @@ void computeFresnelTerms() {
     }
 }
 
+// The fixed-function passes clear with the colour mask the previous drawing
+// left (alpha writes off, mostly). The shader passes clear alpha too: a
+// partly masked clear costs a software rasteriser a pass over the window,
+// and nothing reads the window's alpha before the floor writes it. Leaves
+// the colour mask as it was.
+void clearEyeView() {
+    GLboolean mask[4];
+    bool whole = shaderPassesOn && shaderPassesSupported;
+    if (whole) {
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (whole) glColorMask(mask[0], mask[1], mask[2], mask[3]);
+}
+
 }  // namespace
 
 void renderEyeView() {
@@ -77,7 +94,7 @@ void renderEyeView() {
 
 void renderReflectionAndScene() {
     if (!reflectionOn) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clearEyeView();
         drawScenePasses(false);
         return;
     }
@@ -85,7 +102,7 @@ void renderReflectionAndScene() {
     // reflected fragment outside it.
     glClearDepth(maskingReflectionOn ? 0.0 : 1.0);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearEyeView();
 
     glDepthRange(1.0, 1.0);
     glEnable(GL_DEPTH_TEST);

@@ -13,6 +13,7 @@
 #include "glcaps/Shaders.h"
 #include "image/SceneTextures.h"
 #include "render/ObjectPlacement.h"
+#include "render/LightReach.h"
 #include "render/Reflection.h"
 #include "render/ScenePasses.h"
 #include "render/ShaderSources.h"
@@ -27,6 +28,7 @@ const char* sceneFragmentSource = kSceneFragmentSource;
 namespace {
 
 constexpr int kMaxLights = 4;
+constexpr int kLightSets = 1 << kMaxLights;
 // Slot 0, the compound object, carries its parts' indices in its colours
 // through colour material on the diffuse term.
 constexpr int kColourDiffuseObject = 0;
@@ -48,14 +50,17 @@ struct SceneProgram {
     GLint colourMaterial = -1, weightByAlpha = -1, indexAlpha = -1, generateQ = -1;
     GLint testedLights = -1, referenceLevel = -1;
 };
-SceneProgram programs[kMaxLights + 1][kModes];  // by number of lights and floor mode
+SceneProgram programs[kLightSets][kModes];  // by set of lights (bit i: light i) and floor mode
 bool prepared = false;
 
-// The source with LIGHT_COUNT and FLOOR_MODE defined after its first line
-// (the version), and the line numbers of the driver's log kept to the file's.
-GLuint buildFor(int count, int mode, String& log) {
+// The source with LIGHT_0 to LIGHT_3 and FLOOR_MODE defined after its first
+// line (the version), and the line numbers of the driver's log kept to the file's.
+GLuint buildFor(int lights, int mode, String& log) {
     String define;
-    formatString(define, "#define LIGHT_COUNT %d\n#define FLOOR_MODE %d\n#line 2\n", count, mode);
+    formatString(define,
+                 "#define LIGHT_0 %d\n#define LIGHT_1 %d\n#define LIGHT_2 %d\n"
+                 "#define LIGHT_3 %d\n#define FLOOR_MODE %d\n#line 2\n",
+                 lights & 1, (lights >> 1) & 1, (lights >> 2) & 1, (lights >> 3) & 1, mode);
     auto pieces = [&](const char* source, String& firstLine, const char* parts[3]) {
         const char* end = std::strchr(source, '\n');
         firstLine = end ? String(source, int(end - source + 1)) : String(source);
@@ -109,11 +114,11 @@ bool buildPrograms() {
             "Too few texture units for the shader passes: the fixed-function passes are used.");
         return false;
     }
-    for (int count = 0; count <= kMaxLights; ++count) {
+    for (int lights = 0; lights < kLightSets; ++lights) {
         for (int mode = 0; mode < kModes; ++mode) {
             String log;
-            SceneProgram& p = programs[count][mode];
-            p.name = buildFor(count, mode, log);
+            SceneProgram& p = programs[lights][mode];
+            p.name = buildFor(lights, mode, log);
             if (p.name == 0) {
                 consoleLine(log);
                 consoleLine(
@@ -143,10 +148,10 @@ void placeLights() {
     }
 }
 
-// Binds the program for the active lights and the floor mode, with this
+// Binds the program for a set of lights and the floor mode, with this
 // frame's settings and the object values of the per-draw uniforms.
-const SceneProgram& useSceneProgram(int mode) {
-    const SceneProgram& p = programs[std::clamp(lightCount, 0, kMaxLights)][mode];
+const SceneProgram& useSceneProgram(int mode, int lights) {
+    const SceneProgram& p = programs[lights][mode];
     shaderCalls.useProgram(p.name);
     float tested[4];
     for (int i = 0; i < kMaxLights; ++i) tested[i] = shadowsOn && i != viewLight ? 1.0f : 0.0f;
@@ -159,56 +164,80 @@ const SceneProgram& useSceneProgram(int mode) {
     return p;
 }
 
-// The floor variant for reflection, gloss and Fresnel mode, as the
-// fixed-function ambient and light passes together give it, each in the
-// program of its floor mode.
-void drawShaderFloor() {
+// One draw of the floor variant for reflection, gloss and Fresnel mode,
+// as the fixed-function ambient and light passes together give it, in the
+// program of its floor mode for the given lights.
+void drawShaderFloorWith(int lights) {
+    if (floorViewCosine <= 0.0f) {
+        useSceneProgram(kOpaque, lights);
+        glCallList(floorList);
+        return;
+    }
+    const SceneProgram& p =
+        useSceneProgram(glossOn ? kGlossFloorOverReflection : kFloorOverReflection, lights);
+    setUniform(p.indexAlpha, kFloorIndex * alphaIndexStep);
+    // Without gloss each light's material is the floor's opacity, 1 - F.
+    setUniform(p.weightByAlpha, glossOn ? 0.0f : 1.0f);
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (vertexFresnel) {
+        float corners[4][4];
+        for (int k = 0; k < 4; ++k) {
+            corners[k][0] = corners[k][1] = corners[k][2] = 1.0f;
+            corners[k][3] = 1.0f - fresnelTerms[k];
+        }
+        setUniform(p.colourMaterial, kColourAmbientAndDiffuse);
+        drawFloorQuad(false, corners[0], corners[1], corners[2], corners[3]);
+        glColor4fv(white);
+    } else {
+        const float centre[4] = {1.0f, 1.0f, 1.0f, 1.0f - fresnelTerms[4]};
+        glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, centre);
+        drawFloorQuad(false);
+        glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, white);
+    }
+}
+
+// The floor covers most of the window and most lights reach only part of
+// it, so it is drawn once per reach cell with the program of that cell's
+// lights: a light adds nothing outside its reach, and each pixel gets the
+// sum of the same terms. Leaves the scissor test off.
+void drawShaderFloor(const ReachCell cells[], int cellCount) {
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, floorAmbient);
     // Back faces get the ambient term only: the light passes cull them.
     glDisable(GL_CULL_FACE);
     glBindTexture(GL_TEXTURE_2D, floorTexture);
-    if (floorViewCosine <= 0.0f) {
-        useSceneProgram(kOpaque);
-        glCallList(floorList);
-    } else {
-        const SceneProgram& p =
-            useSceneProgram(glossOn ? kGlossFloorOverReflection : kFloorOverReflection);
-        setUniform(p.indexAlpha, kFloorIndex * alphaIndexStep);
-        // Without gloss each light's material is the floor's opacity, 1 - F.
-        setUniform(p.weightByAlpha, glossOn ? 0.0f : 1.0f);
-        if (glossOn) {
-            selectTextureUnit(kGlossUnit);
-            glBindTexture(GL_TEXTURE_2D, floorGlossTexture);
-            selectTextureUnit(primaryTextureUnit);
-        }
-        const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        if (vertexFresnel) {
-            float corners[4][4];
-            for (int k = 0; k < 4; ++k) {
-                corners[k][0] = corners[k][1] = corners[k][2] = 1.0f;
-                corners[k][3] = 1.0f - fresnelTerms[k];
-            }
-            setUniform(p.colourMaterial, kColourAmbientAndDiffuse);
-            drawFloorQuad(false, corners[0], corners[1], corners[2], corners[3]);
-            glColor4fv(white);
-        } else {
-            const float centre[4] = {1.0f, 1.0f, 1.0f, 1.0f - fresnelTerms[4]};
-            glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, centre);
-            drawFloorQuad(false);
-            glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, white);
-        }
+    if (floorViewCosine > 0.0f && glossOn) {
+        selectTextureUnit(kGlossUnit);
+        glBindTexture(GL_TEXTURE_2D, floorGlossTexture);
+        selectTextureUnit(primaryTextureUnit);
     }
+    glEnable(GL_SCISSOR_TEST);
+    for (int i = 0; i < cellCount; ++i) {
+        const int* box = cells[i].box;
+        glScissor(box[0], box[1], box[2], box[3]);
+        drawShaderFloorWith(cells[i].lights);
+    }
+    endLightConfinement();
     glEnable(GL_CULL_FACE);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
 }
 
+// Every light that reaches some part of the view.
+int reachingLights(const ReachCell cells[], int cellCount) {
+    int lights = 0;
+    for (int i = 0; i < cellCount; ++i)
+        if (cells[i].box[2] > 0 && cells[i].box[3] > 0) lights |= cells[i].lights;
+    return lights;
+}
+
 // The floor (not when reflected) and the objects, in one pass each of the
-// programs for the active lights.
+// programs for the lights that reach them.
 void drawLitScene(bool reflected) {
+    ReachCell cells[kMaxReachCells];
+    int cellCount = lightReachCells(cells);
     glPushMatrix();
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-    if (!reflected) drawShaderFloor();
-    const SceneProgram& p = useSceneProgram(kOpaque);
+    if (!reflected) drawShaderFloor(cells, cellCount);
+    const SceneProgram& p = useSceneProgram(kOpaque, reachingLights(cells, cellCount));
     glBindTexture(GL_TEXTURE_2D, objectTexture);
     applyGroupRotation();
     for (int object = 0; object < objectCount; ++object) {

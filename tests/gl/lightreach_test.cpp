@@ -1,13 +1,17 @@
 // Confining each light pass to its light's reach leaves every pixel as it is,
-// and the reach is smaller than the window in the default view.
+// in both renderers (the shader passes draw the floor once per reach cell
+// with the program of its lights), and the reach is smaller than the window
+// in the default view.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "base/Settings.h"
 #include "gl/support/SceneRig.h"
 #include "render/FrameLoop.h"
 #include "render/LightReach.h"
+#include "render/ShaderPasses.h"
 #include "render/ShadowMaps.h"
 #include "render/Views.h"
 #include "scene/Lights.h"
@@ -21,7 +25,7 @@ struct ReachCase {
     float eyeDistance;
 };
 
-Pixels frameWith(const ReachCase& c, int scissor) {
+Pixels frameWith(const ReachCase& c, int scissor, int shaders) {
     startScene(320, 240, c.seed);
     lightCount = c.lights;
     spotLight = c.spot;
@@ -36,9 +40,11 @@ Pixels frameWith(const ReachCase& c, int scissor) {
     viewLight = c.view;
     eyeDistance = c.eyeDistance;
     lightPassScissorOn = scissor;
+    shaderPassesOn = shaders;
     drawSceneFrame();
     Pixels pixels = readWindow();
     lightPassScissorOn = 1;
+    shaderPassesOn = 0;
     return pixels;
 }
 
@@ -53,15 +59,19 @@ TEST(LightReach, ConfinedPassesLeaveEveryPixelAsItIs) {
         {"close eye", 6, 4, 1, 1, 1, 1, -1, 3.0f},
         {"from light 1", 7, 4, 1, 1, 1, 1, 1, 16.0f},
     };
-    for (const ReachCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Pixels whole = frameWith(c, 0);
-        Pixels confined = frameWith(c, 1);
-        // Pixel for pixel: the GL tests take turns on their display, so no
-        // other window covers this one while it is read back.
-        PictureDifference d = comparePictures(whole, confined, kExactly);
-        std::printf("%s: %d pixels differ\n", c.name, d.count);
-        EXPECT_EQ(d.count, 0) << d;
+    startScene(320, 240, 1);
+    ASSERT_TRUE(prepareShaderPasses()) << "llvmpipe runs GLSL 1.10";
+    for (int shaders : {0, 1}) {
+        for (const ReachCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (shaders ? ", shader passes" : ""));
+            Pixels whole = frameWith(c, 0, shaders);
+            Pixels confined = frameWith(c, 1, shaders);
+            // Pixel for pixel: the GL tests take turns on their display, so
+            // no other window covers this one while it is read back.
+            PictureDifference d = comparePictures(whole, confined, kExactly);
+            std::printf("%s%s: %d pixels differ\n", c.name, shaders ? " (shaders)" : "", d.count);
+            EXPECT_EQ(d.count, 0) << d;
+        }
     }
 }
 

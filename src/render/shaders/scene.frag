@@ -3,10 +3,11 @@
 // additive pass of the fixed-function renderer in one. A light adds its
 // colour times the surface texture times its projected texel where the
 // index test passes: 0.5 + own index - the map's index, in the 8-bit levels
-// of the maps, equal to the alpha-test reference. LIGHT_COUNT (0 to 4) and
-// FLOOR_MODE are defined after the version line when the program is built
-// (ShaderPasses.cpp): FLOOR_MODE 0 for the objects and the opaque floor,
-// 1 for the floor over the reflection, 2 for the gloss floor over it.
+// of the maps, equal to the alpha-test reference. LIGHT_0 to LIGHT_3 (1: the
+// program adds that light) and FLOOR_MODE are defined after the version
+// line when the program is built (ShaderPasses.cpp): FLOOR_MODE 0 for the
+// objects and the opaque floor, 1 for the floor over the reflection, 2 for
+// the gloss floor over it.
 
 uniform sampler2D surfaceMap;    // unit 0: the object or floor texture
 uniform sampler2D glossMap;      // the gloss floor: colour and gloss in alpha
@@ -41,16 +42,16 @@ void main() {
     vec4 surface = texture2D(surfaceMap, gl_TexCoord[0].st);
 #endif
     vec3 lights = vec3(0.0);
-#if LIGHT_COUNT > 0
+#if LIGHT_0
     lights += lightPass(lightMap0, mapCoord[0], lightColour[0] * surface.rgb, testedLights.x);
 #endif
-#if LIGHT_COUNT > 1
+#if LIGHT_1
     lights += lightPass(lightMap1, mapCoord[1], lightColour[1] * surface.rgb, testedLights.y);
 #endif
-#if LIGHT_COUNT > 2
+#if LIGHT_2
     lights += lightPass(lightMap2, mapCoord[2], lightColour[2] * surface.rgb, testedLights.z);
 #endif
-#if LIGHT_COUNT > 3
+#if LIGHT_3
     lights += lightPass(lightMap3, mapCoord[3], lightColour[3] * surface.rgb, testedLights.w);
 #endif
     // The light passes cull back faces; only the floor shows any here.

@@ -2,8 +2,9 @@
 // The shader passes' vertex stage: fixed-function lighting of the ambient
 // pass and of each light's pass, per vertex as GL computes it, and each
 // light's projected map coordinate from the eye-linear planes of its unit.
-// LIGHT_COUNT (0 to 4) is defined after the version line when the program
-// is built (ShaderPasses.cpp): one program per number of lights and floor mode.
+// LIGHT_0 to LIGHT_3 (1: the program adds that light) are defined after the
+// version line when the program is built (ShaderPasses.cpp): one program per
+// set of lights and floor mode.
 
 uniform int colourMaterial;      // 0: the material; 1: diffuse is the colour; 2: ambient and diffuse
 uniform float weightByAlpha;     // 1: each light's material times the diffuse alpha (1 - F)
@@ -72,22 +73,22 @@ void main() {
     float weight = mix(1.0, diffuse.a, weightByAlpha);
     vec3 lightAmbient = weight * ambient.rgb;
     vec3 lightDiffuse = weight * diffuse.rgb;
-#if LIGHT_COUNT > 0
+#if LIGHT_0
     lightColour[0] = lightTerm(0, eye.xyz, normal, lightAmbient, lightDiffuse);
     mapCoord[0] = projectedCoord(eye, gl_EyePlaneS[1], gl_EyePlaneT[1], gl_EyePlaneQ[1],
                                  gl_TextureMatrix[1]);
 #endif
-#if LIGHT_COUNT > 1
+#if LIGHT_1
     lightColour[1] = lightTerm(1, eye.xyz, normal, lightAmbient, lightDiffuse);
     mapCoord[1] = projectedCoord(eye, gl_EyePlaneS[2], gl_EyePlaneT[2], gl_EyePlaneQ[2],
                                  gl_TextureMatrix[2]);
 #endif
-#if LIGHT_COUNT > 2
+#if LIGHT_2
     lightColour[2] = lightTerm(2, eye.xyz, normal, lightAmbient, lightDiffuse);
     mapCoord[2] = projectedCoord(eye, gl_EyePlaneS[3], gl_EyePlaneT[3], gl_EyePlaneQ[3],
                                  gl_TextureMatrix[3]);
 #endif
-#if LIGHT_COUNT > 3
+#if LIGHT_3
     lightColour[3] = lightTerm(3, eye.xyz, normal, lightAmbient, lightDiffuse);
     mapCoord[3] = projectedCoord(eye, gl_EyePlaneS[4], gl_EyePlaneT[4], gl_EyePlaneQ[4],
                                  gl_TextureMatrix[4]);
