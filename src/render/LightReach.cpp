@@ -105,18 +105,62 @@ void confineToLight(int light) {
     }
 }
 
+void lightReachBoxes(int boxes[4][4]) {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    for (int i = 0; i < std::clamp(lightCount, 0, 4); ++i) {
+        int* box = boxes[i];
+        if (!lightPassScissorOn || !lightScreenBounds(i, box))
+            for (int k = 0; k < 4; ++k) box[k] = viewport[k];
+    }
+}
+
+int lightsReachingSphere(const int boxes[4][4], float radius) {
+    float modelView[16], projection[16], toClip[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    multiply(projection, modelView, toClip);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    int count = std::clamp(lightCount, 0, 4);
+    int every = (1 << count) - 1;
+    // The corners of the cube around the sphere bound its picture.
+    float left = 1e30f, right = -1e30f, bottom = 1e30f, top = -1e30f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const float point[3] = {corner & 1 ? radius : -radius, corner & 2 ? radius : -radius,
+                                corner & 4 ? radius : -radius};
+        float clip[4];
+        transform(toClip, point, clip);
+        if (clip[3] <= 1e-4f) return every;
+        float x = viewport[0] + (clip[0] / clip[3] + 1.0f) * 0.5f * viewport[2];
+        float y = viewport[1] + (clip[1] / clip[3] + 1.0f) * 0.5f * viewport[3];
+        left = std::min(left, x);
+        right = std::max(right, x);
+        bottom = std::min(bottom, y);
+        top = std::max(top, y);
+    }
+    int lights = 0;
+    for (int i = 0; i < count; ++i) {
+        const int* box = boxes[i];
+        bool meets = box[2] > 0 && box[3] > 0 && right + 2.0f >= box[0] &&
+                     left - 2.0f <= box[0] + box[2] && top + 2.0f >= box[1] &&
+                     bottom - 2.0f <= box[1] + box[3];
+        if (meets) lights |= 1 << i;
+    }
+    return lights;
+}
+
 int lightReachCells(ReachCell cells[kMaxReachCells]) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     int boxes[4][4];
+    lightReachBoxes(boxes);
     int xs[10] = {viewport[0], viewport[0] + viewport[2]};
     int ys[10] = {viewport[1], viewport[1] + viewport[3]};
     int edges = 2;
     int count = std::clamp(lightCount, 0, 4);
     for (int i = 0; i < count; ++i) {
-        int* box = boxes[i];
-        if (!lightPassScissorOn || !lightScreenBounds(i, box))
-            for (int k = 0; k < 4; ++k) box[k] = viewport[k];
+        const int* box = boxes[i];
         xs[edges] = box[0];
         xs[edges + 1] = box[0] + box[2];
         ys[edges] = box[1];

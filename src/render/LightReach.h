@@ -15,6 +15,12 @@ bool lightScreenBounds(int light, int box[4]);
 // Scissors the coming light pass to the light's reach, or switches the
 // scissor test off when the light may reach everywhere.
 void confineToLight(int light);
+// Each of lights 0 to lightCount - 1's reach (the viewport where it may
+// reach everywhere or lightPassScissorOn is off), as x, y, width, height.
+void lightReachBoxes(int boxes[4][4]);
+// The lights (bit i: light i) whose reach meets the picture of a sphere of
+// radius around the model-view origin, for the matrices and viewport in force.
+int lightsReachingSphere(const int boxes[4][4], float radius);
 // A rectangle of the window and the lights (bit i: light i) whose reach
 // covers it.
 struct ReachCell {

@@ -221,30 +221,28 @@ void drawShaderFloor(const ReachCell cells[], int cellCount) {
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
 }
 
-// Every light that reaches some part of the view.
-int reachingLights(const ReachCell cells[], int cellCount) {
-    int lights = 0;
-    for (int i = 0; i < cellCount; ++i)
-        if (cells[i].box[2] > 0 && cells[i].box[3] > 0) lights |= cells[i].lights;
-    return lights;
-}
-
-// The floor (not when reflected) and the objects, in one pass each of the
-// programs for the lights that reach them.
+// The floor (not when reflected) and the objects, each in one pass of the
+// program for the lights that reach it.
 void drawLitScene(bool reflected) {
+    // The reach as the light passes find it: under the camera alone.
+    int boxes[4][4];
+    lightReachBoxes(boxes);
     ReachCell cells[kMaxReachCells];
-    int cellCount = lightReachCells(cells);
+    int cellCount = reflected ? 0 : lightReachCells(cells);
     glPushMatrix();
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     if (!reflected) drawShaderFloor(cells, cellCount);
-    const SceneProgram& p = useSceneProgram(kOpaque, reachingLights(cells, cellCount));
     glBindTexture(GL_TEXTURE_2D, objectTexture);
     applyGroupRotation();
+    // Each object with the lights whose reach meets its picture.
     for (int object = 0; object < objectCount; ++object) {
-        bool colours = object == kColourDiffuseObject;
-        if (colours) setUniform(p.colourMaterial, kColourDiffuse);
-        drawObject(object);
-        if (colours) setUniform(p.colourMaterial, kMaterialColours);
+        glPushMatrix();
+        placeObject(object);
+        int lights = lightsReachingSphere(boxes, kObjectRadii[object]);
+        const SceneProgram& p = useSceneProgram(kOpaque, lights);
+        if (object == kColourDiffuseObject) setUniform(p.colourMaterial, kColourDiffuse);
+        glCallList(objectList[object]);
+        glPopMatrix();
     }
     glPopMatrix();
     shaderCalls.useProgram(0);

@@ -4,6 +4,7 @@
 // in the default view.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -11,10 +12,12 @@
 #include "gl/support/SceneRig.h"
 #include "render/FrameLoop.h"
 #include "render/LightReach.h"
+#include "render/ObjectPlacement.h"
 #include "render/ShaderPasses.h"
 #include "render/ShadowMaps.h"
 #include "render/Views.h"
 #include "scene/Lights.h"
+#include "scene/ObjectLists.h"
 
 namespace {
 
@@ -85,6 +88,51 @@ TEST(LightReach, DefaultLightsReachPartOfTheWindow) {
         ASSERT_TRUE(lightScreenBounds(light, box));
         EXPECT_LT(box[2] * box[3], windowWidth * windowHeight * 3 / 4);
         EXPECT_GT(box[2] * box[3], 0);
+    }
+}
+
+// The shader passes light each object with the lights whose reach meets
+// the sphere of its radius: seen from many sides, no object draws outside
+// the disc its radius gives in a parallel view.
+TEST(LightReach, EveryObjectLiesWithinItsRadius) {
+    const int size = 201;
+    startScene(size, size, 1);
+    glViewport(0, 0, size, size);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    for (int object = 0; object < 4; ++object) {
+        SCOPED_TRACE(object);
+        float radius = kObjectRadii[object];
+        int outside = 0, inside = 0;
+        for (int turn = 0; turn < 24; ++turn) {
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(-radius, radius, -radius, radius, -10.0, 10.0);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glRotatef(turn * 15.0f, 0.0f, 1.0f, 0.0f);
+            glRotatef(turn * 37.0f, 1.0f, 0.0f, 0.0f);
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            glCallList(objectList[object]);
+            Pixels pixels = readWindow();
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    if (pixels.at(x, y)[1] == 0) continue;
+                    float dx = x + 0.5f - size / 2.0f, dy = y + 0.5f - size / 2.0f;
+                    // A pixel whose centre is more than one pixel out of the disc.
+                    if (std::sqrt(dx * dx + dy * dy) > size / 2.0f + 1.0f) ++outside;
+                    else ++inside;
+                }
+            }
+        }
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inside, 0);
     }
 }
 
