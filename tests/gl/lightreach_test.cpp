@@ -18,6 +18,7 @@
 #include "render/Views.h"
 #include "scene/Lights.h"
 #include "scene/ObjectLists.h"
+#include "scene/SceneSetup.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ struct ReachCase {
     unsigned seed;
     int lights, spot, shadows, gloss, reflection, view;
     float eyeDistance;
+    float spread = 0.0f;  // the lights' spread; 0: the scene's own
 };
 
 Pixels frameWith(const ReachCase& c, int scissor, int shaders) {
@@ -42,6 +44,7 @@ Pixels frameWith(const ReachCase& c, int scissor, int shaders) {
     reflectionOn = c.reflection;
     viewLight = c.view;
     eyeDistance = c.eyeDistance;
+    if (c.spread > 0.0f) lightSpread = lightSpreadTarget = c.spread;
     lightPassScissorOn = scissor;
     shaderPassesOn = shaders;
     drawSceneFrame();
@@ -61,6 +64,9 @@ TEST(LightReach, ConfinedPassesLeaveEveryPixelAsItIs) {
         {"no reflection", 5, 4, 1, 1, 1, 0, -1, 16.0f},
         {"close eye", 6, 4, 1, 1, 1, 1, -1, 3.0f},
         {"from light 1", 7, 4, 1, 1, 1, 1, 1, 16.0f},
+        // Narrow beams miss some objects altogether.
+        {"narrow spots", 2, 4, 1, 1, 1, 1, -1, 16.0f, 0.12f},
+        {"narrow parallel", 3, 4, 0, 1, 1, 1, -1, 16.0f, 0.08f},
     };
     startScene(320, 240, 1);
     ASSERT_TRUE(prepareShaderPasses()) << "llvmpipe runs GLSL 1.10";
