@@ -161,7 +161,7 @@ void buildFloorLists() {
     // Leaves the current colour in the floor's index colour.
     beginList(floorIndexList);
     glPushMatrix();
-    glScalef(1.05f, 1.051f, 1.0f);
+    glScalef(kFloorIndexScaleX, kFloorIndexScaleY, 1.0f);
     indexColour(kFloorIndex);
     drawFloorQuad(true);
     glPopMatrix();

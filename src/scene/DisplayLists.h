@@ -10,6 +10,10 @@
 extern Vector3
     floorPoints[5];  // floor corners counter-clockwise from (-5, -5, -2), then its centre
 
+// floorIndexList's enlargement of the floor in x and y.
+constexpr float kFloorIndexScaleX = 1.05f;
+constexpr float kFloorIndexScaleY = 1.051f;
+
 extern GLuint floorList;                  // lit, textured floor
 extern GLuint floorIndexList;             // floor in its index colour, slightly enlarged
 extern GLuint floorMaskList;              // bare floor turned into the mirror plane y = 2
