@@ -9,6 +9,7 @@
 #include "image/SceneTextures.h"
 #include "render/Combiners.h"
 #include "render/DepthMaps.h"
+#include "render/MapCoverage.h"
 #include "render/MapFramebuffers.h"
 #include "render/ObjectPlacement.h"
 #include "render/Views.h"
@@ -166,8 +167,10 @@ void renderShadowMap(int light) {
     // The alpha too (the clear colour's is always 0): texels no caster
     // covers would keep whatever the last frame drew there, and the lit
     // fringes would change from frame to frame. No caster has index 0.
+    // Where the floor covers the whole map it writes every texel itself.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    bool covered = mapClearSkipOn && floorCoversMap();
+    glClear(covered ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawIndexPass(light);
     if (!mapFramebuffersReady) {
         glBindTexture(GL_TEXTURE_2D, shadowTextures[light]);
