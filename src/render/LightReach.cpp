@@ -34,6 +34,12 @@ void multiply(const float a[16], const float b[16], float out[16]) {
         }
 }
 
+Vector3 difference(const Vector3& a, const Vector3& b) {
+    return Vector3(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+float dotProduct(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
 // The scene's own axes (floor at z = -2) turned into world space.
 Vector3 sceneToWorld(const Vector3& p) { return Vector3(p.x, -p.z, p.y); }
 
@@ -105,13 +111,88 @@ void confineToLight(int light) {
     }
 }
 
-void lightReachBoxes(int boxes[4][4]) {
+bool lightFloorBounds(int light, int box[4]) {
+    const float* frame = lights[light].frame;
+    // The floor's corners in the light's space: the transposed rotation
+    // applied to the corner less the light's position.
+    Vector3 corners[4];
+    for (int k = 0; k < 4; ++k) {
+        Vector3 world = sceneToWorld(floorPoints[k]);
+        float offset[3] = {world.x - frame[12], world.y - frame[13], world.z - frame[14]};
+        float inLight[3];
+        for (int axis = 0; axis < 3; ++axis)
+            inLight[axis] = frame[4 * axis] * offset[0] + frame[4 * axis + 1] * offset[1] +
+                            frame[4 * axis + 2] * offset[2];
+        corners[k] = Vector3(inLight[0], inLight[1], inLight[2]);
+        // Through the apex a spot light projects backwards as well.
+        if (spotLight && corners[k].z > -0.001f) return false;
+    }
+    Vector3 normal = cross(difference(corners[1], corners[0]), difference(corners[2], corners[0]));
+    float planeD = dotProduct(normal, corners[0]);
+
+    float modelView[16], projection[16], toEye[16], toClip[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    multiply(modelView, frame, toEye);
+    multiply(projection, toEye, toClip);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+
+    // Where the four edges of the light's frustum (or box) meet the floor's plane.
+    float half = kReachMargin * lightSpread * (spotLight ? 1.0f : 10.0f);
+    float left = 1e30f, right = -1e30f, bottom = 1e30f, top = -1e30f;
+    for (int edge = 0; edge < 4; ++edge) {
+        float x = edge & 1 ? half : -half, y = edge & 2 ? half : -half;
+        // A spot's edge runs from the apex along (x, y, -1); a parallel
+        // light's through (x, y, 0) along z.
+        Vector3 origin = spotLight ? Vector3(0.0f, 0.0f, 0.0f) : Vector3(x, y, 0.0f);
+        Vector3 direction = spotLight ? Vector3(x, y, -1.0f) : Vector3(0.0f, 0.0f, -1.0f);
+        float along = dotProduct(normal, direction);
+        if (std::fabs(along) < 1e-6f) return false;
+        float t = (planeD - dotProduct(normal, origin)) / along;
+        // An edge that misses the floor's plane leaves the footprint unbounded.
+        if (spotLight && t <= 0.0f) return false;
+        Vector3 hit = scaled(direction, t);
+        hit += origin;
+        const float point[3] = {hit.x, hit.y, hit.z};
+        float clip[4];
+        transform(toClip, point, clip);
+        if (clip[3] <= 1e-4f) return false;
+        float px = viewport[0] + (clip[0] / clip[3] + 1.0f) * 0.5f * viewport[2];
+        float py = viewport[1] + (clip[1] / clip[3] + 1.0f) * 0.5f * viewport[3];
+        left = std::min(left, px);
+        right = std::max(right, px);
+        bottom = std::min(bottom, py);
+        top = std::max(top, py);
+    }
+    int x0 = std::max(viewport[0], static_cast<int>(std::floor(left)) - 2);
+    int y0 = std::max(viewport[1], static_cast<int>(std::floor(bottom)) - 2);
+    int x1 = std::min(viewport[0] + viewport[2], static_cast<int>(std::ceil(right)) + 2);
+    int y1 = std::min(viewport[1] + viewport[3], static_cast<int>(std::ceil(top)) + 2);
+    box[0] = x0;
+    box[1] = y0;
+    box[2] = std::max(0, x1 - x0);
+    box[3] = std::max(0, y1 - y0);
+    return true;
+}
+
+void lightReachBoxes(int boxes[4][4], bool onFloor) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     for (int i = 0; i < std::clamp(lightCount, 0, 4); ++i) {
         int* box = boxes[i];
         if (!lightPassScissorOn || !lightScreenBounds(i, box))
             for (int k = 0; k < 4; ++k) box[k] = viewport[k];
+        int floorBox[4];
+        if (!onFloor || !lightPassScissorOn || !lightFloorBounds(i, floorBox)) continue;
+        // Both bound the reach; so does their overlap.
+        int x0 = std::max(box[0], floorBox[0]), y0 = std::max(box[1], floorBox[1]);
+        int x1 = std::min(box[0] + box[2], floorBox[0] + floorBox[2]);
+        int y1 = std::min(box[1] + box[3], floorBox[1] + floorBox[3]);
+        box[0] = x0;
+        box[1] = y0;
+        box[2] = std::max(0, x1 - x0);
+        box[3] = std::max(0, y1 - y0);
     }
 }
 
@@ -150,11 +231,11 @@ int lightsReachingSphere(const int boxes[4][4], float radius) {
     return lights;
 }
 
-int lightReachCells(ReachCell cells[kMaxReachCells]) {
+int lightReachCells(ReachCell cells[kMaxReachCells], bool onFloor) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     int boxes[4][4];
-    lightReachBoxes(boxes);
+    lightReachBoxes(boxes, onFloor);
     int xs[10] = {viewport[0], viewport[0] + viewport[2]};
     int ys[10] = {viewport[1], viewport[1] + viewport[3]};
     int edges = 2;

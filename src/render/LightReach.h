@@ -15,9 +15,14 @@ bool lightScreenBounds(int light, int box[4]);
 // Scissors the coming light pass to the light's reach, or switches the
 // scissor test off when the light may reach everywhere.
 void confineToLight(int light);
+// The window rectangle outside which light adds nothing to the floor: its
+// frustum's (or box's) footprint on the floor's plane. False when it may
+// reach the whole window.
+bool lightFloorBounds(int light, int box[4]);
 // Each of lights 0 to lightCount - 1's reach (the viewport where it may
-// reach everywhere or lightPassScissorOn is off), as x, y, width, height.
-void lightReachBoxes(int boxes[4][4]);
+// reach everywhere or lightPassScissorOn is off), as x, y, width, height;
+// onFloor: on the floor alone.
+void lightReachBoxes(int boxes[4][4], bool onFloor = false);
 // The lights (bit i: light i) whose reach meets the picture of a sphere of
 // radius around the model-view origin, for the matrices and viewport in force.
 int lightsReachingSphere(const int boxes[4][4], float radius);
@@ -29,9 +34,10 @@ struct ReachCell {
 };
 constexpr int kMaxReachCells = 81;  // the edges of four boxes split the window 9 x 9 at most
 // The viewport split by the reach of lights 0 to lightCount - 1 (every light
-// everywhere when lightPassScissorOn is off), neighbours in a row with the
-// same lights joined. Returns the number of cells written.
-int lightReachCells(ReachCell cells[kMaxReachCells]);
+// everywhere when lightPassScissorOn is off; onFloor: the reach on the floor),
+// neighbours in a row with the same lights joined. Returns the number of
+// cells written.
+int lightReachCells(ReachCell cells[kMaxReachCells], bool onFloor = false);
 // Ends the confinement. Leaves the scissor test off and the box back at the
 // one the shadow-map pass relies on.
 void endLightConfinement();

@@ -228,7 +228,7 @@ void drawLitScene(bool reflected) {
     int boxes[4][4];
     lightReachBoxes(boxes);
     ReachCell cells[kMaxReachCells];
-    int cellCount = reflected ? 0 : lightReachCells(cells);
+    int cellCount = reflected ? 0 : lightReachCells(cells, true);
     glPushMatrix();
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     if (!reflected) drawShaderFloor(cells, cellCount);
