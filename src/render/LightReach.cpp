@@ -124,8 +124,6 @@ bool lightFloorBounds(int light, int box[4]) {
             inLight[axis] = frame[4 * axis] * offset[0] + frame[4 * axis + 1] * offset[1] +
                             frame[4 * axis + 2] * offset[2];
         corners[k] = Vector3(inLight[0], inLight[1], inLight[2]);
-        // Through the apex a spot light projects backwards as well.
-        if (spotLight && corners[k].z > -0.001f) return false;
     }
     Vector3 normal = cross(difference(corners[1], corners[0]), difference(corners[2], corners[0]));
     float planeD = dotProduct(normal, corners[0]);
@@ -151,6 +149,8 @@ bool lightFloorBounds(int light, int box[4]) {
         if (std::fabs(along) < 1e-6f) return false;
         float t = (planeD - dotProduct(normal, origin)) / along;
         // An edge that misses the floor's plane leaves the footprint unbounded.
+        // When all four meet it, so does every ray between them, and none of
+        // the rays a spot light projects backwards through its apex does.
         if (spotLight && t <= 0.0f) return false;
         Vector3 hit = scaled(direction, t);
         hit += origin;
