@@ -46,6 +46,8 @@ CASES = [
     ("Default scene, shader passes", 480, 480, "j", False),
     ("Four lights, shader passes", 1024, 768, "4j", False),
     ("The same on the pinned CPUs, shader passes", 1024, 768, "4j", True),
+    ("Default scene on the pinned CPUs", 480, 480, "", True),
+    ("Default scene on the pinned CPUs, shader passes", 480, 480, "j", True),
     # Both shadow techniques in the same run (key k: depth maps, an addition).
     ("Four lights, index shadow maps", 480, 480, "4", False),
     ("Four lights, depth shadow maps", 480, 480, "4k", False),
@@ -53,10 +55,14 @@ CASES = [
     ("Four lights, depth shadow maps", 1024, 768, "4k", False),
 ]
 PINNED_CASE = "The same on the pinned CPUs"
+PINNED_SHADER_CASE = "The same on the pinned CPUs, shader passes"
+PINNED_SMALL_SHADER_CASE = "Default scene on the pinned CPUs, shader passes"
 PROFILE_DELAY_MS = 1000
 TARGET_FPS = 60.0
 TARGET_OWN_SHARE = 2.0
 TARGET_FIRST_FRAME_MS = 300.0
+TARGET_SHADER_SPEED_UP = 3.0
+TARGET_SHADER_GEARS_RATIO = 0.15
 
 
 def default_cpus():
@@ -261,7 +267,14 @@ def main():
         glx = glx_info(display)
     load_after = open("/proc/loadavg").read().split()[:3]
 
-    pinned_fps = float(next(r[6]["fps"] for r in rows if r[0] == PINNED_CASE))
+    def row(label):
+        return next(r for r in rows if r[0] == label)
+
+    pinned_fps = float(row(PINNED_CASE)[6]["fps"])
+    speed_up = float(row(PINNED_SHADER_CASE)[6]["fps"]) / pinned_fps if pinned_fps else None
+    small_ratio = row(PINNED_SMALL_SHADER_CASE)[8]
+    pinned = ("%d CPUs (%s)" % (cpu_count(options.cpus), options.cpus)
+              if options.cpus else "not pinned")
     own = profile["own"] if profile else None
     targets = [
         ("at least %g FPS, 1024x768, four lights, every effect, %s"
@@ -273,6 +286,14 @@ def main():
          None if own is None else own <= TARGET_OWN_SHARE),
         ("first frame within %g ms of start" % TARGET_FIRST_FRAME_MS,
          "%s ms" % start[1], None if start[1] is None else start[1] <= TARGET_FIRST_FRAME_MS),
+        ("shader passes at least %g times the fixed-function frame rate, 1024x768, four "
+         "lights, %s" % (TARGET_SHADER_SPEED_UP, pinned),
+         "%.2f times" % speed_up if speed_up else "n/a",
+         None if speed_up is None else speed_up >= TARGET_SHADER_SPEED_UP),
+        ("shader passes at least %g of glxgears, 480x480, default scene, %s"
+         % (TARGET_SHADER_GEARS_RATIO, pinned),
+         "%.3f" % small_ratio if small_ratio else "n/a",
+         None if small_ratio is None else small_ratio >= TARGET_SHADER_GEARS_RATIO),
     ]
     print("== Targets")
     for what, measured, met in targets:
