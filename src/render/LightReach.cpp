@@ -43,6 +43,61 @@ float dotProduct(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * 
 // The scene's own axes (floor at z = -2) turned into world space.
 Vector3 sceneToWorld(const Vector3& p) { return Vector3(p.x, -p.z, p.y); }
 
+// From the space of frame (the camera's when none) to clip space, through
+// the matrices in force.
+void toClipSpace(const float* frame, float toClip[16]) {
+    float modelView[16], projection[16], toEye[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    if (frame) multiply(modelView, frame, toEye);
+    else std::copy(modelView, modelView + 16, toEye);
+    multiply(projection, toEye, toClip);
+}
+
+// The window rectangle around the pictures of points, in the viewport in force.
+class ScreenBox {
+public:
+    explicit ScreenBox(const float toClip[16]) : toClip_(toClip) {
+        glGetIntegerv(GL_VIEWPORT, viewport_);
+    }
+    // False for a point at or behind the eye, where the projection folds
+    // over and gives no bound.
+    bool add(const float point[3]) {
+        float clip[4];
+        transform(toClip_, point, clip);
+        if (clip[3] <= 1e-4f) return false;
+        float x = viewport_[0] + (clip[0] / clip[3] + 1.0f) * 0.5f * viewport_[2];
+        float y = viewport_[1] + (clip[1] / clip[3] + 1.0f) * 0.5f * viewport_[3];
+        left_ = std::min(left_, x);
+        right_ = std::max(right_, x);
+        bottom_ = std::min(bottom_, y);
+        top_ = std::max(top_, y);
+        return true;
+    }
+    // x, y, width, height with two pixels to spare, within the viewport.
+    void write(int box[4]) const {
+        int x0 = std::max(viewport_[0], static_cast<int>(std::floor(left_)) - 2);
+        int y0 = std::max(viewport_[1], static_cast<int>(std::floor(bottom_)) - 2);
+        int x1 = std::min(viewport_[0] + viewport_[2], static_cast<int>(std::ceil(right_)) + 2);
+        int y1 = std::min(viewport_[1] + viewport_[3], static_cast<int>(std::ceil(top_)) + 2);
+        box[0] = x0;
+        box[1] = y0;
+        box[2] = std::max(0, x1 - x0);
+        box[3] = std::max(0, y1 - y0);
+    }
+
+private:
+    const float* toClip_;
+    GLint viewport_[4];
+    float left_ = 1e30f, right_ = -1e30f, bottom_ = 1e30f, top_ = -1e30f;
+};
+
+// Whether two rectangles (x, y, width, height) share a pixel or an edge.
+bool boxesMeet(const int a[4], const int b[4]) {
+    return a[2] > 0 && a[3] > 0 && b[2] > 0 && b[3] > 0 && a[0] <= b[0] + b[2] &&
+           b[0] <= a[0] + a[2] && a[1] <= b[1] + b[3] && b[1] <= a[1] + a[3];
+}
+
 }  // namespace
 
 bool lightScreenBounds(int light, int box[4]) {
@@ -65,39 +120,17 @@ bool lightScreenBounds(int light, int box[4]) {
     // A spot light projects backwards through its apex as well.
     if (spotLight && nearZ > -0.001f) return false;
 
-    float modelView[16], projection[16], toEye[16], toClip[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    multiply(modelView, frame, toEye);
-    multiply(projection, toEye, toClip);
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-
-    float left = 1e30f, right = -1e30f, bottom = 1e30f, top = -1e30f;
+    float toClip[16];
+    toClipSpace(frame, toClip);
+    ScreenBox screen(toClip);
     for (float z : {nearZ, farZ}) {
         float half = kReachMargin * lightSpread * (spotLight ? -z : 10.0f);
         for (int corner = 0; corner < 4; ++corner) {
             const float point[3] = {corner & 1 ? half : -half, corner & 2 ? half : -half, z};
-            float clip[4];
-            transform(toClip, point, clip);
-            // Behind or at the eye the projection folds over: no bound.
-            if (clip[3] <= 1e-4f) return false;
-            float x = viewport[0] + (clip[0] / clip[3] + 1.0f) * 0.5f * viewport[2];
-            float y = viewport[1] + (clip[1] / clip[3] + 1.0f) * 0.5f * viewport[3];
-            left = std::min(left, x);
-            right = std::max(right, x);
-            bottom = std::min(bottom, y);
-            top = std::max(top, y);
+            if (!screen.add(point)) return false;
         }
     }
-    int x0 = std::max(viewport[0], static_cast<int>(std::floor(left)) - 2);
-    int y0 = std::max(viewport[1], static_cast<int>(std::floor(bottom)) - 2);
-    int x1 = std::min(viewport[0] + viewport[2], static_cast<int>(std::ceil(right)) + 2);
-    int y1 = std::min(viewport[1] + viewport[3], static_cast<int>(std::ceil(top)) + 2);
-    box[0] = x0;
-    box[1] = y0;
-    box[2] = std::max(0, x1 - x0);
-    box[3] = std::max(0, y1 - y0);
+    screen.write(box);
     return true;
 }
 
@@ -128,17 +161,12 @@ bool lightFloorBounds(int light, int box[4]) {
     Vector3 normal = cross(difference(corners[1], corners[0]), difference(corners[2], corners[0]));
     float planeD = dotProduct(normal, corners[0]);
 
-    float modelView[16], projection[16], toEye[16], toClip[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    multiply(modelView, frame, toEye);
-    multiply(projection, toEye, toClip);
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    float toClip[16];
+    toClipSpace(frame, toClip);
+    ScreenBox screen(toClip);
 
     // Where the four edges of the light's frustum (or box) meet the floor's plane.
     float half = kReachMargin * lightSpread * (spotLight ? 1.0f : 10.0f);
-    float left = 1e30f, right = -1e30f, bottom = 1e30f, top = -1e30f;
     for (int edge = 0; edge < 4; ++edge) {
         float x = edge & 1 ? half : -half, y = edge & 2 ? half : -half;
         // A spot's edge runs from the apex along (x, y, -1); a parallel
@@ -155,24 +183,9 @@ bool lightFloorBounds(int light, int box[4]) {
         Vector3 hit = scaled(direction, t);
         hit += origin;
         const float point[3] = {hit.x, hit.y, hit.z};
-        float clip[4];
-        transform(toClip, point, clip);
-        if (clip[3] <= 1e-4f) return false;
-        float px = viewport[0] + (clip[0] / clip[3] + 1.0f) * 0.5f * viewport[2];
-        float py = viewport[1] + (clip[1] / clip[3] + 1.0f) * 0.5f * viewport[3];
-        left = std::min(left, px);
-        right = std::max(right, px);
-        bottom = std::min(bottom, py);
-        top = std::max(top, py);
+        if (!screen.add(point)) return false;
     }
-    int x0 = std::max(viewport[0], static_cast<int>(std::floor(left)) - 2);
-    int y0 = std::max(viewport[1], static_cast<int>(std::floor(bottom)) - 2);
-    int x1 = std::min(viewport[0] + viewport[2], static_cast<int>(std::ceil(right)) + 2);
-    int y1 = std::min(viewport[1] + viewport[3], static_cast<int>(std::ceil(top)) + 2);
-    box[0] = x0;
-    box[1] = y0;
-    box[2] = std::max(0, x1 - x0);
-    box[3] = std::max(0, y1 - y0);
+    screen.write(box);
     return true;
 }
 
@@ -197,37 +210,22 @@ void lightReachBoxes(int boxes[4][4], bool onFloor) {
 }
 
 int lightsReachingSphere(const int boxes[4][4], float radius) {
-    float modelView[16], projection[16], toClip[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    multiply(projection, modelView, toClip);
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
     int count = std::clamp(lightCount, 0, 4);
     int every = (1 << count) - 1;
+    float toClip[16];
+    toClipSpace(nullptr, toClip);
     // The corners of the cube around the sphere bound its picture.
-    float left = 1e30f, right = -1e30f, bottom = 1e30f, top = -1e30f;
+    ScreenBox screen(toClip);
     for (int corner = 0; corner < 8; ++corner) {
         const float point[3] = {corner & 1 ? radius : -radius, corner & 2 ? radius : -radius,
                                 corner & 4 ? radius : -radius};
-        float clip[4];
-        transform(toClip, point, clip);
-        if (clip[3] <= 1e-4f) return every;
-        float x = viewport[0] + (clip[0] / clip[3] + 1.0f) * 0.5f * viewport[2];
-        float y = viewport[1] + (clip[1] / clip[3] + 1.0f) * 0.5f * viewport[3];
-        left = std::min(left, x);
-        right = std::max(right, x);
-        bottom = std::min(bottom, y);
-        top = std::max(top, y);
+        if (!screen.add(point)) return every;
     }
+    int picture[4];
+    screen.write(picture);
     int lights = 0;
-    for (int i = 0; i < count; ++i) {
-        const int* box = boxes[i];
-        bool meets = box[2] > 0 && box[3] > 0 && right + 2.0f >= box[0] &&
-                     left - 2.0f <= box[0] + box[2] && top + 2.0f >= box[1] &&
-                     bottom - 2.0f <= box[1] + box[3];
-        if (meets) lights |= 1 << i;
-    }
+    for (int i = 0; i < count; ++i)
+        if (boxesMeet(picture, boxes[i])) lights |= 1 << i;
     return lights;
 }
 
