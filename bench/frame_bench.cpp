@@ -80,20 +80,30 @@ struct Variant {
 
 void noChange() {}
 
+// False, with the benchmark skipped and told why, where the program cannot start.
+bool programStarted(benchmark::State& state) {
+    if (startProgram()) return true;
+    state.SkipWithError("needs an X display and the generated images");
+    return false;
+}
+
+// Where every timed loop of the four-light frame starts: the window set up,
+// the variant applied and one frame drawn with its maps.
+void drawFirstFrame(int width, int height, int count, const Variant& variant) {
+    setUpFrame(width, height, count);
+    variant.apply();
+    shadowMapsDirty = 1;
+    onDisplay();
+    glFinish();
+}
+
 // The CPU column is the whole process (llvmpipe's threads included), so it
 // stays a measure of work on a loaded machine where the wall time does not.
 void timeFrames(benchmark::State& state, int width, int height, int count,
                 Variant variant = {noChange, noChange}) {
-    if (!startProgram()) {
-        state.SkipWithError("needs an X display and the generated images");
-        return;
-    }
-    setUpFrame(width, height, count);
-    variant.apply();
+    if (!programStarted(state)) return;
+    drawFirstFrame(width, height, count, variant);
     // The maps are redrawn every frame, as the running animation makes them.
-    shadowMapsDirty = 1;
-    onDisplay();
-    glFinish();
     for (auto _ : state) {
         shadowMapsDirty = 1;
         onDisplay();
@@ -168,15 +178,8 @@ const Variant kDepthMaps = {[] { setDepthMaps(1); }, [] { setDepthMaps(0); }};
 
 // Shadow maps alone, or the eye view alone, of the four-light frame.
 void timePart(benchmark::State& state, bool maps, Variant variant = {noChange, noChange}) {
-    if (!startProgram()) {
-        state.SkipWithError("needs an X display and the generated images");
-        return;
-    }
-    setUpFrame(1024, 768, 4);
-    variant.apply();
-    shadowMapsDirty = 1;
-    onDisplay();
-    glFinish();
+    if (!programStarted(state)) return;
+    drawFirstFrame(1024, 768, 4, variant);
     for (auto _ : state) {
         if (maps) renderShadowMaps();
         else renderEyeView();
@@ -222,10 +225,7 @@ double countFragments(void (*draw)()) {
 // as counters of one iteration: the maps, the eye view, and the eye view
 // with one part left out (the difference is that part's count).
 void countParts(benchmark::State& state, bool shaders) {
-    if (!startProgram()) {
-        state.SkipWithError("needs an X display and the generated images");
-        return;
-    }
+    if (!programStarted(state)) return;
     setUpFrame(1024, 768, 4);
     shaderPassesOn = shaders && prepareShaderPasses() ? 1 : 0;
     shadowMapsDirty = 1;
@@ -272,6 +272,13 @@ static void defaultFrame480Shaders(benchmark::State& state) {
     timeFrames(state, 480, 480, 2, kShaderPasses);
 }
 BENCHMARK(defaultFrame480Shaders)->Apply(asFrameTimer);
+
+// Depth maps need GL_ARB_depth_texture and GL_ARB_shadow.
+bool depthMapsMissing(benchmark::State& state) {
+    if (!startProgram() || depthShadowSupported) return false;
+    state.SkipWithError("no depth textures with comparison here");
+    return true;
+}
 
 // Four spot lights, every effect on, a larger window; then the same with one
 // thing changed, to attribute the frame's cost.
@@ -324,10 +331,7 @@ const TechniqueCase kTechniqueCases[] = {
 const bool techniqueCasesRegistered = [] {
     for (const TechniqueCase& c : kTechniqueCases)
         benchmark::RegisterBenchmark(c.name, [c](benchmark::State& state) {
-            if (c.depthMaps && startProgram() && !depthShadowSupported) {
-                state.SkipWithError("no depth textures with comparison here");
-                return;
-            }
+            if (c.depthMaps && depthMapsMissing(state)) return;
             timeFrames(state, c.width, c.height, 4,
                        c.depthMaps ? kDepthMaps : Variant{noChange, noChange});
         })->Apply(asFrameTimer);
@@ -353,12 +357,6 @@ static void fourLightEyeViewGlossTwoDraws(benchmark::State& state) {
 }
 BENCHMARK(fourLightEyeViewMapsThroughBackBuffer)->Apply(asFrameTimer);
 BENCHMARK(fourLightEyeViewGlossTwoDraws)->Apply(asFrameTimer);
-// Depth maps need GL_ARB_depth_texture and GL_ARB_shadow.
-bool depthMapsMissing(benchmark::State& state) {
-    if (!startProgram() || depthShadowSupported) return false;
-    state.SkipWithError("no depth textures with comparison here");
-    return true;
-}
 static void fourLightDepthMapsOnly(benchmark::State& state) {
     if (!depthMapsMissing(state)) timePart(state, true, kDepthMaps);
 }
@@ -369,10 +367,7 @@ BENCHMARK(fourLightDepthMapsOnly)->Apply(asFrameTimer);
 BENCHMARK(fourLightDepthEyeViewOnly)->Apply(asFrameTimer);
 
 static void animationStep(benchmark::State& state) {
-    if (!startProgram()) {
-        state.SkipWithError("needs an X display and the generated images");
-        return;
-    }
+    if (!programStarted(state)) return;
     for (auto _ : state) advanceAnimation(true);
 }
 BENCHMARK(animationStep)->Unit(benchmark::kMicrosecond);
@@ -384,10 +379,7 @@ BENCHMARK(animationStep)->Unit(benchmark::kMicrosecond);
 // these runs find the stretch up to which the level costs a slowdown and not
 // a stall (kMaxAnisotropicLightViewStretch).
 void timeLightView(benchmark::State& state, int width, int height, float level) {
-    if (!startProgram()) {
-        state.SkipWithError("needs an X display and the generated images");
-        return;
-    }
+    if (!programStarted(state)) return;
     if (!anisotropyFilterName || level > maxAnisotropy) {
         state.SkipWithError("no anisotropic filtering at this level");
         return;
@@ -461,19 +453,12 @@ FragmentCount countPart(bool maps, int lights) {
 }
 
 void countPassFragments(benchmark::State& state, Variant variant) {
-    if (!startProgram()) {
-        state.SkipWithError("needs an X display and the generated images");
-        return;
-    }
+    if (!programStarted(state)) return;
     if (!hasExtension("GL_ARB_pipeline_statistics_query")) {
         state.SkipWithError("needs GL_ARB_pipeline_statistics_query");
         return;
     }
-    setUpFrame(1024, 768, 4);
-    variant.apply();
-    shadowMapsDirty = 1;
-    onDisplay();
-    glFinish();
+    drawFirstFrame(1024, 768, 4, variant);
     for (auto _ : state) {
         lightCount = 0;
         FragmentCount patterns = countTwice([] {

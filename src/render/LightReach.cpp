@@ -14,25 +14,11 @@
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
+#include "scene/Vector3.h"
 
 int lightPassScissorOn = 1;
 
 namespace {
-
-// m (column-major) times (x, y, z, 1).
-void transform(const float m[16], const float in[3], float out[4]) {
-    for (int row = 0; row < 4; ++row)
-        out[row] = m[row] * in[0] + m[4 + row] * in[1] + m[8 + row] * in[2] + m[12 + row];
-}
-
-void multiply(const float a[16], const float b[16], float out[16]) {
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * b[column * 4 + k];
-            out[column * 4 + row] = sum;
-        }
-}
 
 Vector3 difference(const Vector3& a, const Vector3& b) {
     return Vector3(a.x - b.x, a.y - b.y, a.z - b.z);
@@ -49,9 +35,9 @@ void toClipSpace(const float* frame, float toClip[16]) {
     float modelView[16], projection[16], toEye[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    if (frame) multiply(modelView, frame, toEye);
+    if (frame) multiplyMatrices(modelView, frame, toEye);
     else std::copy(modelView, modelView + 16, toEye);
-    multiply(projection, toEye, toClip);
+    multiplyMatrices(projection, toEye, toClip);
 }
 
 // The window rectangle around the pictures of points, in the viewport in force.
@@ -63,8 +49,9 @@ public:
     // False for a point at or behind the eye, where the projection folds
     // over and gives no bound.
     bool add(const float point[3]) {
+        const float column[4] = {point[0], point[1], point[2], 1.0f};
         float clip[4];
-        transform(toClip_, point, clip);
+        transformColumn(toClip_, column, clip);
         if (clip[3] <= 1e-4f) return false;
         float x = viewport_[0] + (clip[0] / clip[3] + 1.0f) * 0.5f * viewport_[2];
         float y = viewport_[1] + (clip[1] / clip[3] + 1.0f) * 0.5f * viewport_[3];
@@ -189,15 +176,22 @@ bool lightFloorBounds(int light, int box[4]) {
     return true;
 }
 
-void lightReachBoxes(int boxes[4][4], bool onFloor) {
+void lightReachBoxes(int boxes[4][4]) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     for (int i = 0; i < std::clamp(lightCount, 0, 4); ++i) {
         int* box = boxes[i];
         if (!lightPassScissorOn || !lightScreenBounds(i, box))
             for (int k = 0; k < 4; ++k) box[k] = viewport[k];
+    }
+}
+
+void narrowToFloor(int boxes[4][4]) {
+    if (!lightPassScissorOn) return;
+    for (int i = 0; i < std::clamp(lightCount, 0, 4); ++i) {
+        int* box = boxes[i];
         int floorBox[4];
-        if (!onFloor || !lightPassScissorOn || !lightFloorBounds(i, floorBox)) continue;
+        if (!lightFloorBounds(i, floorBox)) continue;
         // Both bound the reach; so does their overlap.
         int x0 = std::max(box[0], floorBox[0]), y0 = std::max(box[1], floorBox[1]);
         int x1 = std::min(box[0] + box[2], floorBox[0] + floorBox[2]);
@@ -229,11 +223,9 @@ int lightsReachingSphere(const int boxes[4][4], float radius) {
     return lights;
 }
 
-int lightReachCells(ReachCell cells[kMaxReachCells], bool onFloor) {
+int lightReachCells(const int boxes[4][4], ReachCell cells[kMaxReachCells]) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    int boxes[4][4];
-    lightReachBoxes(boxes, onFloor);
     int xs[10] = {viewport[0], viewport[0] + viewport[2]};
     int ys[10] = {viewport[1], viewport[1] + viewport[3]};
     int edges = 2;

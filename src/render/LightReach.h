@@ -20,9 +20,10 @@ void confineToLight(int light);
 // reach the whole window.
 bool lightFloorBounds(int light, int box[4]);
 // Each of lights 0 to lightCount - 1's reach (the viewport where it may
-// reach everywhere or lightPassScissorOn is off), as x, y, width, height;
-// onFloor: on the floor alone.
-void lightReachBoxes(int boxes[4][4], bool onFloor = false);
+// reach everywhere or lightPassScissorOn is off), as x, y, width, height.
+void lightReachBoxes(int boxes[4][4]);
+// The boxes of lightReachBoxes cut to each light's reach on the floor alone.
+void narrowToFloor(int boxes[4][4]);
 // The lights (bit i: light i) whose reach meets the picture of a sphere of
 // radius around the model-view origin, for the matrices and viewport in force.
 int lightsReachingSphere(const int boxes[4][4], float radius);
@@ -33,11 +34,10 @@ struct ReachCell {
     int lights;
 };
 constexpr int kMaxReachCells = 81;  // the edges of four boxes split the window 9 x 9 at most
-// The viewport split by the reach of lights 0 to lightCount - 1 (every light
-// everywhere when lightPassScissorOn is off; onFloor: the reach on the floor),
+// The viewport split by the boxes of lights 0 to lightCount - 1,
 // neighbours in a row with the same lights joined. Returns the number of
 // cells written.
-int lightReachCells(ReachCell cells[kMaxReachCells], bool onFloor = false);
+int lightReachCells(const int boxes[4][4], ReachCell cells[kMaxReachCells]);
 // Ends the confinement. Leaves the scissor test off and the box back at the
 // one the shadow-map pass relies on.
 void endLightConfinement();

@@ -13,25 +13,11 @@
 #include <cmath>
 
 #include "scene/DisplayLists.h"
+#include "scene/Vector3.h"
 
 int mapClearSkipOn = 1;
 
 namespace {
-
-// a times b, both column-major.
-void multiply(const double a[16], const double b[16], double out[16]) {
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row) {
-            double sum = 0.0;
-            for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * b[column * 4 + k];
-            out[column * 4 + row] = sum;
-        }
-}
-
-void transform(const double m[16], const double in[4], double out[4]) {
-    for (int row = 0; row < 4; ++row)
-        out[row] = m[row] * in[0] + m[4 + row] * in[1] + m[8 + row] * in[2] + m[12 + row] * in[3];
-}
 
 // Gauss-Jordan with partial pivoting; false for a (nearly) singular m.
 bool invert(const double m[16], double out[16]) {
@@ -78,8 +64,8 @@ bool floorCoversMap() {
     glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     floorListFrame(floorFrame);
-    multiply(modelView, floorFrame, toEye);
-    multiply(projection, toEye, toClip);
+    multiplyMatrices(modelView, floorFrame, toEye);
+    multiplyMatrices(projection, toEye, toClip);
     if (!invert(toClip, fromClip)) return false;
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -107,7 +93,7 @@ bool floorCoversMap() {
         for (int end = 0; end < 2; ++end) {
             const double clip[4] = {x, y, end ? 1.0 : -1.0, 1.0};
             double point[4];
-            transform(fromClip, clip, point);
+            transformColumn(fromClip, clip, point);
             if (std::fabs(point[3]) < 1e-12) return false;
             for (int i = 0; i < 3; ++i) ends[end][i] = point[i] / point[3];
         }
@@ -121,7 +107,7 @@ bool floorCoversMap() {
         // The depth straight from the forward matrix, not from t: under a
         // perspective projection depth is not linear along the ray.
         double clip[4];
-        transform(toClip, hit, clip);
+        transformColumn(toClip, hit, clip);
         if (!(clip[3] > 0.0)) return false;
         double unit = 0.5 * (clip[2] / clip[3] + 1.0);
         double depth = depthRange[0] + unit * (depthRange[1] - depthRange[0]);

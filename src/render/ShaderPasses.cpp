@@ -164,10 +164,9 @@ const SceneProgram& useSceneProgram(int mode, int lights) {
     return p;
 }
 
-// One draw of the floor variant for reflection, gloss and Fresnel mode,
-// as the fixed-function ambient and light passes together give it, in the
-// program of its floor mode for the given lights.
-void drawShaderFloorWith(int lights) {
+// One draw of the floor in the program of its floor mode for the given
+// lights; corners: the Fresnel corner colours, null in centre mode.
+void drawShaderFloorWith(int lights, const float (*corners)[4]) {
     if (floorViewCosine <= 0.0f) {
         useSceneProgram(kOpaque, lights);
         glCallList(floorList);
@@ -178,45 +177,54 @@ void drawShaderFloorWith(int lights) {
     setUniform(p.indexAlpha, kFloorIndex * alphaIndexStep);
     // Without gloss each light's material is the floor's opacity, 1 - F.
     setUniform(p.weightByAlpha, glossOn ? 0.0f : 1.0f);
-    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    if (vertexFresnel) {
-        float corners[4][4];
-        for (int k = 0; k < 4; ++k) {
-            corners[k][0] = corners[k][1] = corners[k][2] = 1.0f;
-            corners[k][3] = 1.0f - fresnelTerms[k];
-        }
+    if (corners) {
         setUniform(p.colourMaterial, kColourAmbientAndDiffuse);
         drawFloorQuad(false, corners[0], corners[1], corners[2], corners[3]);
-        glColor4fv(white);
     } else {
-        const float centre[4] = {1.0f, 1.0f, 1.0f, 1.0f - fresnelTerms[4]};
-        glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, centre);
         drawFloorQuad(false);
-        glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, white);
     }
 }
 
-// The floor covers most of the window and most lights reach only part of
-// it, so it is drawn once per reach cell with the program of that cell's
-// lights: a light adds nothing outside its reach, and each pixel gets the
-// sum of the same terms. Leaves the scissor test off.
+// The floor variant for reflection, gloss and Fresnel mode, as the
+// fixed-function ambient and light passes together give it. The floor covers
+// most of the window and most lights reach only part of it, so it is drawn
+// once per reach cell with the program of that cell's lights: a light adds
+// nothing outside its reach, and each pixel gets the sum of the same terms.
+// Leaves the scissor test off.
 void drawShaderFloor(const ReachCell cells[], int cellCount) {
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, floorAmbient);
     // Back faces get the ambient term only: the light passes cull them.
     glDisable(GL_CULL_FACE);
     glBindTexture(GL_TEXTURE_2D, floorTexture);
-    if (floorViewCosine > 0.0f && glossOn) {
+    bool overReflection = floorViewCosine > 0.0f;
+    if (overReflection && glossOn) {
         selectTextureUnit(kGlossUnit);
         glBindTexture(GL_TEXTURE_2D, floorGlossTexture);
         selectTextureUnit(primaryTextureUnit);
+    }
+    // Over the reflection the floor's material is its opacity, 1 - F, per
+    // corner or at the centre.
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float corners[4][4];
+    bool perCorner = overReflection && vertexFresnel;
+    if (perCorner) {
+        for (int k = 0; k < 4; ++k) {
+            corners[k][0] = corners[k][1] = corners[k][2] = 1.0f;
+            corners[k][3] = 1.0f - fresnelTerms[k];
+        }
+    } else if (overReflection) {
+        const float centre[4] = {1.0f, 1.0f, 1.0f, 1.0f - fresnelTerms[4]};
+        glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, centre);
     }
     glEnable(GL_SCISSOR_TEST);
     for (int i = 0; i < cellCount; ++i) {
         const int* box = cells[i].box;
         glScissor(box[0], box[1], box[2], box[3]);
-        drawShaderFloorWith(cells[i].lights);
+        drawShaderFloorWith(cells[i].lights, perCorner ? corners : nullptr);
     }
     endLightConfinement();
+    if (perCorner) glColor4fv(white);
+    else if (overReflection) glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, white);
     glEnable(GL_CULL_FACE);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
 }
@@ -228,7 +236,13 @@ void drawLitScene(bool reflected) {
     int boxes[4][4];
     lightReachBoxes(boxes);
     ReachCell cells[kMaxReachCells];
-    int cellCount = reflected ? 0 : lightReachCells(cells, true);
+    int cellCount = 0;
+    if (!reflected) {
+        int floorBoxes[4][4];
+        std::copy(&boxes[0][0], &boxes[0][0] + 16, &floorBoxes[0][0]);
+        narrowToFloor(floorBoxes);
+        cellCount = lightReachCells(floorBoxes, cells);
+    }
     glPushMatrix();
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     if (!reflected) drawShaderFloor(cells, cellCount);

@@ -28,5 +28,23 @@ Vector3 cross(const Vector3& a, const Vector3& b);
 Vector3 unitNormal(const Vector3& a, const Vector3& b);
 Vector3 scaled(const Vector3& v, float s);
 
+// a times b, 4x4 and column-major, in float or double.
+template <typename T>
+void multiplyMatrices(const T a[16], const T b[16], T out[16]) {
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) {
+            T sum = 0;
+            for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * b[column * 4 + k];
+            out[column * 4 + row] = sum;
+        }
+}
+
+// m times the column (x, y, z, w).
+template <typename T>
+void transformColumn(const T m[16], const T in[4], T out[4]) {
+    for (int row = 0; row < 4; ++row)
+        out[row] = m[row] * in[0] + m[4 + row] * in[1] + m[8 + row] * in[2] + m[12 + row] * in[3];
+}
+
 // x to the integer power n; 1 for n = 0, 0 for x = 0 and any other n.
 double integerPower(double x, int n);

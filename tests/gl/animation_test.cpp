@@ -18,6 +18,7 @@
 #include "render/Views.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
+#include "scene/Vector3.h"
 #include "scene/SceneSetup.h"
 
 namespace {
@@ -26,20 +27,6 @@ DWORD fakeNowMs = 0;
 DWORD fakeClock() { return fakeNowMs; }
 // A GL error in a frame ends the program; answer its box at once.
 int answerBox(const char*, const char*, UINT) { return IDOK; }
-
-void multiply(const float a[16], const float b[16], float out[16]) {
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += a[k * 4 + r] * b[c * 4 + k];
-            out[c * 4 + r] = sum;
-        }
-}
-
-void transform(const float m[16], const float in[4], float out[4]) {
-    for (int r = 0; r < 4; ++r)
-        out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r] * in[3];
-}
 
 // The model-view matrix that build() multiplies onto the identity.
 template <typename Build>
@@ -115,14 +102,14 @@ TEST_F(GlAnimation, LightPositionAndFrameInvertTheView) {
 
         float view[16], product[16];
         lightView(light, view);
-        multiply(light.frame, view, product);
+        multiplyMatrices(light.frame, view, product);
         for (int i = 0; i < 16; ++i)
             EXPECT_NEAR(product[i], (i % 5 == 0) ? 1.0f : 0.0f, 1e-5) << "element " << i;
 
         // The frame takes the light's own origin to its world position.
         const float origin[4] = {0, 0, 0, 1};
         float world[4];
-        transform(light.frame, origin, world);
+        transformColumn(light.frame, origin, world);
         EXPECT_NEAR(world[0], p.x, 1e-5);
         EXPECT_NEAR(world[1], p.y, 1e-5);
         EXPECT_NEAR(world[2], p.z, 1e-5);
@@ -141,7 +128,7 @@ TEST_F(GlAnimation, UntiltedLightShinesAtTheOrigin) {
     ASSERT_NEAR(light.tilt, 0.0f, 1e-4);
     const float minusZ[4] = {0, 0, -1, 0};
     float axis[4];
-    transform(light.frame, minusZ, axis);
+    transformColumn(light.frame, minusZ, axis);
     Vector3 toOrigin = normalized(scaled(light.position, -1.0f));
     EXPECT_NEAR(axis[0], toOrigin.x, 1e-4);
     EXPECT_NEAR(axis[1], toOrigin.y, 1e-4);
@@ -202,7 +189,7 @@ TEST_F(GlAnimation, SpinTurnsTheViewAfterItsRotation) {
     applySpin();
     const float up[4] = {0, 1, 0, 0};
     float turned[4];
-    transform(viewRotation, up, turned);
+    transformColumn(viewRotation, up, turned);
     EXPECT_NEAR(turned[0], 0.5f, 1e-5);
     EXPECT_NEAR(turned[1], 0.0f, 1e-5);
     EXPECT_NEAR(turned[2], 0.8660254f, 1e-5);
@@ -215,7 +202,7 @@ TEST_F(GlAnimation, SpinTurnsTheViewAfterItsRotation) {
     spinX = 0.0f;
     spinY = 90.0f;
     applySpin();
-    transform(viewRotation, up, turned);
+    transformColumn(viewRotation, up, turned);
     EXPECT_NEAR(turned[0], 0.0f, 1e-5);
     EXPECT_NEAR(turned[1], 0.0f, 1e-5);
     EXPECT_NEAR(turned[2], 1.0f, 1e-5);
@@ -335,8 +322,8 @@ TEST_F(GlAnimation, ObjectsStandOnTheRingAndTumbleInTheirOrder) {
         matrixOf([&] { placeObject(c.object); }, m);
         const float direction[4] = {c.in.x, c.in.y, c.in.z, 0}, origin[4] = {0, 0, 0, 1};
         float turned[4], placed[4];
-        transform(m, direction, turned);
-        transform(m, origin, placed);
+        transformColumn(m, direction, turned);
+        transformColumn(m, origin, placed);
         const float expectTurned[3] = {c.out.x, c.out.y, c.out.z};
         const float expectPlaced[3] = {c.place.x, c.place.y, c.place.z};
         for (int i = 0; i < 3; ++i) {
@@ -366,7 +353,7 @@ TEST_F(GlAnimation, GroupTurnsAboutItsTiltedAxis) {
         matrixOf(applyGroupRotation, m);
         const float direction[4] = {c.in.x, c.in.y, c.in.z, 0};
         float turned[4];
-        transform(m, direction, turned);
+        transformColumn(m, direction, turned);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(turned[i], c.out[i], 1e-5) << c.angle << " " << i;
     }
 }
