@@ -78,6 +78,10 @@ int sizeWithinGl(const NumberOption& option, int size, int limit) {
 
 }  // namespace
 
+void readTitle(CommandLine& commandLine) {
+    windowTitle = commandLine.takeString("-title", kDefaultTitle, 2);
+}
+
 void readOptions(CommandLine& commandLine) {
     windowWidth = takeWholeNumber(commandLine, kWidthOption);
     windowHeight = takeWholeNumber(commandLine, kHeightOption);
@@ -217,7 +221,6 @@ int createWindow(CommandLine& commandLine, char** argv) {
     // fitWindowToGl gives it the size asked for.
     glutInitWindowSize(atMost(windowWidth, glutGet(GLUT_SCREEN_WIDTH)),
                        atMost(windowHeight, glutGet(GLUT_SCREEN_HEIGHT)));
-    windowTitle = commandLine.takeString("-title", kDefaultTitle, 2);
     windowId = glutCreateWindow(windowTitle.data);
     return 0;
 }

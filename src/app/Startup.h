@@ -12,10 +12,12 @@ int initialize(CommandLine& commandLine, char** argv);
 // Creates the window and everything that needs its context; non-zero when
 // the capability report fails.
 int startGraphics(CommandLine& commandLine, char** argv);
-// glutInit with what the options left, display mode, size, title; always 0.
+// glutInit with what the options left, display mode, size, windowTitle; always 0.
 int createWindow(CommandLine& commandLine, char** argv);
+// -title into windowTitle, before any other option is read.
+void readTitle(CommandLine& commandLine);
 // Every option but the title into the render settings. The order matters:
-// each query consumes what it recognised. createWindow reads the title.
+// each query consumes what it recognised.
 void readOptions(CommandLine& commandLine);
 // Reads the GL's largest viewport once the window exists, then gives the
 // window the size the options asked for: a side beyond the GL's limit gets

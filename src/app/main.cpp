@@ -9,6 +9,9 @@
 
 int main(int argc, char** argv) {
     CommandLine commandLine(argc, argv);
+    // The title's value is taken whatever it looks like, even an option's
+    // name such as -help: nothing may see it before the title does.
+    readTitle(commandLine);
     // Before everything else: the usage text needs no window, no timer, no scene.
     if (takeHelpRequest(commandLine)) {
         std::cout << usageText() << std::flush;

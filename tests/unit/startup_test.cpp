@@ -6,6 +6,7 @@
 
 #include "base/Settings.h"
 #include "app/Startup.h"
+#include "app/Usage.h"
 #include "core/CommandLine.h"
 #include "render/FrameLoop.h"
 #include "render/IndexMaps.h"
@@ -111,7 +112,7 @@ TEST(StartupOptions, ReadIntoTheRenderSettings) {
          {size, size, GL_LINEAR_MIPMAP_LINEAR, 0.1f, 0, GLUT_DOUBLE, 0, 0.3f}, 1},
         // The width swallows -N before the filter is read (and, no number, is the default).
         {{"-width", "-N"}, defaults, 1},
-        // The title is not read here, unknown arguments stay.
+        // readTitle takes the title; here it stays, as unknown arguments do.
         {{"-t", "x", "-geometry", "9x9"}, defaults, 5},
         // Numbers a float cannot hold, or no number at all, give the defaults.
         {{"-ms", "1e39", "-abias", "-inf"}, defaults, 1},
@@ -320,6 +321,42 @@ TEST(StartupOptions, RepeatableRunOptions) {
         EXPECT_EQ(c.buffer, bufferMode);
     }
     fixedFrameStep = 0;
+}
+
+// The title is read first, as main reads it: its value is taken whatever it
+// looks like, also one of the program's own options, which then stays unread.
+TEST(StartupOptions, TitleTakesAnyValue) {
+    const struct {
+        std::vector<std::string> args;
+        const char* title;
+        int help, maps, left;
+        unsigned seed;
+    } cases[] = {
+        {{"-title", "-seed", "5"}, "-seed", 0, 0, 2, 1u},
+        {{"-t", "-maps"}, "-maps", 0, 0, 1, 1u},
+        {{"-title", "-help"}, "-help", 0, 0, 1, 1u},
+        {{"-title", "--help", "-ma"}, "--help", 0, 1, 1, 1u},
+        {{"-seed", "5", "-title", "-w"}, "-w", 0, 0, 1, 5u},
+        // No value: the default title, and -title stays for GLUT.
+        {{"-maps", "-title"}, kDefaultTitle, 0, 1, 2, 1u},
+        {{"-help", "-title", "x"}, "x", 1, 0, 1, 1u},
+    };
+    for (const auto& c : cases) {
+        ProgramArgs args(c.args);
+        SCOPED_TRACE(args.joined());
+        CommandLine commandLine(args.count(), args.argv.data());
+        resetOptionSettings();
+        sceneSeed = 1u;
+        showIndexMaps = 0;
+        readTitle(commandLine);
+        EXPECT_EQ(c.help, takeHelpRequest(commandLine));
+        readOptions(commandLine);
+        EXPECT_STREQ(c.title, windowTitle.data);
+        EXPECT_EQ(c.maps, showIndexMaps);
+        EXPECT_EQ(c.seed, sceneSeed);
+        EXPECT_EQ(c.left, commandLine.count);
+    }
+    showIndexMaps = 0;
 }
 
 // -depth, an addition, from "-de" on: "-d" stays GLUT's (-display is one).
