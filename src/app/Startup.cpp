@@ -48,7 +48,8 @@ const NumberOption kWidthOption = {"-width", 2, kDefaultWindowSize, 1, kLargestW
 const NumberOption kHeightOption = {"-height",          2,     kDefaultWindowSize, 1,
                                     kLargestWindowSize, kWhole};
 const NumberOption kMouseSpeedOption = {"-mspeed", 3, kDefaultMouseSpeed, -FLT_MAX, FLT_MAX, kReal};
-const NumberOption kVertexFresnelOption = {"-vfresnel", 4, 1, 0, 1, kWhole};
+// Any non-zero value means the corners, as the passes test it.
+const NumberOption kVertexFresnelOption = {"-vfresnel", 4, 1, INT_MIN, INT_MAX, kWhole};
 const NumberOption kAlphaBiasOption = {"-abias", -1, kDefaultAlphaBias, -FLT_MAX, FLT_MAX, kReal};
 const NumberOption kSwapIntervalOption = {"-vsync", 3,      kDriverSwapInterval,   INT_MIN,
                                           INT_MAX,  kWhole, "the driver's setting"};

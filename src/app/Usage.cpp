@@ -14,7 +14,7 @@ const UsageOption usageOptions[] = {
     {"-mspeed", 3, "X", "degrees of rotation for a drag across the window", "160"},
     {"-FPS", 2, "", "show the frame rate in the window", "off"},
     {"-SINGLE", 2, "", "single-buffered window", "double"},
-    {"-vfresnel", 4, "N", "1: Fresnel term at the floor's corners, 0: centre", "1"},
+    {"-vfresnel", 4, "N", "non-zero: Fresnel term at the floor's corners, 0: centre", "1"},
     {"-abias", -1, "X", "alpha-test offset in index steps", "-0.5"},
     {"-title", 2, "TEXT", "window title", "Tarnwick -- 'H' Toggle Help Information"},
     {"-maps", 3, "", "start with the index-map view shown (key M)", "hidden"},
