@@ -9,6 +9,7 @@
 
 #include "base/Errors.h"
 #include "app/GlState.h"
+#include "app/LeftoverWords.h"
 #include "app/NumberOptions.h"
 #include "base/Settings.h"
 #include "base/Stopwatch.h"
@@ -77,13 +78,46 @@ int sizeWithinGl(const NumberOption& option, int size, int limit) {
     return static_cast<int>(checkNumber(bounded, intToString(size)));
 }
 
+// The value after the option, when the option is there with one.
+bool takeGiven(CommandLine& commandLine, const char* name, int minLength, String& value) {
+    int before = commandLine.count;
+    value = commandLine.takeString(name, "", minLength);
+    return commandLine.count != before;
+}
+
+// A value an unattended run cannot honour: one line, and the run ends
+// before it starts (an interactive window would wait for a person).
+int refuse(const String& problem) {
+    errorLine(problem + "; the run does not start.");
+    return 1;
+}
+
+// The file named after -shot or -csv, in the folder the user started from;
+// a refusal when nothing can be written there.
+int takeOutputFile(CommandLine& commandLine, const char* name, int minLength, String& file,
+                   bool& given) {
+    String text;
+    given = takeGiven(commandLine, name, minLength, text);
+    if (!given) return 0;
+    file = userPath(text);
+    String problem = text.length == 0 ? String("no file name") : writeProblem(file);
+    if (problem.length == 0) return 0;
+    return refuse(String(name) + ": can't write \"" + text + "\" (" + problem + ")");
+}
+
+// A message box in a run nobody watches closes at once; its console line
+// has said everything.
+int answerAtOnce(const char*, const char*, UINT) { return IDOK; }
+
 }  // namespace
 
 void readTitle(CommandLine& commandLine) {
     windowTitle = commandLine.takeString("-title", kDefaultTitle, 2);
 }
 
-void readOptions(CommandLine& commandLine) {
+int unattended = 0;
+
+int readOptions(CommandLine& commandLine) {
     windowWidth = takeWholeNumber(commandLine, kWidthOption);
     windowHeight = takeWholeNumber(commandLine, kHeightOption);
     if (commandLine.takeFlag("-N", 2)) textureFilter = GL_NEAREST;
@@ -105,12 +139,34 @@ void readOptions(CommandLine& commandLine) {
     double seed = takeNumber(commandLine, kSeedOption);
     if (seed >= 0.0) sceneSeed = static_cast<unsigned>(seed);
     startKeys = commandLine.takeString("-keys", "", 2);
-    benchFrames = takeWholeNumber(commandLine, kBenchOption);
-    shotFile = commandLine.takeString("-shot", "", 3);
-    benchCsvFile = commandLine.takeString("-csv", "", 2);
+    // -bench, -shot and -csv ask for a run that ends by itself: a value it
+    // cannot honour ends it at once.
+    int refusals = 0;
+    String benchText;
+    bool benchGiven = takeGiven(commandLine, "-bench", 2, benchText);
+    benchFrames = 0;
+    if (benchGiven) {
+        double frames = 0.0;
+        String problem = numberProblem(kBenchOption, benchText.data, frames);
+        if (problem.length == 0) benchFrames = static_cast<int>(frames);
+        else refusals += refuse("-bench: \"" + benchText + "\" " + problem);
+    }
+    bool shotGiven = false, csvGiven = false;
+    refusals += takeOutputFile(commandLine, "-shot", 3, shotFile, shotGiven);
+    refusals += takeOutputFile(commandLine, "-csv", 2, benchCsvFile, csvGiven);
+    if (csvGiven && !benchGiven) refusals += refuse("-csv: the frame times come from -bench N");
     fixedFrameStep = benchFrames > 0 || shotFile.length > 0;
+    unattended = benchGiven || shotGiven || csvGiven;
+    // Typed after the first frame, Esc would end the run before its last.
+    if (unattended && startKeys.find("\x1b") != 0) {
+        String frame;
+        formatString(frame, "%d", lastScriptedFrame());
+        refusals += refuse("-keys: Esc ends the run after the first frame, before frame " + frame +
+                           " is done");
+    }
     // "-gls" at least: GLUT takes "-gldebug".
     shaderPassesOn = commandLine.takeFlag("-glsl", 4) ? 1 : 0;
+    return refusals;
 }
 
 String effectsWarningText(int alphaPlaneBits, int colorBits) {
@@ -127,7 +183,16 @@ int initialize(CommandLine& commandLine, char** argv) {
     seedRandom(sceneSeed);
     std::cout << kBanner << '\n' << kCredits << "\n\n" << std::flush;
     timerPeriodStatus = timeBeginPeriod(1);
-    readOptions(commandLine);
+    int refusals = readOptions(commandLine);
+    if (unattended) setMessageBoxHandler(answerAtOnce);
+    // What is left goes to GLUT; what GLUT does not take either is named.
+    // A run nobody watches ends on any of it; an interactive one runs on.
+    LeftoverWords leftover = reportLeftoverWords(commandLine);
+    bool anyLeftover = leftover.unknown + leftover.missingValues > 0;
+    if (refusals > 0 || leftover.unattended > 0 || (unattended && anyLeftover)) {
+        if (timerPeriodStatus == TIMERR_NOERROR) timeEndPeriod(1);
+        return 1;
+    }
     currentLight = -1;
     measuredFps = 0.0f;
     // -seed may have replaced the start time; nothing has drawn yet.

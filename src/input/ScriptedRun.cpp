@@ -1,9 +1,14 @@
 #include "input/ScriptedRun.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -43,6 +48,8 @@ bool fileExists(const char* path) {
     struct stat status;
     return stat(path, &status) == 0;
 }
+
+bool shotNameTaken(const char* name) { return fileExists(userPath(name).data); }
 
 bool writeText(const char* path, const String& text) {
     std::FILE* file = std::fopen(path, "w");
@@ -92,17 +99,47 @@ void captureFrame() {
     }
     if (!windowShotRequested) return;
     windowShotRequested = 0;
-    String name = nextShotName(fileExists);
+    String name = nextShotName(shotNameTaken);
     if (name.length == 0) {
         setTitleMessage("Can't Save: tarnwick-9999.png is taken.", kMessageTicks);
         return;
     }
-    bool saved = saveFramePng(name.data, windowWidth, windowHeight) == 0;
+    // The title has room for the name only; the console names the whole path.
+    String path = userPath(name);
+    bool saved = saveFramePng(path.data, windowWidth, windowHeight) == 0;
+    consoleLine((saved ? "Saved " : "Can't Save ") + path + ".");
     setTitleMessage((saved ? "Saved " : "Can't Save ") + name + ".", kMessageTicks);
 }
 
 void typeKeys(const String& text) {
     for (int i = 0; i < text.length; ++i) keyboard(static_cast<unsigned char>(text.data[i]), 0, 0);
+}
+
+String userPath(const String& name) {
+    if (name.length > 0 && name.data[0] == '/') return name;
+    const char* start = std::getenv("TARNWICK_START_DIR");
+    String folder;
+    if (start && *start) {
+        folder = start;
+    } else {
+        char* here = getcwd(nullptr, 0);
+        folder = here ? here : ".";
+        std::free(here);
+    }
+    bool slashEnds = folder.length > 0 && folder.data[folder.length - 1] == '/';
+    return folder + (slashEnds ? "" : "/") + name;
+}
+
+String writeProblem(const String& path) {
+    if (path.length == 0) return "no file name";
+    struct stat status;
+    bool existed = stat(path.data, &status) == 0;
+    if (existed && S_ISDIR(status.st_mode)) return "a folder";
+    int file = open(path.data, O_WRONLY | O_CREAT | O_APPEND, 0666);
+    if (file < 0) return std::strerror(errno);
+    close(file);
+    if (!existed) unlink(path.data);
+    return String();
 }
 
 String nextShotName(bool (*exists)(const char* path)) {

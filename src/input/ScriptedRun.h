@@ -21,6 +21,14 @@ void onScriptedDisplay();
 void captureFrame();
 // Every character of text through the keyboard callback, in order.
 void typeKeys(const String& text);
+// name as the user meant it: an absolute path as it is, a relative one in
+// the folder the user started from (TARNWICK_START_DIR, which the launcher
+// and scripts/run set before they change into the images' folder; else the
+// working folder).
+String userPath(const String& name);
+// Why no file can be written at path ("no file name", "a folder", the
+// system's reason), or empty when one can; leaves no file behind.
+String writeProblem(const String& path);
 // The first of tarnwick-0001.png, tarnwick-0002.png, ... for which exists
 // is false; empty when all 9999 are taken.
 String nextShotName(bool (*exists)(const char* path));

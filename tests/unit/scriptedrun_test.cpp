@@ -2,6 +2,11 @@
 // as typed keys do, key W asks for a picture, the picture names and the frame
 // a fixed-step run ends after.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <set>
 #include <string>
@@ -110,6 +115,49 @@ TEST(ScriptedRunFrames, BenchCountsOrSixtyForAPicture) {
     startKeys = "";
     benchFrames = 0;
     fixedFrameStep = 0;
+}
+
+// Relative names land in the folder the user started from: the one the
+// launcher passes, else the working folder; absolute ones stay.
+TEST(UserPaths, RelativeNamesInTheStartFolder) {
+    const char* saved = std::getenv("TARNWICK_START_DIR");
+    std::string before = saved ? saved : "";
+    setenv("TARNWICK_START_DIR", "/home/someone/", 1);
+    EXPECT_STREQ(userPath("a.png").data, "/home/someone/a.png");
+    EXPECT_STREQ(userPath("pics/a.png").data, "/home/someone/pics/a.png");
+    EXPECT_STREQ(userPath("/tmp/a.png").data, "/tmp/a.png");
+    setenv("TARNWICK_START_DIR", "/", 1);
+    EXPECT_STREQ(userPath("a.png").data, "/a.png");
+    unsetenv("TARNWICK_START_DIR");
+    char* here = getcwd(nullptr, 0);
+    ASSERT_NE(here, nullptr);
+    EXPECT_EQ(std::string(userPath("a.png").data), std::string(here) + "/a.png");
+    std::free(here);
+    if (saved) setenv("TARNWICK_START_DIR", before.c_str(), 1);
+}
+
+// A file that can be written is looked at, not left behind.
+TEST(UserPaths, WriteProblemsNameTheReason) {
+    char folder[] = "/tmp/tarnwick-write-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string file = std::string(folder) + "/a.png";
+    EXPECT_EQ(writeProblem(file.c_str()).length, 0);
+    struct stat status;
+    EXPECT_NE(stat(file.c_str(), &status), 0) << "the check left a file";
+    EXPECT_STREQ(writeProblem(folder).data, "a folder");
+    EXPECT_STREQ(writeProblem("").data, "no file name");
+    std::string deeper = std::string(folder) + "/none/a.png";
+    EXPECT_STREQ(writeProblem(deeper.c_str()).data, "No such file or directory");
+    // A file already there stays as it was.
+    FILE* existing = std::fopen(file.c_str(), "w");
+    ASSERT_NE(existing, nullptr);
+    std::fputs("kept", existing);
+    std::fclose(existing);
+    EXPECT_EQ(writeProblem(file.c_str()).length, 0);
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_size, 4);
+    unlink(file.c_str());
+    rmdir(folder);
 }
 
 }  // namespace

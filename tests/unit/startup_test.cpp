@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "app/Usage.h"
 #include "core/CommandLine.h"
+#include "input/ScriptedRun.h"
 #include "render/FrameLoop.h"
 #include "render/IndexMaps.h"
 
@@ -194,10 +195,6 @@ TEST(StartupOptions, MistypedValuesGiveTheDefaultAndOneLine) {
         {{"-seed", "12x"},
          defaults,
          "-seed: \"12x\" is not a whole number; the default is used: the start time.\n"},
-        {{"-bench", "-3"},
-         defaults,
-         "-bench: \"-3\" is out of range (1 to 2147483647); the default is used: no "
-         "benchmark.\n"},
     };
     for (const Case& c : cases) {
         ProgramArgs args(c.args);
@@ -302,8 +299,6 @@ TEST(StartupOptions, RepeatableRunOptions) {
         {{"-seed", "1e3"}, clock, "", 0, "", "", 0, 1, dbl},
         {{"-seed", "0004"}, 4u, "", 0, "", "", 0, 1, dbl},
         {{"-seed", "0"}, 0u, "", 0, "", "", 0, 1, dbl},
-        // A benchmark of no frames is none.
-        {{"-bench", "-3"}, clock, "", 0, "", "", 0, 1, dbl},
         // -s is nobody's: GLUT gets it; -S is still single buffering.
         {{"-s", "9", "-S"}, clock, "", 0, "", "", 0, 3, GLUT_SINGLE},
     };
@@ -322,8 +317,10 @@ TEST(StartupOptions, RepeatableRunOptions) {
         EXPECT_EQ(c.seed, sceneSeed);
         EXPECT_EQ(c.keys, std::string(startKeys.data));
         EXPECT_EQ(c.bench, benchFrames);
-        EXPECT_EQ(c.shot, std::string(shotFile.data));
-        EXPECT_EQ(c.csv, std::string(benchCsvFile.data));
+        // Files are named in the folder the user started from.
+        EXPECT_EQ(c.shot.empty() ? "" : userPath(c.shot.c_str()).data, std::string(shotFile.data));
+        EXPECT_EQ(c.csv.empty() ? "" : userPath(c.csv.c_str()).data,
+                  std::string(benchCsvFile.data));
         EXPECT_EQ(c.fixed, fixedFrameStep);
         EXPECT_EQ(c.left, commandLine.count);
         EXPECT_EQ(c.buffer, bufferMode);
@@ -365,6 +362,67 @@ TEST(StartupOptions, TitleTakesAnyValue) {
         EXPECT_EQ(c.left, commandLine.count);
     }
     showIndexMaps = 0;
+}
+
+// A run nobody watches cannot honour these values: one line on standard
+// error each, and readOptions counts them so that the start-up ends.
+TEST(StartupOptions, UnattendedValuesThatCannotBeHonouredAreRefused) {
+    const struct {
+        std::vector<std::string> args;
+        const char* lines;
+        int refusals, unattendedRun;
+    } cases[] = {
+        {{"-bench", "0"},
+         "-bench: \"0\" is out of range (1 to 2147483647); the run does not start.\n",
+         1,
+         1},
+        {{"-b", "-3"},
+         "-bench: \"-3\" is out of range (1 to 2147483647); the run does not start.\n",
+         1,
+         1},
+        {{"-bench", "5x"}, "-bench: \"5x\" is not a whole number; the run does not start.\n", 1, 1},
+        {{"-shot", ""}, "-shot: can't write \"\" (no file name); the run does not start.\n", 1, 1},
+        {{"-shot", "/"}, "-shot: can't write \"/\" (a folder); the run does not start.\n", 1, 1},
+        {{"-bench", "5", "-csv", "/no-such-folder/t.csv"},
+         "-csv: can't write \"/no-such-folder/t.csv\" (No such file or directory); the run does "
+         "not start.\n",
+         1,
+         1},
+        {{"-csv", "t.csv"},
+         "-csv: the frame times come from -bench N; the run does not start.\n",
+         1,
+         1},
+        {{"-shot", "a.png", "-keys", "1\x1b"},
+         "-keys: Esc ends the run after the first frame, before frame 60 is done; the run does not "
+         "start.\n",
+         1,
+         1},
+        {{"-bench", "9", "-keys", "\x1b"},
+         "-keys: Esc ends the run after the first frame, before frame 9 is done; the run does not "
+         "start.\n",
+         1,
+         1},
+        // Esc in an interactive run quits as typed; a good benchmark runs.
+        {{"-keys", "1\x1b"}, "", 0, 0},
+        {{"-bench", "9", "-keys", "1S"}, "", 0, 1},
+    };
+    for (const auto& c : cases) {
+        ProgramArgs args(c.args);
+        SCOPED_TRACE(args.joined());
+        CommandLine commandLine(args.count(), args.argv.data());
+        resetOptionSettings();
+        shotFile = "";
+        benchCsvFile = "";
+        testing::internal::CaptureStderr();
+        int refusals = readOptions(commandLine);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.lines);
+        EXPECT_EQ(c.refusals, refusals);
+        EXPECT_EQ(c.unattendedRun, unattended);
+    }
+    shotFile = "";
+    benchCsvFile = "";
+    benchFrames = 0;
+    fixedFrameStep = 0;
 }
 
 // -depth, an addition, from "-de" on: "-d" stays GLUT's (-display is one).
