@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <cstring>
+
 #include "image/Pnm.h"
 
 Bitmap* findImageFile(const String& name, String& foundPath) {
@@ -6,6 +9,9 @@ Bitmap* findImageFile(const String& name, String& foundPath) {
     const char* const extensions[] = {".ppm", ".pgm", ".pbm"};
     bool known = false;
     for (const char* extension : extensions) known = known || ending == extension;
+    const String missingFile = std::strerror(ENOENT);
+    String tried, why;
+    bool firstMissing = false;
     for (const char* extension : extensions) {
         String attempt;
         if (!known) attempt = name + extension;
@@ -15,6 +21,16 @@ Bitmap* findImageFile(const String& name, String& foundPath) {
             foundPath = attempt;
             return bitmap;
         }
+        // A file that is there but does not read says more than one that is not.
+        bool missing = lastImageRead.problem == missingFile;
+        if (tried.length == 0 || (firstMissing && !missing)) {
+            tried = attempt;
+            why = lastImageRead.problem;
+            firstMissing = missing;
+        } else if (missing && firstMissing) {
+            tried += ", " + attempt;
+        }
     }
+    lastImageRead = {why, tried, 0, 0};
     return nullptr;
 }

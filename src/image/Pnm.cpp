@@ -1,7 +1,11 @@
 #include "image/Pnm.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+
+ImageReadReport lastImageRead = {String(), String(), 0, 0};
 
 namespace {
 
@@ -45,35 +49,42 @@ unsigned char scaleSample(int value, int maxval) {
     return static_cast<unsigned char>(static_cast<long long>(scaled));
 }
 
-void readAsciiSamples(std::FILE* file, Bitmap* bitmap, int maxval, bool grey) {
+// Each reader returns how many samples it read.
+std::size_t readAsciiSamples(std::FILE* file, Bitmap* bitmap, int maxval, bool grey) {
     char token[kTokenSize];
     std::size_t pixelCount = std::size_t(bitmap->width) * bitmap->height;
     unsigned char* out = bitmap->pixels;
+    std::size_t read = 0;
     for (std::size_t i = 0; i < pixelCount; ++i, out += 3) {
         for (int channel = 0; channel < (grey ? 1 : 3); ++channel) {
-            if (readPnmToken(file, token, kTokenSize) == 0) return;
+            if (readPnmToken(file, token, kTokenSize) == 0) return read;
+            ++read;
             unsigned char sample = scaleSample(decimalValue(token), maxval);
             if (grey) out[0] = out[1] = out[2] = sample;
             else out[channel] = sample;
         }
     }
+    return read;
 }
 
-void readBinaryGrey(std::FILE* file, Bitmap* bitmap, int maxval) {
+std::size_t readBinaryGrey(std::FILE* file, Bitmap* bitmap, int maxval) {
     int width = bitmap->width;
     unsigned char* row = static_cast<unsigned char*>(std::malloc(width));
-    if (!row) return;
+    if (!row) return 0;
     unsigned char* out = bitmap->pixels;
+    std::size_t read = 0;
     for (int y = 0; y < bitmap->height; ++y) {
         std::size_t got = std::fread(row, 1, width, file);
+        read += got;
         for (std::size_t x = 0; x < got; ++x, out += 3)
             out[0] = out[1] = out[2] = scaleSample(row[x], maxval);
         if (got < std::size_t(width)) break;  // the rest stays 0
     }
     std::free(row);
+    return read;
 }
 
-void readBinaryColour(std::FILE* file, Bitmap* bitmap, int maxval) {
+std::size_t readBinaryColour(std::FILE* file, Bitmap* bitmap, int maxval) {
     std::size_t rowBytes = std::size_t(bitmap->width) * 3;
     std::size_t total = 0;
     for (int y = 0; y < bitmap->height; ++y) {
@@ -85,6 +96,13 @@ void readBinaryColour(std::FILE* file, Bitmap* bitmap, int maxval) {
     if (maxval != 255)
         for (std::size_t i = 0; i < total; ++i)
             bitmap->pixels[i] = scaleSample(bitmap->pixels[i], maxval);
+    return total;
+}
+
+// Nothing decoded, and why.
+Bitmap* unreadable(const String& why) {
+    lastImageRead = {why, String(), 0, 0};
+    return nullptr;
 }
 
 }  // namespace
@@ -161,26 +179,36 @@ void freeBitmap(Bitmap* bitmap) {
 Bitmap* readPnm(std::FILE* file) {
     int width, height, maxval;
     int type = readPnmHeader(file, width, height, maxval);
-    if (type == 0 || type == 1 || type == 4) return nullptr;
+    if (type == 0) return unreadable("not a PNM file");
+    if (type == 1 || type == 4) return unreadable("a P1 or P4 bitmap, which is not read");
     // Sizes must fit the 16-bit fields and a maxval of 0 cannot scale.
+    String header;
+    formatString(header, "bad header (width %d, height %d, maxval %d)", width, height, maxval);
     if (width <= 0 || width > kMaxSide || height <= 0 || height > kMaxSide || maxval <= 0)
-        return nullptr;
+        return unreadable(header);
     std::size_t bytes = std::size_t(width) * std::size_t(height) * 3;
-    if (bytes > kMaxPixelBytes) return nullptr;
-    Bitmap* bitmap = newBitmap(width, height, bytes);
-    if (!bitmap) return nullptr;
-    switch (type) {
-    case 2: readAsciiSamples(file, bitmap, maxval, true); break;
-    case 3: readAsciiSamples(file, bitmap, maxval, false); break;
-    case 5: readBinaryGrey(file, bitmap, maxval); break;
-    default: readBinaryColour(file, bitmap, maxval); break;
+    if (bytes > kMaxPixelBytes) {
+        String size;
+        return unreadable(formatString(size, "too large (%d x %d pixels)", width, height));
     }
+    Bitmap* bitmap = newBitmap(width, height, bytes);
+    if (!bitmap) return unreadable("out of memory");
+    bool grey = type == 2 || type == 5;
+    std::size_t samples = grey ? bytes / 3 : bytes;
+    std::size_t read = 0;
+    switch (type) {
+    case 2: read = readAsciiSamples(file, bitmap, maxval, true); break;
+    case 3: read = readAsciiSamples(file, bitmap, maxval, false); break;
+    case 5: read = readBinaryGrey(file, bitmap, maxval); break;
+    default: read = readBinaryColour(file, bitmap, maxval); break;
+    }
+    lastImageRead = {String(), String(), samples, samples - read};
     return bitmap;
 }
 
 Bitmap* loadPnmFile(const char* path) {
     std::FILE* file = std::fopen(path, "rb");
-    if (!file) return nullptr;
+    if (!file) return unreadable(std::strerror(errno));
     Bitmap* bitmap = readPnm(file);
     std::fclose(file);
     return bitmap;

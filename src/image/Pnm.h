@@ -13,6 +13,15 @@ struct Bitmap {
     unsigned char* pixels;  // owned, rows without gaps; released by freeBitmap
 };
 
+// How the last image read went, for the loader's console lines.
+struct ImageReadReport {
+    String problem;              // why nothing decoded; empty when something did
+    String files;                // the files findImageFile tried, when none decoded
+    std::size_t samples;         // samples the header declares (three per colour pixel)
+    std::size_t missingSamples;  // of those, how many the file lacked; they read as 0
+};
+extern ImageReadReport lastImageRead;  // written by readPnm, loadPnmFile and findImageFile
+
 // Largest pixel buffer the reader will ask for; bigger images count as an
 // allocation failure, so a tiny file cannot declare gigabytes of pixels.
 // A 16384-pixel square, the largest texture llvmpipe takes, still fits.
@@ -28,6 +37,7 @@ Bitmap* readPnm(std::FILE* file);
 // readPnm on the file at path, opened "rb".
 Bitmap* loadPnmFile(const char* path);
 // Tries name (or name + ".ppm", ".pgm", ".pbm"); foundPath gets the one read.
+// On failure lastImageRead.problem names the files tried and why none read.
 Bitmap* findImageFile(const String& name, String& foundPath);
 // A Bitmap of the given size with a zeroed buffer of bytes (a short file's
 // missing samples read as 0, which callers rely on), or null.

@@ -1,6 +1,9 @@
 #include "image/SceneTextures.h"
 
 #include <GL/glu.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "base/Errors.h"
 #include "base/Settings.h"
@@ -43,10 +46,25 @@ Bitmap* readTextureImage(const String& name) {
     Bitmap* bitmap = findImageFile(name, path);
     if (bitmap) {
         consoleLine(String("Loading ... \"") + path + "\".");
+        // The reader takes a short file; a broken install must not pass for
+        // a rendering fault.
+        if (lastImageRead.missingSamples > 0) {
+            String shortLine;
+            consoleLine(formatString(
+                shortLine, "\"%s\" is short: %zu of its %zu samples are missing and read as black.",
+                path.data, lastImageRead.missingSamples, lastImageRead.samples));
+        }
         return bitmap;
     }
     String text = String("Can't open file \"") + name + "\" in path.";
-    fatalError(text, text.data, "Loading Image Error");
+    // Why, after the line as it always reads and before the box.
+    String why = lastImageRead.files;
+    char* folder = getcwd(nullptr, 0);
+    if (folder) why += String(" in ") + folder;
+    std::free(folder);
+    why += ": " + lastImageRead.problem + ".";
+    errorLine(text);
+    fatalError(why, text.data, "Loading Image Error");
 }
 
 void uploadTextureImage(const Bitmap* bitmap, const String& formatName, int components) {

@@ -264,4 +264,53 @@ TEST_F(ImageSearch, LoadPnmFileReadsBinaryExactly) {
     EXPECT_EQ(loadPnmFile("absent.pgm"), nullptr);
 }
 
+// What the loader's lines say: how much of a short file was missing, and
+// why nothing decoded.
+TEST(PnmReport, CountsMissingSamplesAndNamesTheProblem) {
+    const struct {
+        std::string file;
+        const char* problem;  // "" when it decodes
+        std::size_t samples, missing;
+    } cases[] = {
+        {"P6 2 2 255\n" + std::string(12, 'x'), "", 12, 0},
+        {"P6 2 2 255\n" + std::string(5, 'x'), "", 12, 7},
+        {"P5 3 2 255\n\x01\x02", "", 6, 4},
+        {"P3 2 1 255 1 2 3 4", "", 6, 2},
+        {"P2 2 2 15 1", "", 4, 3},
+        {"", "not a PNM file", 0, 0},
+        {"GIF89a", "not a PNM file", 0, 0},
+        {"P4 8 1 \x55", "a P1 or P4 bitmap, which is not read", 0, 0},
+        {"P6 0 512 255\n", "bad header (width 0, height 512, maxval 255)", 0, 0},
+        {"P6 2 2 0\n", "bad header (width 2, height 2, maxval 0)", 0, 0},
+        {"P6 65535 65535 255\n", "too large (65535 x 65535 pixels)", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.substr(0, 20));
+        Bitmap* bitmap = decode(c.file);
+        EXPECT_EQ(bitmap == nullptr, c.problem[0] != '\0');
+        EXPECT_STREQ(lastImageRead.problem.data, c.problem);
+        EXPECT_EQ(lastImageRead.samples, c.samples);
+        EXPECT_EQ(lastImageRead.missingSamples, c.missing);
+        freeBitmap(bitmap);
+    }
+}
+
+// A file that is there but does not read is the reason given; when none is
+// there, every name tried is.
+TEST_F(ImageSearch, TellsWhichFilesWereTriedAndWhy) {
+    String none;
+    EXPECT_EQ(findImageFile("spot", none), nullptr);
+    EXPECT_STREQ(lastImageRead.files.data, "spot.ppm, spot.pgm, spot.pbm");
+    EXPECT_STREQ(lastImageRead.problem.data, "No such file or directory");
+    writeText("spot.pgm", "P6 0 0 255\n");
+    String found;
+    EXPECT_EQ(findImageFile("spot", found), nullptr);
+    EXPECT_STREQ(lastImageRead.files.data, "spot.pgm");
+    EXPECT_STREQ(lastImageRead.problem.data, "bad header (width 0, height 0, maxval 255)");
+    writeText("floor.ppm", "");
+    EXPECT_EQ(findImageFile("floor.ppm", found), nullptr);
+    EXPECT_STREQ(lastImageRead.files.data, "floor.ppm");
+    EXPECT_STREQ(lastImageRead.problem.data, "not a PNM file");
+}
+
 }  // namespace
