@@ -24,6 +24,7 @@ KeyOutcome say(int message, double number = 0.0) { return {message, number}; }
 
 const KeyOutcome kSilence = {kSilent, 0.0};
 constexpr int kCantEnable = 2;
+constexpr int kNotWithShaders = 3;
 
 // The messages of u and U: 0 for level 1, 1 for any other level, 2 without
 // the extension; they name the level the view samples at (viewAnisotropy).
@@ -96,13 +97,16 @@ const KeyCommand keyTable[] = {
      kRebuildTextList},
     // An addition: depth shadow maps in place of the index maps, and back.
     {"Kk", [](char) {
-         // The shader passes compare indices: depth maps only go off there.
+         // The shader passes compare indices: depth maps only go off there,
+         // in words apart from a GL without them.
          bool shaderPasses = shaderPassesOn && shaderPassesSupported;
-         if (!depthShadowSupported || (shaderPasses && !depthShadowsOn)) return say(kCantEnable);
+         if (!depthShadowSupported) return say(kCantEnable);
+         if (shaderPasses && !depthShadowsOn) return say(kNotWithShaders);
          KeyOutcome shown = toggle(depthShadowsOn);
          keyActions.createShadowTextures();
          return shown; },
-     {"Index Shadow Maps.", "Depth Shadow Maps.", "Can't Enable Depth Shadow Maps."},
+     {"Index Shadow Maps.", "Depth Shadow Maps.", "Can't Enable Depth Shadow Maps.",
+      "Depth Shadow Maps Need the Fixed-Function Passes (J)."},
      kNoRebuild},
     {"Ll", [](char) { return toggle(spotLight); },
      {"Parallel Light Source.", "Spot Light Source."},

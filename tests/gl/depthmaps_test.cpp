@@ -132,7 +132,9 @@ TEST_F(DepthMaps, TheShaderPassesDrawIndexMapsWhateverKChose) {
         << "shader passes after depth maps";
     press('K');
     EXPECT_EQ(depthShadowsOn, 0);
-    EXPECT_EQ(titles, (std::vector<std::string>{"Can't Enable Depth Shadow Maps."}));
+    // Not the words of a GL without depth maps: the passes are the reason.
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"Depth Shadow Maps Need the Fixed-Function Passes (J)."}));
     EXPECT_EQ(comparePictures(shaders, frame(), kExactly).count, 0) << "shader passes after K";
     shaderPassesOn = 0;
 }
