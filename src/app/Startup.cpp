@@ -109,6 +109,27 @@ int takeOutputFile(CommandLine& commandLine, const char* name, int minLength, St
 // has said everything.
 int answerAtOnce(const char*, const char*, UINT) { return IDOK; }
 
+// GLUT never draws a window one pixel wide or high: a fixed-step run would
+// wait for its frames for ever.
+constexpr int kSmallestDrawnSide = 2;
+
+// A side the screen or GLUT cannot show as asked: the one that is drawn,
+// with a console line, so that the size asked and the size told agree.
+int drawableSide(const char* name, int size, int screen) {
+    String line;
+    if (screen > 0 && size > screen) {
+        consoleLine(formatString(line, "%s: %d is larger than the screen (%d); %d is used.", name,
+                                 size, screen, screen));
+        return screen;
+    }
+    if (size < kSmallestDrawnSide) {
+        consoleLine(formatString(line, "%s: %d is a side GLUT never draws; %d is used.", name, size,
+                                 kSmallestDrawnSide));
+        return kSmallestDrawnSide;
+    }
+    return size;
+}
+
 }  // namespace
 
 void readTitle(CommandLine& commandLine) {
@@ -265,6 +286,8 @@ void fitWindowToGl() {
     queryViewportLimit();
     windowWidth = sizeWithinGl(kWidthOption, windowWidth, maxViewportWidth);
     windowHeight = sizeWithinGl(kHeightOption, windowHeight, maxViewportHeight);
+    windowWidth = drawableSide(kWidthOption.name, windowWidth, glutGet(GLUT_SCREEN_WIDTH));
+    windowHeight = drawableSide(kHeightOption.name, windowHeight, glutGet(GLUT_SCREEN_HEIGHT));
     // Before anything is sized from the window: the shadow maps are made
     // from these.
     if (windowWidth != glutGet(GLUT_WINDOW_WIDTH) || windowHeight != glutGet(GLUT_WINDOW_HEIGHT))

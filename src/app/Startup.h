@@ -25,7 +25,8 @@ extern int unattended;
 int readOptions(CommandLine& commandLine);
 // Reads the GL's largest viewport once the window exists, then gives the
 // window the size the options asked for: a side beyond the GL's limit gets
-// the console line of a value out of range and the default.
+// the console line of a value out of range and the default; one beyond the
+// screen the screen's, a side of 1 pixel 2, each with a console line.
 void fitWindowToGl();
 // The -vsync choice on the new window; one console line when the driver
 // offers no way to set it.

@@ -1,7 +1,7 @@
 """The usage text and window sizes beyond what X or the GL can hold: -help
 prints every option and ends without a window; a size too large for X, or
 for the GL, gives the default with a console line; a window larger than the
-screen but within the GL's limit is made at the size asked for."""
+screen but within the GL's limit is made screen-sized, with a console line."""
 
 import re
 import sys
@@ -58,7 +58,7 @@ class WindowLimitTest(harness.ProgramTest):
             self.assertEqual(got, size)
             self.assert_sound(program, window)
             out = program.stdout_text().split("\n")
-            found = [l for l in out if "the default is used" in l]
+            found = [l for l in out if " is used" in l]
             self.assertEqual(len(found), len(lines), found)
             for line, pattern in zip(found, lines):
                 self.assertRegex(line, pattern)
@@ -83,8 +83,11 @@ class WindowLimitTest(harness.ProgramTest):
                         r'the default is used: 480\.$'], (480, 480))
 
     def test_larger_than_the_screen(self):
-        # The window starts screen-sized and gets the width asked for.
-        self.run_sized(["-w", "2000", "-h", "300"], [], (2000, 300))
+        # Within the GL's limit but wider than the 1280 x 1024 screen: the
+        # screen's width, told on the console.
+        self.run_sized(["-w", "2000", "-h", "300"],
+                       [r"^-width: 2000 is larger than the screen \(1280\); 1280 is used\.$"],
+                       (1280, 300))
 
 
 if __name__ == "__main__":
