@@ -129,3 +129,41 @@ stopXvfb() {
     xvfbPid=""
   fi
 }
+
+# Appends "<stage>: N passed, N failed of N" from a ctest log to the array
+# summaries and adds the counts to passedCount and failedCount. A log
+# without ctest's count line is one failure.
+ctestSummary() {
+  local stage="$1" log="$2" line total failed
+  line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)"
+  if [ -z "$line" ]; then
+    failedCount=$((failedCount + 1))
+    summaries+=("$stage: no test count (see $log)")
+    return
+  fi
+  failed="$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")"
+  total="$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")"
+  passedCount=$((passedCount + total - failed))
+  failedCount=$((failedCount + failed))
+  summaries+=("$stage: $((total - failed)) passed, $failed failed of $total")
+}
+
+# cmake --build of the folder $1 into $1/build.log, with a line at every
+# tenth of the way, so a long build is not silent; $2 names it.
+buildWithProgress() {
+  local dir="$1" name="$2" shown=-1
+  set -o pipefail
+  cmake --build "$dir" -j"$(nproc)" 2>&1 | tee "$dir/build.log" |
+    while IFS= read -r line; do
+      if [[ "$line" =~ ^\[\ *([0-9]+)%\] ]]; then
+        local tenth=$((BASH_REMATCH[1] / 10))
+        if [ "$tenth" -gt "$shown" ]; then
+          shown=$tenth
+          echo "$name: ${BASH_REMATCH[1]}%"
+        fi
+      fi
+    done
+  local result=$?
+  set +o pipefail
+  return $result
+}
