@@ -82,7 +82,8 @@ def cpu_count(cpus):
 
 def arguments():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--program", required=True, help="the built tarnwick")
+    parser.add_argument("--program",
+                        help="the built tarnwick (scripts/bench passes its Release build)")
     parser.add_argument("--data", help="the images' folder (default: data beside the program)")
     parser.add_argument("--frames", type=int, default=300, help="frames per run (300)")
     parser.add_argument("--seed", type=int, default=7, help="scene seed of every run (7)")
@@ -100,6 +101,8 @@ def arguments():
     parser.add_argument("--note", default=os.environ.get("BENCH_NOTE", ""),
                         help="a paragraph for RESULTS.md (the machine's state)")
     options = parser.parse_args()
+    if not options.program:
+        parser.error("--program is needed (scripts/bench passes it)")
     options.data = options.data or os.path.join(os.path.dirname(options.program), "data")
     return options
 
@@ -226,8 +229,20 @@ def verdict(met):
     return "n/a" if met is None else ("yes" if met else "no")
 
 
+def load_warning(load, cpus):
+    """A warning when the 1-minute load average exceeds the CPUs measured on:
+    other work then takes their time and the figures come out low."""
+    if load <= cpus:
+        return None
+    return ("Warning: the load average is %.2f, above the %d CPUs measured on; other work "
+            "shares them and the figures will be low." % (load, cpus))
+
+
 def main():
     options = arguments()
+    warning = load_warning(os.getloadavg()[0], len(os.sched_getaffinity(0)))
+    if warning:
+        print(warning, file=sys.stderr, flush=True)
     os.environ["TARNWICK_DATA"] = options.data
     os.environ.setdefault("GALLIUM_DRIVER", "llvmpipe")
     load_before = open("/proc/loadavg").read().split()[:3]

@@ -1,9 +1,12 @@
 """bench/frame_rates.py's own parts: it reads the program's bench line in
-the documented format and counts the CPUs of a taskset list it is given."""
+the documented format, counts the CPUs of a taskset list it is given and
+warns of a load above the CPUs; scripts/bench --help prints at once."""
 
 import os
 import pathlib
 import sys
+import subprocess
+import time
 import unittest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -33,6 +36,27 @@ class FrameRatesTest(unittest.TestCase):
         allowed = os.sched_getaffinity(0)
         self.assertEqual(len(default), min(2, len(allowed)))
         self.assertTrue(all(int(cpu) in allowed for cpu in default))
+
+
+    def test_load_warning_above_the_cpus(self):
+        for load, cpus, warned in [(1.5, 2, False), (2.0, 2, False), (2.01, 2, True),
+                                   (40.0, 15, True)]:
+            with self.subTest(load=load, cpus=cpus):
+                warning = frame_rates.load_warning(load, cpus)
+                self.assertEqual(warning is not None, warned)
+                if warned:
+                    self.assertIn("%.2f, above the %d CPUs" % (load, cpus), warning)
+
+    def test_bench_help_prints_at_once_without_a_build(self):
+        # Before the packages and the Release build, which take minutes.
+        started = time.monotonic()
+        done = subprocess.run(["bash", str(ROOT / "scripts" / "bench"), "--help"],
+                              capture_output=True, text=True, timeout=30,
+                              env=dict(os.environ, TARNWICK_SKIP_INSTALL=""))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(done.stdout.startswith("usage: frame_rates.py"), done.stdout[:100])
+        self.assertNotIn("required", done.stdout)
+        self.assertLess(time.monotonic() - started, 10)
 
 
 if __name__ == "__main__":
