@@ -104,5 +104,6 @@ String usageText() {
     text += "\nImages: spot, spot2, object, floor.ppm, floor.pgm and help (.ppm, .pgm\n";
     text += "or .pbm) are read from the working folder. Run the program in build/data\n";
     text += "(scripts/run does) or through the installed launcher, which changes there.\n";
+    text += "-shot, -csv and W write in the folder the program was started from.\n";
     return text;
 }
