@@ -96,18 +96,24 @@ class TextureLoadingTest(harness.ProgramTest):
                                 stream="stderr")
         self.answer_box("Loading Image Error", "Return", timeout=20)
         self.assertEqual(program.wait_exit(20), 1)
-        self.assertEqual(program.stderr_text(), text + "\n")
+        # The second line says why: which files were tried, where.
+        work = program.cwd
+        self.assertEqual(program.stderr_text(), text + "\nhelp.ppm, help.pgm, help.pbm in %s: "
+                         "No such file or directory.\n" % work)
         self.assertEqual(len(self.loading_lines(program)), 6)
 
     def test_malformed_images_are_reported_not_crashed_on(self):
         cases = [
-            ("object.ppm", b"P6 0 4 255\n" + bytes(12)),
-            ("object.ppm", b"P6 4 65536 255\n" + bytes(12)),
-            ("object.ppm", b"P3 2 2 0\n1 2 3 4 5 6 7 8 9 10 11 12\n"),
-            ("object.ppm", b"P6 99999999999999999999 2 255\n"),
-            ("object.ppm", b"\x00\xffP6 2 2 255\n"),
+            ("object.ppm", b"P6 0 4 255\n" + bytes(12), "bad header (width 0, height 4, maxval 255)"),
+            ("object.ppm", b"P6 4 65536 255\n" + bytes(12),
+             "bad header (width 4, height 65536, maxval 255)"),
+            ("object.ppm", b"P3 2 2 0\n1 2 3 4 5 6 7 8 9 10 11 12\n",
+             "bad header (width 2, height 2, maxval 0)"),
+            ("object.ppm", b"P6 99999999999999999999 2 255\n",
+             "bad header (width 2147483647, height 2, maxval 255)"),
+            ("object.ppm", b"\x00\xffP6 2 2 255\n", "not a PNM file"),
         ]
-        for name, content in cases:
+        for name, content, reason in cases:
             with self.subTest(content=content[:24]):
                 work = self.scratch_dir([n for n in NAMES if n != name])
                 with open(os.path.join(work, name), "wb") as out:
@@ -120,7 +126,9 @@ class TextureLoadingTest(harness.ProgramTest):
                 program.wait_for_output(harness.posix_escape(text), timeout=40, stream="stderr")
                 self.answer_box("Loading Image Error", "Return", 20)
                 self.assertEqual(program.wait_exit(20), 1)
-                self.assertEqual(program.stderr_text(), text + "\n")
+                # The first file that is there but does not read is the reason.
+                self.assertEqual(program.stderr_text(),
+                                 "%s\n%s in %s: %s.\n" % (text, name, work, reason))
 
     def test_every_pnm_variant_loads_and_runs(self):
         work = self.scratch_dir([])

@@ -225,7 +225,10 @@ TEST_F(SceneTextureSet, LoadsEachTextureAsTheTableSays) {
         testing::internal::CaptureStdout();
         loadSceneTextures();
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  "Loading ... \"spot.pgm\".\nLoading ... \"spot2.ppm\".\n"
+                  // The fixture's spot.pgm holds one sample of its 16.
+                  "Loading ... \"spot.pgm\".\n"
+                  "\"spot.pgm\" is short: 15 of its 16 samples are missing and read as black.\n"
+                  "Loading ... \"spot2.ppm\".\n"
                   "Loading ... \"object.ppm\".\nLoading ... \"floor.ppm\".\n"
                   "Loading ... \"floor.ppm\".\nLoading ... \"floor.pgm\".\n"
                   "Loading ... \"help.ppm\".\n");
