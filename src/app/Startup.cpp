@@ -78,13 +78,6 @@ int sizeWithinGl(const NumberOption& option, int size, int limit) {
     return static_cast<int>(checkNumber(bounded, intToString(size)));
 }
 
-// The value after the option, when the option is there with one.
-bool takeGiven(CommandLine& commandLine, const char* name, int minLength, String& value) {
-    int before = commandLine.count;
-    value = commandLine.takeString(name, "", minLength);
-    return commandLine.count != before;
-}
-
 // A value an unattended run cannot honour: one line, and the run ends
 // before it starts (an interactive window would wait for a person).
 int refuse(const String& problem) {
@@ -92,13 +85,9 @@ int refuse(const String& problem) {
     return 1;
 }
 
-// The file named after -shot or -csv, in the folder the user started from;
-// a refusal when nothing can be written there.
-int takeOutputFile(CommandLine& commandLine, const char* name, int minLength, String& file,
-                   bool& given) {
-    String text;
-    given = takeGiven(commandLine, name, minLength, text);
-    if (!given) return 0;
+// The file text names after -shot or -csv, in the folder the user started
+// from; a refusal when nothing can be written there.
+int outputFile(const char* name, const String& text, String& file) {
     file = userPath(text);
     String problem = text.length == 0 ? String("no file name") : writeProblem(file);
     if (problem.length == 0) return 0;
@@ -162,9 +151,11 @@ int readOptions(CommandLine& commandLine) {
     startKeys = commandLine.takeString("-keys", "", 2);
     // -bench, -shot and -csv ask for a run that ends by itself: a value it
     // cannot honour ends it at once.
+    // takeString leaves the count as it was when the option is absent.
     int refusals = 0;
-    String benchText;
-    bool benchGiven = takeGiven(commandLine, "-bench", 2, benchText);
+    int before = commandLine.count;
+    String benchText = commandLine.takeString("-bench", "", 2);
+    bool benchGiven = commandLine.count != before;
     benchFrames = 0;
     if (benchGiven) {
         double frames = 0.0;
@@ -172,9 +163,14 @@ int readOptions(CommandLine& commandLine) {
         if (problem.length == 0) benchFrames = static_cast<int>(frames);
         else refusals += refuse("-bench: \"" + benchText + "\" " + problem);
     }
-    bool shotGiven = false, csvGiven = false;
-    refusals += takeOutputFile(commandLine, "-shot", 3, shotFile, shotGiven);
-    refusals += takeOutputFile(commandLine, "-csv", 2, benchCsvFile, csvGiven);
+    before = commandLine.count;
+    String shotText = commandLine.takeString("-shot", "", 3);
+    bool shotGiven = commandLine.count != before;
+    if (shotGiven) refusals += outputFile("-shot", shotText, shotFile);
+    before = commandLine.count;
+    String csvText = commandLine.takeString("-csv", "", 2);
+    bool csvGiven = commandLine.count != before;
+    if (csvGiven) refusals += outputFile("-csv", csvText, benchCsvFile);
     if (csvGiven && !benchGiven) refusals += refuse("-csv: the frame times come from -bench N");
     fixedFrameStep = benchFrames > 0 || shotFile.length > 0;
     unattended = benchGiven || shotGiven || csvGiven;

@@ -104,7 +104,8 @@ class TextureLoadingTest(harness.ProgramTest):
 
     def test_malformed_images_are_reported_not_crashed_on(self):
         cases = [
-            ("object.ppm", b"P6 0 4 255\n" + bytes(12), "bad header (width 0, height 4, maxval 255)"),
+            ("object.ppm", b"P6 0 4 255\n" + bytes(12),
+             "bad header (width 0, height 4, maxval 255)"),
             ("object.ppm", b"P6 4 65536 255\n" + bytes(12),
              "bad header (width 4, height 65536, maxval 255)"),
             ("object.ppm", b"P3 2 2 0\n1 2 3 4 5 6 7 8 9 10 11 12\n",

@@ -49,13 +49,15 @@ class SummaryTest(unittest.TestCase):
     def test_build_progress_every_tenth_and_its_status(self):
         bin_dir = self.dir / "bin"
         bin_dir.mkdir()
-        steps = "".join("echo '[%3d%%] Building x%d.o'\n" % (p, p) for p in (1, 5, 12, 19, 55, 100))
+        steps = "".join("echo '[%3d%%] Building x%d.o'\n" % (p, p)
+                        for p in (1, 5, 12, 19, 55, 100))
         for status in (0, 2):
             with self.subTest(status=status):
                 cmake = bin_dir / "cmake"
                 cmake.write_text("#!/bin/sh\n%secho done\nexit %d\n" % (steps, status))
                 cmake.chmod(0o755)
-                code, out = bash('PATH="%s:$PATH" buildWithProgress "%s" Build' % (bin_dir, self.dir))
+                code, out = bash('PATH="%s:$PATH" buildWithProgress "%s" Build'
+                                 % (bin_dir, self.dir))
                 self.assertEqual(code, status)
                 self.assertEqual(out.splitlines(),
                                  ["Build: 1%", "Build: 12%", "Build: 55%", "Build: 100%"])
