@@ -1,13 +1,13 @@
-"""The index-map view (key M, option -maps) and the -vsync option, as
-the window shows them: paused, so that a picture with the map view and one
-without it, taken in the same run, differ only where the map view draws."""
+"""The index-map view (key M, option -maps) and the -vsync option. Seeded
+runs: a picture with the map view and one without it, the keys typed
+between the same two frames, differ only where the map view draws. (The
+title messages of key M, as a live window shows them, are the keys test's.)"""
 
 import sys
 import unittest
 
-import harness
-import keyshots
-from keyshots import SIZE, changed, exact
+import shots
+from keyshots import SIZE, changed
 
 # The map view's layout in a SIZE-square window: 4-pixel margins, 8 x 13
 # text, four thumbnails side by side at most (the maps are square here),
@@ -46,36 +46,27 @@ def thumb_left(light):
     return MARGIN + light * (THUMB + MARGIN)
 
 
-class OwnStartTest(keyshots.KeyWindowTest):
-    """Each test starts its programs itself, some with options."""
+class IndexMapsTest(shots.ShotTest):
+    common = ["-seed", "7", "-w", str(SIZE), "-h", str(SIZE)]
+    # Light patterns sampled anisotropically are slow on llvmpipe.
+    FIRST = "U"
+
+    # The capability report of the class's first run: the map view needs
+    # shadow mapping.
+    report = None
 
     def setUp(self):
-        pass
+        super().setUp()
+        cls = type(self)
+        if cls.report is None:
+            picture, cls.report = self.run_shot([], self.FIRST)
+            self.assertEqual(picture.size, (SIZE, SIZE))
+        if "texture_env_combine" not in cls.report:
+            self.skipTest("no shadow mapping here: %r" % cls.report)
 
-    def end_previous(self):
-        # A case that failed half-way must not leave its window to the next.
-        if isinstance(getattr(self, "program", None), harness.Program):
-            self.program.kill()
-
-
-class IndexMapsTest(OwnStartTest):
-    def open(self, extra=()):
-        # At GLUT's default place the window's first row and column are off
-        # the screen and out of the capture; at +0+0 all of it is in.
-        self.end_previous()
-        args = ["-geometry", "+0+0", "-w", str(SIZE), "-h", str(SIZE)] + list(extra)
-        self.program = harness.Program(args, display=self.display).start()
-        self.addCleanup(self.program.kill)
-        self.window = self.program.wait_for_window(timeout=30)
-        self.program.wait_for_output("Loading")
-        self.assertEqual(self.shot().size, (SIZE, SIZE))
-        if "texture_env_combine" not in self.program.stdout_text():
-            self.skipTest("no shadow mapping here: %r" % self.program.stdout_text())
-
-    def pause(self):
-        # Light patterns sampled anisotropically are slow on llvmpipe.
-        self.press_shown("U", "Disable Anisotropic Filtering (Max Anisotropy: 1).")
-        self.press_drawn("p", "Pause!!")
+    def pictures(self, options, *keys):
+        """The pictures of runs with the options, one for each key string."""
+        return self.shots([(self.FIRST + k, options) for k in keys])
 
     def assert_only_below(self, a, b, top, at_most=10):
         above = [p for p in changed(a, b) if p[1] < top]
@@ -115,46 +106,26 @@ class IndexMapsTest(OwnStartTest):
             self.assertGreaterEqual(len(swatch), 60, name)
 
     def test_key_and_option_show_and_hide_the_thumbnails(self):
-        # (options, the message of the first M, that of the second)
+        # (options, whether the first M shows the view)
         # (-maps itself starts the other tests.)
-        cases = [([], "Show Index Maps.", "Hide Index Maps."),
-                 (["-ma"], "Hide Index Maps.", "Show Index Maps.")]
-        for options, first, second in cases:
+        for options, shows in (([], True), (["-ma"], False)):
             with self.subTest(options=options):
-                self.open(options)
-                self.pause()
-                start = self.settled()
-                self.press_drawn("m", first)
-                toggled = self.settled()
-                self.press_drawn("M", second)
-                back = self.settled()
-                shown, hidden = (toggled, start) if first.startswith("Show") else (start, toggled)
+                start, toggled, back = self.pictures(options, "", "m", "mM")
+                shown, hidden = (toggled, start) if shows else (start, toggled)
                 self.assert_maps_shown(shown, hidden, 2)
                 # Pressed twice, M leaves the picture as it began.
                 self.assertLess(len(changed(start, back)), 10)
-                self.quit_cleanly()
 
     def test_one_thumbnail_per_light(self):
-        self.open(["-maps"])
-        self.pause()
-        for lights in (1, 3, 4):
-            with self.subTest(lights=lights):
-                self.press_drawn(str(lights), "%d Light Source(s)." % lights)
-                shown = self.settled()
-                self.press_drawn("m", "Hide Index Maps.")
-                hidden = self.settled()
-                # Shown again before the check, so one failure leaves the next case as planned.
-                self.press_shown("M", "Show Index Maps.")
-                self.assert_maps_shown(shown, hidden, lights)
-        self.quit_cleanly()
+        lights = (1, 3, 4)
+        pictures = self.pictures(["-maps"], *[k for n in lights for k in (str(n), "%dm" % n)])
+        for index, count in enumerate(lights):
+            with self.subTest(lights=count):
+                shown, hidden = pictures[2 * index:2 * index + 2]
+                self.assert_maps_shown(shown, hidden, count)
 
     def test_without_shadows_it_says_so(self):
-        self.open(["-maps"])
-        self.pause()
-        self.press_drawn("s", "Disable Shadow Mapping.")
-        text = self.settled()
-        self.press_drawn("m", "Hide Index Maps.")
-        hidden = self.settled()
+        text, hidden, shown, shown_hidden = self.pictures(["-maps"], "s", "sm", "smMS", "smMSm")
         # Only the text differs, in its box at the bottom left: no thumbnails,
         # no numbers, no legend.
         differing = changed(text, hidden)
@@ -165,35 +136,25 @@ class IndexMapsTest(OwnStartTest):
         lit = [p for p in differing if near(text.pixel(*p), WHITE)]
         self.assertGreater(len(lit), 150)
         # With shadows back the thumbnails are drawn from fresh maps.
-        self.press_drawn("M", "Show Index Maps.")
-        self.press_drawn("S", "Enable Shadow Mapping.")
-        shown = self.settled()
-        self.press_drawn("m", "Hide Index Maps.")
-        self.assert_maps_shown(shown, self.settled(), 2)
-        self.quit_cleanly()
+        self.assert_maps_shown(shown, shown_hidden, 2)
 
 
-class SwapIntervalTest(OwnStartTest):
+class SwapIntervalTest(shots.ShotTest):
     LINE = "No GLX swap control: -vsync is ignored, the driver's setting stays."
+    common = ["-w", str(SIZE), "-h", str(SIZE)]
 
     def test_vsync_without_swap_control_runs_on(self):
         # This Xvfb's GLX offers no swap control: asked for either interval,
-        # the program says so once and runs as usual; not asked, it is silent.
+        # the program says so once and runs its frames as usual; not asked,
+        # it is silent.
         for options, said in ((["-vsync", "0"], 1), (["-vsync", "1"], 1), (["-vs", "1"], 1),
                               ([], 0)):
             with self.subTest(options=options):
-                self.end_previous()
-                self.program = harness.Program(["-w", str(SIZE), "-h", str(SIZE)] + options,
-                                               display=self.display).start()
-                self.addCleanup(self.program.kill)
-                self.window = self.program.wait_for_window(timeout=30)
+                _, report = self.run_shot(options)
                 # Printed at start-up, before the textures load.
-                report = self.program.wait_for_output("Loading")
                 self.assertEqual(report.splitlines().count(self.LINE), said, report)
-                harness.wait_for_title(self.window, keyshots.RATE_TITLE, self.display,
-                                       timeout=keyshots.SLOW)
-                self.assert_sound(self.program, self.window)
-                self.quit_cleanly()
+                if said:
+                    self.assertLess(report.index(self.LINE), report.index("Loading"))
 
 
 if __name__ == "__main__":
