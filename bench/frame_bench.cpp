@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <GL/freeglut.h>
-#include <unistd.h>
 
 #include <GL/glx.h>
 
@@ -16,8 +15,7 @@
 #include <string>
 
 #include "base/Settings.h"
-#include "app/Startup.h"
-#include "core/CommandLine.h"
+#include "app/FixedScene.h"
 #include "input/Callbacks.h"
 #include "platform/Platform.h"
 #include "render/Animation.h"
@@ -42,35 +40,13 @@ bool startProgram() {
     static bool ok = false;
     if (started) return ok;
     started = true;
-    if (!std::getenv("DISPLAY") || chdir(TARNWICK_DATA_DIR) != 0) return false;
-    static char name[] = "frame_bench";
-    static char* argv[] = {name, nullptr};
-    static CommandLine commandLine(1, argv);
-    ok = initialize(commandLine, argv) == 0;
+    ok = startWithoutMainLoop("frame_bench", TARNWICK_DATA_DIR) == StartFailure::kNone;
     return ok;
 }
 
 // The window at width x height with count lights, as the keys and a
-// resize would leave it, on the same scene every time (fixed seed, the eye
-// distance and light cone where they settle a second after start-up, since
-// the closer start view costs more), paused.
-void setUpFrame(int width, int height, int count) {
-    seedRandom(1);
-    setUpScene();
-    lightSpread = lightSpreadTarget;
-    eyeDistance = eyeDistanceTarget;
-    advanceEveryRecord(true);
-    paused = 1;
-    glutReshapeWindow(width, height);
-    for (int tries = 0; tries < 400; ++tries) {
-        glutMainLoopEvent();
-        if (glutGet(GLUT_WINDOW_WIDTH) == width && glutGet(GLUT_WINDOW_HEIGHT) == height) break;
-        usleep(5000);
-    }
-    reshape(width, height);
-    lightCount = count;
-    configureLights();
-}
+// resize would leave it, on the same scene every time, paused.
+void setUpFrame(int width, int height, int count) { setUpFixedScene(width, height, 1, count); }
 
 // One effect switched off (or the anisotropy changed) for a variant, and back.
 struct Variant {

@@ -3,7 +3,6 @@
 
 #include <GL/glu.h>
 #include <GL/freeglut.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,8 +10,7 @@
 #include <string>
 
 #include "base/Settings.h"
-#include "app/Startup.h"
-#include "core/CommandLine.h"
+#include "app/FixedScene.h"
 #include "glcaps/Capabilities.h"
 #include "input/Callbacks.h"
 #include "platform/Platform.h"
@@ -66,19 +64,17 @@ void restoreSettings() {
 
 void startScene(int width, int height, unsigned seed) {
     if (!started) {
-        if (!std::getenv("DISPLAY")) {
+        setMessageBoxHandler(failBox);
+        switch (startWithoutMainLoop("scenetest", TARNWICK_DATA_DIR)) {
+        case StartFailure::kNone: break;
+        case StartFailure::kNoDisplay:
             std::fprintf(stderr, "GL tests need an X display (scripts/test starts Xvfb)\n");
             std::exit(2);
-        }
-        setMessageBoxHandler(failBox);
-        if (chdir(TARNWICK_DATA_DIR) != 0) {
+        case StartFailure::kNoDataFolder:
             std::fprintf(stderr, "no image folder %s\n", TARNWICK_DATA_DIR);
             std::exit(2);
+        case StartFailure::kStartUp: std::exit(2);
         }
-        static char name[] = "scenetest";
-        static char* argv[] = {name, nullptr};
-        static CommandLine commandLine(1, argv);
-        if (initialize(commandLine, argv) != 0) std::exit(2);
         pinGlDriver();
         started = true;
         std::copy(viewRotation, viewRotation + 16, startRotation);
@@ -87,27 +83,9 @@ void startScene(int width, int height, unsigned seed) {
     glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     restoreSettings();
     // A test may have left the maps deleted; GLUT's own display callback can
-    // run during the resize below and must find them.
+    // run during the resize of setUpFixedScene and must find them.
     createShadowTextures();
-    seedRandom(seed);
-    setUpScene();
-    lightSpread = lightSpreadTarget;
-    eyeDistance = eyeDistanceTarget;
-    animationSteps = 0;
-    advanceEveryRecord(true);
-    paused = 1;
-    glutReshapeWindow(width, height);
-    // The window system takes its time on a loaded machine; drawing before
-    // it has the new size would read back a buffer of the old one.
-    for (int tries = 0; tries < 400; ++tries) {
-        glutMainLoopEvent();
-        if (glutGet(GLUT_WINDOW_WIDTH) == width && glutGet(GLUT_WINDOW_HEIGHT) == height) break;
-        usleep(5000);
-    }
-    for (int i = 0; i < 3; ++i) glutMainLoopEvent();
-    reshape(width, height);
-    configureLights();
-    shadowMapsDirty = 1;
+    setUpFixedScene(width, height, seed, kDefaultLightCount);
 }
 
 void drawSceneFrame() {

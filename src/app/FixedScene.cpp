@@ -1,0 +1,50 @@
+#include "app/FixedScene.h"
+
+#include <GL/freeglut.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Startup.h"
+#include "base/Settings.h"
+#include "core/CommandLine.h"
+#include "input/Callbacks.h"
+#include "render/Animation.h"
+#include "render/Views.h"
+#include "scene/Lights.h"
+#include "scene/SceneSetup.h"
+
+StartFailure startWithoutMainLoop(const char* name, const char* dataFolder) {
+    if (!std::getenv("DISPLAY")) return StartFailure::kNoDisplay;
+    if (chdir(dataFolder) != 0) return StartFailure::kNoDataFolder;
+    // The command line and GLUT keep argv for the program's lifetime.
+    static char programName[64];
+    std::snprintf(programName, sizeof programName, "%s", name);
+    static char* argv[] = {programName, nullptr};
+    static CommandLine commandLine(1, argv);
+    return initialize(commandLine, argv) == 0 ? StartFailure::kNone : StartFailure::kStartUp;
+}
+
+void setUpFixedScene(int width, int height, unsigned seed, int lights) {
+    seedRandom(seed);
+    setUpScene();
+    lightSpread = lightSpreadTarget;
+    eyeDistance = eyeDistanceTarget;
+    animationSteps = 0;
+    advanceEveryRecord(true);
+    paused = 1;
+    glutReshapeWindow(width, height);
+    // The window system takes its time on a loaded machine; drawing before
+    // it has the new size would read back a buffer of the old one.
+    for (int tries = 0; tries < 400; ++tries) {
+        glutMainLoopEvent();
+        if (glutGet(GLUT_WINDOW_WIDTH) == width && glutGet(GLUT_WINDOW_HEIGHT) == height) break;
+        usleep(5000);
+    }
+    for (int i = 0; i < 3; ++i) glutMainLoopEvent();
+    reshape(width, height);
+    lightCount = lights;
+    configureLights();
+    shadowMapsDirty = 1;
+}
