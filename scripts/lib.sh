@@ -80,11 +80,6 @@ installMissing() {
   installPackages "$runtime"
 }
 
-# Configures and builds; arguments go to the configure step.
-buildProject() {
-  cmake -S "$repoRoot" -B "$buildDir" "$@" && cmake --build "$buildDir" -j"$(nproc)"
-}
-
 # Configures and builds the program and its images only, all scripts/run needs.
 buildProgram() {
   cmake -S "$repoRoot" -B "$buildDir" && cmake --build "$buildDir" --target tarnwick -j"$(nproc)"
