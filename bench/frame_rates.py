@@ -42,13 +42,13 @@ CASES = [
     ("View from light 0", 1024, 768, "4e", False),
     ("Shadows off", 1024, 768, "4S", False),
     ("Index-map view shown", 1024, 768, "4m", False),
-    # The shader passes (key J, an addition) beside the fixed-function cases above.
+    # The shader passes (key J) beside the fixed-function cases above.
     ("Default scene, shader passes", 480, 480, "j", False),
     ("Four lights, shader passes", 1024, 768, "4j", False),
     ("The same on the pinned CPUs, shader passes", 1024, 768, "4j", True),
     ("Default scene on the pinned CPUs", 480, 480, "", True),
     ("Default scene on the pinned CPUs, shader passes", 480, 480, "j", True),
-    # Both shadow techniques in the same run (key k: depth maps, an addition).
+    # Both shadow techniques in the same run (key k: depth maps).
     ("Four lights, index shadow maps", 480, 480, "4", False),
     ("Four lights, depth shadow maps", 480, 480, "4k", False),
     ("Four lights, index shadow maps", 1024, 768, "4", False),

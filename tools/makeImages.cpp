@@ -229,7 +229,7 @@ const HelpLine kHelpLines[] = {
     {"a / A", "Alpha / depth bias up / down"},
     {"u / U", "Anisotropy up / down"},
     {"O / M", "Frame rate text / index maps"},
-    // The picture is full: J, an addition, shares W's line.
+    // The picture is full: J shares W's line.
     {"W / J", "Save picture / shader passes"},
     {"Mouse", nullptr},
     {"Left drag", "Rotate the scene"},

@@ -139,8 +139,8 @@ int readOptions(CommandLine& commandLine) {
     bufferMode = commandLine.takeFlag("-SINGLE", 2) ? GLUT_SINGLE : GLUT_DOUBLE;
     vertexFresnel = takeWholeNumber(commandLine, kVertexFresnelOption);
     alphaBias = takeRealNumber(commandLine, kAlphaBiasOption);
-    // This program's additions, read after the others so that every
-    // argument those accept still goes to them.
+    // The rest (-vsync, the map view, the techniques, repeatable runs), read
+    // after the options above so that every argument those accept still goes to them.
     swapInterval = takeWholeNumber(commandLine, kSwapIntervalOption);
     // "-ma" at least, so that "-m" and "-ms" stay with -mspeed.
     showIndexMaps = commandLine.takeFlag("-maps", 3) ? 1 : 0;

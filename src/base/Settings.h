@@ -15,7 +15,7 @@ extern int vertexFresnel;   // non-zero: Fresnel term at the floor corners, 0: a
 extern float alphaBias;     // alpha-test reference offset, in index steps
 extern String windowTitle;  // the window's base title
 extern int swapInterval;    // -vsync: 0 off, 1 on, kDriverSwapInterval leaves the driver's choice
-// Repeatable runs (additions), written by the option reader.
+// Repeatable runs, written by the option reader.
 extern unsigned sceneSeed;   // seed of the scene's random draws: -seed, else the start time
 extern String startKeys;     // -keys: typed after the first frame, in order
 extern int benchFrames;      // -bench: frames of the benchmark run, 0 for none
@@ -26,21 +26,21 @@ extern String benchCsvFile;  // -csv: per-frame times of the benchmark run, empt
 extern int lightCount;           // active lights, 0 to 4
 extern int objectCount;          // animated shadow-casting objects, 1 to 4
 extern int spotLight;            // 1: spot lights, 0: parallel lights
-extern int shadowsOn;            // index shadow mapping is drawn
+extern int shadowsOn;            // shadow mapping is drawn, with index or depth maps
 extern int glossOn;              // gloss mapping of the floor is drawn
 extern int shadowMapFilter;      // filter of the shadow textures (GL enum)
 extern int reflectionOn;         // the floor shows the reflected scene
 extern int maskingReflectionOn;  // the reflection is confined to the floor
 extern int fresnelOn;            // the reflection is weighted by the Fresnel term
 extern int atmosphereOn;         // the light volumes are drawn
-extern int shaderPassesOn;       // shader passes draw the eye view (an addition: -glsl, key J)
+extern int shaderPassesOn;       // shader passes draw the eye view (-glsl, key J)
 extern int viewLight;            // -1: eye view, else the light the scene is seen from
 extern int paused;               // the animation does not advance by itself
 extern float helpTarget;         // target opacity of the help overlay, 0 or 1
 extern int shadowMapsDirty;      // the shadow maps must be rendered before the next eye view
-extern int depthShadowsOn;       // an addition: depth maps in place of the index maps while
+extern int depthShadowsOn;       // depth maps in place of the index maps while
                                  // shadows are on; option -depth, key K
-extern float depthBias;          // an addition: the depth maps' polygon offset, in steps of
+extern float depthBias;          // the depth maps' polygon offset, in steps of
                                  // (kDepthBiasFactor, kDepthBiasUnits); keys a/A with depth maps
 
 // Mouse state.

@@ -15,7 +15,7 @@ extern int maxTextureSize;                // largest texture side
 // queryViewportLimit reads it. The reshape callback draws no larger.
 extern int maxViewportWidth, maxViewportHeight;
 extern bool depthShadowSupported;  // shadows, depth textures, their comparison and a third
-                                   // texture unit exist (depth shadow maps, an addition);
+                                   // texture unit exist (what depth shadow maps need);
                                    // queryDepthShadowSupport
 
 // Reads the window's alpha and colour depth and prints the alpha-plane lines.

@@ -70,7 +70,7 @@ const KeyCommand keyTable[] = {
      {"Ambient Only.", "%d Light Source(s)."}, kRebuildLights | kRebuildTextList},
     {"5678", [](char key) { objectCount = key - '4'; return kSilence; },
      {}, kRebuildLights | kRebuildTextList},
-    // With depth maps chosen (key K, an addition) a and A move their bias instead.
+    // With depth maps chosen (key K) a and A move their bias instead.
     {"a", [](char) { return depthShadowsOn ? stepDepthBias(kDepthBiasStep) : stepAlphaBias(0.5f); },
      {"Alpha Bias: %3.1f", "Depth Bias: %3.1f"}, kRebuildAlphaTest},
     {"A", [](char) { return depthShadowsOn ? stepDepthBias(-kDepthBiasStep) : stepAlphaBias(-0.5f); },
@@ -89,13 +89,13 @@ const KeyCommand keyTable[] = {
      kRebuildTextList},
     {"Hh", [](char) { helpTarget = helpTarget > 0.0f ? 0.0f : 1.0f; return kSilence; },
      {}, kNoRebuild},
-    // An addition: the shader passes, built at the first switch on.
+    // The shader passes, built at the first switch on.
     {"Jj", [](char) {
          if (!keyActions.prepareShaderPasses()) return say(kCantEnable);
          return toggle(shaderPassesOn); },
      {"Fixed-Function Passes.", "Shader Passes.", "Can't Enable Shader Passes."},
      kRebuildTextList},
-    // An addition: depth shadow maps in place of the index maps, and back.
+    // Depth shadow maps in place of the index maps, and back.
     {"Kk", [](char) {
          // The shader passes compare indices: depth maps only go off there,
          // in words apart from a GL without them.

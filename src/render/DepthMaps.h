@@ -1,4 +1,4 @@
-// Depth shadow maps beside the index maps, an addition of this program: the
+// Depth shadow maps beside the index maps, the other map kind: the
 // same lights, shadow cameras, map sizes and light patterns, but each map
 // stores the depth of the nearest surface seen from the light, and the lit
 // passes compare a fragment's own depth from the light with it (r <= map).

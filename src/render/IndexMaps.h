@@ -13,7 +13,7 @@ constexpr int kMapsMargin = 4;      // gap around and between thumbnails, pixels
 void indexColourOf(int index, bool caster, unsigned char rgb[3]);
 // The thumbnails of the active lights from the alpha of their shadow
 // textures (0 where no caster was drawn); while depth maps are in force
-// (an addition) from those, in grey by the distance from the light: light
+// from those, in grey by the distance from the light: light
 // near, dark far over the range the casters span, black without a caster. Called after
 // renderShadowMaps, only while shown. Leaves the bound texture and the pack alignment as they were.
 void captureIndexMaps();

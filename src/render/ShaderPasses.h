@@ -1,4 +1,4 @@
-// The shader passes, an addition beside the fixed-function ones: each view
+// The shader passes, the other renderer beside the fixed-function one: each view
 // (the mirror image and the scene) in one pass whose GLSL program adds the
 // ambient term and every active light with its index test, instead of an
 // ambient pass and one additive pass per light. Lamps and light volumes

@@ -117,7 +117,7 @@ void createShadowTextures() {
     }
     selectProjectedTextures(shadowsOn);
     applyShadowCombiner(shadowsOn);
-    // The depth maps beside, while they are in force (an addition).
+    // The depth maps beside, while they are in force.
     createDepthTextures();
 }
 

@@ -1,6 +1,6 @@
-"""Depth shadow maps beside the index maps (key K, option -depth; an
-addition), as the window shows them: paused, so that the pictures of one
-run differ only by what the keys changed."""
+"""Depth shadow maps beside the index maps (key K, option -depth), as the
+window shows them: paused, so that the pictures of one run differ only by
+what the keys changed."""
 
 import sys
 import unittest

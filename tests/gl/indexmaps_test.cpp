@@ -228,7 +228,7 @@ TEST_F(IndexMapsView, ThumbnailsShowEachMapInCasterColours) {
     EXPECT_GT(emptyTotal, 100) << "some light sees past the floor";
 }
 
-// With depth maps in force (key K, an addition) the thumbnails show them in
+// With depth maps in force (key K) the thumbnails show them in
 // grey: black where no caster was drawn, lighter the nearer the light, over
 // the whole range from white to a dark grey; the legend is one line.
 TEST_F(IndexMapsView, DepthMapsShowInGreyNearLightFarDark) {

@@ -229,7 +229,7 @@ TEST_F(Report, OnlySgisStillStarts) {
 
 namespace {
 
-// Depth shadow maps (an addition): shadow mapping, both extensions by their
+// Depth shadow maps: shadow mapping, both extensions by their
 // whole names and a third texture unit; the check prints nothing.
 TEST_F(Report, DepthShadowsNeedBothExtensionsByWholeNameAndThreeUnits) {
     struct Case {

@@ -266,7 +266,7 @@ TEST_F(Keyboard, EveryOtherRowChangesItsSettingWithItsMessage) {
         {'8', {{"objectCount", 1}}, {{"objectCount", 4}}, "", {"configureLights", kTextList}},
         {'a', {}, {{"alphaBias", 0.0}}, "Alpha Bias: 0.0", {kTitle, "applyAlphaBias"}},
         {'A', {}, {{"alphaBias", -1.0}}, "Alpha Bias: -1.0", {kTitle, "applyAlphaBias"}},
-        // Depth shadow maps, an addition: K switches, and a/A move their bias.
+        // Depth shadow maps: K switches, and a/A move their bias.
         {'K', {}, {{"depthShadowsOn", 1}}, "Depth Shadow Maps.", {"createShadowTextures", kTitle}},
         {'k', {}, {{"depthShadowsOn", 1}}, "Depth Shadow Maps.", {"createShadowTextures", kTitle}},
         {'k', {{"depthShadowsOn", 1}}, {{"depthShadowsOn", 0}}, "Index Shadow Maps.",

@@ -213,9 +213,9 @@ TEST(StartupOptions, MistypedValuesGiveTheDefaultAndOneLine) {
     }
 }
 
-// The added options are read after the others and keep clear of their
+// -vsync and -maps are read after the options above and keep clear of their
 // abbreviations: -m stays nobody's, -ma is the map view, -vs the sync.
-TEST(StartupOptions, AdditionsKeepClearOfTheOtherOptions) {
+TEST(StartupOptions, SyncAndMapOptionsKeepClearOfTheOthers) {
     struct Case {
         std::vector<std::string> args;
         int swap, maps, left;
@@ -425,7 +425,7 @@ TEST(StartupOptions, UnattendedValuesThatCannotBeHonouredAreRefused) {
     fixedFrameStep = 0;
 }
 
-// -depth, an addition, from "-de" on: "-d" stays GLUT's (-display is one).
+// -depth from "-de" on: "-d" stays GLUT's (-display is one).
 TEST(StartupOptions, DepthOptionChoosesTheDepthMaps) {
     const struct {
         std::vector<std::string> args;
