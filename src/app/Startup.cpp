@@ -26,8 +26,10 @@
 #include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "render/IndexMaps.h"
+#include "render/IndexTestProbe.h"
 #include "render/ScenePasses.h"
 #include "render/ShaderPasses.h"
+#include "render/Technique.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
@@ -162,6 +164,7 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     // Beyond the report, silent: later GL's shortcuts to the same picture.
     findFastPaths();
     queryDepthShadowSupport();
+    chooseIndexTestForm();
     if (depthShadowsOn && !depthShadowSupported) {
         depthShadowsOn = 0;
         consoleLine("No depth textures with comparison: -depth is ignored, index maps are drawn.");
@@ -188,6 +191,7 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     // Built only when asked for; a failure has said so and leaves the
     // fixed-function passes.
     if (shaderPassesOn && !prepareShaderPasses()) shaderPassesOn = 0;
+    chooseStartTechnique();
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "glcaps/Capabilities.h"
 #include "image/SceneTextures.h"
 #include "input/Keyboard.h"
+#include "render/Technique.h"
 #include "render/DepthMaps.h"
 #include "render/IndexMaps.h"
 #include "render/MapFramebuffers.h"
@@ -43,13 +44,14 @@ protected:
     void TearDown() override {
         keyActions.setTitleMessage = saved;
         shaderPassesOn = 0;
+        chooseTechnique();
         showIndexMaps = 0;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
     void press(char key) { keyboard(static_cast<unsigned char>(key), 0, 0); }
     Pixels frame() {
         drawSceneFrame();
-        if (showIndexMaps) drawIndexMaps();
+        if (showIndexMaps) drawTechniqueThumbnails();
         glFinish();
         return readWindow();
     }
@@ -116,10 +118,12 @@ TEST_F(DepthMaps, TheShaderPassesDrawIndexMapsWhateverKChose) {
     press('K');
     fixedDepth = frame();
     shaderPassesOn = 1;
+    chooseTechnique();
     Pixels shadersAfterDepth = frame();
-    EXPECT_FALSE(depthMapsInForce());
+    EXPECT_FALSE(techniqueInForce.depthMaps);
     for (GLuint texture : depthTextures) EXPECT_EQ(texture, 0u);
     shaderPassesOn = 0;
+    chooseTechnique();
     // The colours; what alpha the frame buffer keeps differs between the passes.
     EXPECT_EQ(comparePictures(fixedDepth, frame(), kExactly).count, 0)
         << "depth maps after the shader passes";
@@ -127,6 +131,7 @@ TEST_F(DepthMaps, TheShaderPassesDrawIndexMapsWhateverKChose) {
     press('k');
     titles.clear();
     shaderPassesOn = 1;
+    chooseTechnique();
     Pixels shaders = frame();
     EXPECT_EQ(comparePictures(shaders, shadersAfterDepth, kExactly).count, 0)
         << "shader passes after depth maps";
@@ -135,6 +140,7 @@ TEST_F(DepthMaps, TheShaderPassesDrawIndexMapsWhateverKChose) {
     EXPECT_EQ(titles, (std::vector<std::string>{"Can't Enable Depth Shadow Maps."}));
     EXPECT_EQ(comparePictures(shaders, frame(), kExactly).count, 0) << "shader passes after K";
     shaderPassesOn = 0;
+    chooseTechnique();
 }
 
 TEST_F(DepthMaps, WithoutTheExtensionsKOnlySaysSo) {
@@ -216,8 +222,10 @@ TEST_F(DepthMaps, AcneOnTheLitFloorFallsAsTheBiasGrows) {
         Pixels tested = frame();
         std::vector<float> depth = readDepth(0, 0, windowWidth, windowHeight);
         shadowsOn = 0;  // the same pattern, no comparison
+        techniqueInForce.depthMaps = false;
         Pixels untested = frame();
         shadowsOn = 1;
+        techniqueInForce.depthMaps = true;
         int lit = 0, acne = 0;
         for (size_t p = 0; p < points.size(); ++p) {
             if (!floorAt(int(texels[p].x), int(texels[p].y))) continue;

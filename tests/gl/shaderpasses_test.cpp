@@ -12,6 +12,7 @@
 
 #include "base/Settings.h"
 #include "gl/support/SceneRig.h"
+#include "render/Technique.h"
 #include "render/Reflection.h"
 #include "render/ShaderPasses.h"
 #include "render/Views.h"
@@ -25,8 +26,10 @@ constexpr int kLevels = 3;  // largest colour difference counted as the same
 
 Pixels drawWith(bool shaders) {
     shaderPassesOn = shaders ? 1 : 0;
+    chooseTechnique();
     drawSceneFrame();
     shaderPassesOn = 0;
+    chooseTechnique();
     return readWindow();
 }
 
@@ -127,7 +130,7 @@ const State kStates[] = {
     {"shadows-off",
      [] {
          shadowsOn = 0;
-         createShadowTextures();
+         remakeShadowMaps();
      }},
     {"reflection-off", [] { reflectionOn = 0; }},
     {"gloss-off", [] { glossOn = 0; }},
@@ -137,7 +140,7 @@ const State kStates[] = {
     {"nearest-map-filter",
      [] {
          shadowMapFilter = GL_NEAREST;
-         createShadowTextures();
+         remakeShadowMaps();
      }},
     {"bias-minus-one",
      [] {

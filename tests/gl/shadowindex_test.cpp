@@ -19,6 +19,7 @@
 #include "glcaps/Capabilities.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
+#include "render/Technique.h"
 #include "render/DepthMaps.h"
 #include "render/FrameLoop.h"
 #include "render/Reflection.h"
@@ -90,7 +91,7 @@ const Technique kTechniques[] = {{"index maps", 0}, {"depth maps", 1}};
 void useTechnique(const Technique& t) {
     if (!t.depthMaps) return;
     depthShadowsOn = 1;
-    createShadowTextures();
+    remakeShadowMaps();
     renderShadowMapsIfDirty();
 }
 
@@ -99,9 +100,12 @@ void useTechnique(const Technique& t) {
 // With depth maps the comparison unit goes unused and the projection unit
 // modulates by the same pattern as with the comparison.
 Pixels drawWithoutIndexTest(const std::function<Pixels()>& draw) {
+    bool chosenDepth = techniqueInForce.depthMaps;
     shadowsOn = 0;
+    techniqueInForce.depthMaps = false;
     Pixels picture = draw();
     shadowsOn = 1;
+    techniqueInForce.depthMaps = chosenDepth;
     return picture;
 }
 
@@ -181,7 +185,7 @@ EyeFrames drawEyeFrames() {
     f.tested = readWindow();
     f.depth = readDepth(0, 0, windowWidth, windowHeight);
     shadowsOn = 0;
-    createShadowTextures();
+    remakeShadowMaps();
     drawSceneFrame();
     f.shadowsOff = readWindow();
     int count = lightCount;
@@ -271,7 +275,7 @@ TEST(IndexShadows, FloorBehindAnObjectIsDarkInThatLightsPassAndLitWithShadowsOff
 TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
     startScene(256, 256);
     shadowsOn = 0;
-    createShadowTextures();
+    remakeShadowMaps();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(projectedTextures[i], lightTextures[i]) << i;
     const Pixels patterns[2] = {readTexture(lightTextures[0]), readTexture(lightTextures[1])};
     ASSERT_NE(lightTextures[0], lightTextures[1]);
@@ -286,7 +290,7 @@ TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
         startScene(256, 256);
         atmosphereOn = 0;
         shadowsOn = 0;
-        createShadowTextures();
+        remakeShadowMaps();
         // Light light's share: the frame with it minus the frame without it.
         shadowWidth = shadowHeight = 256;
         // The ambient pass alone writes each surface's index into alpha.
@@ -368,9 +372,12 @@ TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
             };
             Pixels seenFrom = frame(light);
             Pixels allTested = frame(-1);
+            bool chosenDepth = techniqueInForce.depthMaps;
             shadowsOn = 0;
+            techniqueInForce.depthMaps = false;
             Pixels noneTested = frame(light);
             shadowsOn = 1;
+            techniqueInForce.depthMaps = chosenDepth;
             setLightCount(0);
             Pixels ambient = frame(light);
             int own = comparePictures(seenFrom, ambient, kVisibleLight).count;

@@ -16,6 +16,7 @@
 #include "glcaps/Capabilities.h"
 #include "input/Callbacks.h"
 #include "platform/Platform.h"
+#include "render/Technique.h"
 #include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "render/IndexMaps.h"
@@ -88,7 +89,7 @@ void startScene(int width, int height, unsigned seed) {
     restoreSettings();
     // A test may have left the maps deleted; GLUT's own display callback can
     // run during the resize below and must find them.
-    createShadowTextures();
+    remakeShadowMaps();
     seedRandom(seed);
     setUpScene();
     lightSpread = lightSpreadTarget;
