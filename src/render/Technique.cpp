@@ -119,7 +119,7 @@ void renderReflectionAndScene() {
 void drawTechniqueThumbnails() { drawIndexMaps(techniqueInForce.depthMaps); }
 
 int stepTechniqueBias(int direction) {
-    if (depthShadowsOn) {
+    if (techniqueInForce.depthMaps) {
         depthBias += direction * kDepthBiasStep;
         // The depth maps are drawn again with the new offset.
         shadowMapsDirty = 1;

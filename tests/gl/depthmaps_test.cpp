@@ -179,6 +179,37 @@ TEST_F(DepthMaps, BiasKeysNameTheBiasAndLeaveTheAlphaBias) {
     EXPECT_EQ(titles.back(), "Alpha Bias: 0.0");
 }
 
+// Keys a and A step the bias of what is drawn, in each of the four
+// combinations of renderer and map kind chosen: the picture changes and the
+// title names that bias. With the shader passes the index maps are drawn
+// whatever K chose, so there a and A are the alpha bias's.
+TEST_F(DepthMaps, BiasKeysStepTheBiasOfWhatIsDrawn) {
+    if (!prepareShaderPasses()) GTEST_SKIP() << "no shader passes here";
+    struct Case {
+        const char* keys;  // the choice, pressed before the first frame
+        const char* title;
+    };
+    const Case cases[] = {
+        {"", "Alpha Bias: -2.5"},
+        {"K", "Depth Bias: 0.0"},
+        {"J", "Alpha Bias: -2.5"},
+        {"KJ", "Alpha Bias: -2.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("keys ") + c.keys);
+        startScene(256, 256);
+        for (const char* key = c.keys; *key; ++key) press(*key);
+        Pixels before = frame();
+        for (int i = 0; i < 4; ++i) press('A');
+        Pixels after = frame();
+        EXPECT_GT(comparePictures(before, after, kVisibleLight).count, 100);
+        EXPECT_EQ(titles.back(), c.title);
+        shaderPassesOn = 0;
+        depthShadowsOn = 0;
+        remakeShadowMaps();
+    }
+}
+
 // Acne: a lit surface that nothing hides from the light, darkened by its
 // own depth map where the sampled depth falls in front of it. Light 0 alone,
 // the floor in the eye view where the light sees the floor (by the indices
