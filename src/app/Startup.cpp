@@ -165,10 +165,7 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     findFastPaths();
     queryDepthShadowSupport();
     chooseIndexTestForm();
-    if (depthShadowsOn && !depthShadowSupported) {
-        depthShadowsOn = 0;
-        consoleLine("No depth textures with comparison: -depth is ignored, index maps are drawn.");
-    }
+    checkDepthOption();
     if (!shadowMappingSupported) {
         shadowsOn = 0;
         glossOn = 0;
@@ -188,9 +185,6 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     buildDisplayLists();
     configureLights();
     setInitialGlState();
-    // Built only when asked for; a failure has said so and leaves the
-    // fixed-function passes.
-    if (shaderPassesOn && !prepareShaderPasses()) shaderPassesOn = 0;
     chooseStartTechnique();
     return 0;
 }

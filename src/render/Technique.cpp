@@ -68,7 +68,14 @@ int switchMapKind(void (*remake)()) {
 
 const char* indexTestLine() { return startLine; }
 
+void checkDepthOption() {
+    if (!depthShadowsOn || depthShadowSupported) return;
+    depthShadowsOn = 0;
+    consoleLine("No depth textures with comparison: -depth is ignored, index maps are drawn.");
+}
+
 void chooseStartTechnique() {
+    if (shaderPassesOn && !prepareShaderPasses()) shaderPassesOn = 0;
     const char* prefix = "The index test of this driver works in floating point: ";
     if (indexTestWorks && indexTestForm.wholeBias) {
         startLine = "index steps of 1/255 make it exact.";

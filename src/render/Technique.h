@@ -21,7 +21,10 @@ void chooseTechnique();
 // The shadow textures at the window's size for the technique chosen anew;
 // the start-up, the keys K, S and T and the reshape call it.
 void remakeShadowMaps();
-// After the probe and the shader build at start-up: where the fixed-function
+// -depth without depth textures: a console line, and index maps.
+void checkDepthOption();
+// At the end of start-up: the shader passes built when asked for (a failure
+// says so and leaves the fixed-function passes); then, where the fixed-function
 // index test does not work and nothing else was asked for, the shader
 // passes, else depth maps, else no shadows; one console line says which.
 void chooseStartTechnique();
