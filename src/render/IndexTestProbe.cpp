@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <initializer_list>
 
 #include "base/Settings.h"
 #include "glcaps/Capabilities.h"
@@ -23,8 +24,8 @@ constexpr int kLastIndex = 12;
 constexpr int kRows = 9;  // bias step -1, 0, +1, each against offsets -1, 0, +1
 
 float referenceIn(const IndexTestForm& form, float bias) {
-    if (form.wholeBias) return 0.5f + form.step * std::ceil(bias);
-    return form.step * bias + 0.5f;
+    if (form.wholeBias) return 0.5f + form.step * (std::ceil(bias) + form.shift);
+    return form.step * (bias + form.shift) + 0.5f;
 }
 
 // One pixel wide quad at column x of row y, in window coordinates.
@@ -66,7 +67,7 @@ GLuint makeProbeMap(const IndexTestForm& form) {
 }  // namespace
 
 float indexTestReference(float bias) {
-    return referenceIn({alphaIndexStep, indexTestForm.wholeBias}, bias);
+    return referenceIn({alphaIndexStep, indexTestForm.wholeBias, indexTestForm.shift}, bias);
 }
 
 bool probeIndexTest(const IndexTestForm& form) {
@@ -85,10 +86,26 @@ bool probeIndexTest(const IndexTestForm& form) {
     glDisable(GL_DITHER);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_FOG);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    GLint activeUnit = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+    // Units 0 and 1 untextured, the projection unit without generation and
+    // with the identity texture matrix: its coordinates are given.
     for (int unit = 0; unit < 2; ++unit) {
         selectTextureUnit(unit);
         glDisable(GL_TEXTURE_2D);
+        for (GLenum coordinate :
+             {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q})
+            glDisable(coordinate);
+        glMatrixMode(GL_TEXTURE);
+        glPushMatrix();
+        glLoadIdentity();
     }
+    glMatrixMode(GL_MODELVIEW);
     GLuint map = makeProbeMap(form);
 
     // The light pass's alpha: lit, no light on, the index in the material.
@@ -114,14 +131,22 @@ bool probeIndexTest(const IndexTestForm& form) {
     glReadPixels(0, 0, kMapWidth, kRows + 1, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
 
     glDeleteTextures(1, &map);
+    for (int unit = 0; unit < 2; ++unit) {
+        selectTextureUnit(unit);
+        glMatrixMode(GL_TEXTURE);
+        glPopMatrix();
+    }
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
-    glPopAttrib();
+    // The frame's first clear runs with the mask the scene left; this one
+    // takes every channel, so no texel of the probe stays in the buffer.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     glClear(GL_COLOR_BUFFER_BIT);
-    selectTextureUnit(primaryTextureUnit);
+    glPopAttrib();
+    selectTextureUnit(activeUnit - textureUnitBase);
 
     // A step of bias up lights a fragment over the map's next lower index.
     bool works = true;
@@ -137,17 +162,18 @@ bool probeIndexTest(const IndexTestForm& form) {
 }
 
 void chooseIndexTestForm() {
-    IndexTestForm today = {alphaIndexStep, false};
-    IndexTestForm exact = {1.0f / 255.0f, true};
-    if (probeIndexTest(today)) {
-        indexTestForm = today;
+    // The exact form needs maps that store 8 bits.
+    const IndexTestForm forms[] = {{alphaIndexStep, false}, {1.0f / 255.0f, true}};
+    chooseIndexTestForm(forms, alphaBits <= 8 ? 2 : 1);
+}
+
+void chooseIndexTestForm(const IndexTestForm* forms, int count) {
+    indexTestForm = forms[0];
+    indexTestWorks = false;
+    for (int i = 0; i < count && !indexTestWorks; ++i) {
+        if (!probeIndexTest(forms[i])) continue;
+        indexTestForm = forms[i];
         indexTestWorks = true;
-    } else if (alphaBits <= 8 && probeIndexTest(exact)) {
-        indexTestForm = exact;
-        indexTestWorks = true;
-    } else {
-        indexTestForm = today;
-        indexTestWorks = false;
     }
     alphaIndexStep = indexTestForm.step;
 }

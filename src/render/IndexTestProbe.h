@@ -9,8 +9,10 @@
 // One index form: the step of index 1 and how a bias moves the alpha-test
 // reference. The form in force has the step alphaIndexStep.
 struct IndexTestForm {
-    float step;      // alpha of index 1
-    bool wholeBias;  // the bias moves the reference in whole index steps only
+    float step;          // alpha of index 1
+    bool wholeBias;      // the bias moves the reference in whole index steps only
+    float shift = 0.0f;  // reference moved by this many steps: 0 but where tests
+                         // play a driver that computes in floating point
 };
 
 // The index form the passes use; set by chooseIndexTestForm.
@@ -34,3 +36,6 @@ bool probeIndexTest(const IndexTestForm& form);
 // indexTestForm and indexTestWorks. Needs the context and the combiner
 // extension; before the display lists are built, since they hold the indices.
 void chooseIndexTestForm();
+// The same from the given forms, the first that passes; where none does,
+// the first with indexTestWorks false.
+void chooseIndexTestForm(const IndexTestForm* forms, int count);

@@ -76,6 +76,7 @@ void checkDepthOption() {
 
 void chooseStartTechnique() {
     if (shaderPassesOn && !prepareShaderPasses()) shaderPassesOn = 0;
+    startLine = "";
     const char* prefix = "The index test of this driver works in floating point: ";
     if (indexTestWorks && indexTestForm.wholeBias) {
         startLine = "index steps of 1/255 make it exact.";
