@@ -18,12 +18,6 @@
 
 namespace {
 
-bool onLlvmpipe() {
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    // zink names the Vulkan device it runs on, lavapipe's "llvmpipe" too.
-    return renderer && std::strncmp(renderer, "llvmpipe", 8) == 0;
-}
-
 // What the probe must leave as it found it.
 struct Snapshot {
     GLfloat reference = 0;

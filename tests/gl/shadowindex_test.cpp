@@ -19,6 +19,7 @@
 #include "glcaps/Capabilities.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
+#include "render/ShaderPasses.h"
 #include "render/Technique.h"
 #include "render/DepthMaps.h"
 #include "render/FrameLoop.h"
@@ -83,12 +84,20 @@ Pixels litSurfaceIndices(int light) {
 // The two ways to draw shadows, a column of the tables below.
 struct Technique {
     const char* name;
-    int depthMaps;  // depthShadowsOn
+    int depthMaps;    // depthShadowsOn
+    int shaders = 0;  // shaderPassesOn (with index maps)
 };
 const Technique kTechniques[] = {{"index maps", 0}, {"depth maps", 1}};
+// And the shader passes, which make the index test in their own program.
+const Technique kEveryRenderer[] = {{"index maps", 0}, {"depth maps", 1}, {"shader passes", 0, 1}};
 
 // After the scene is set up: the lit passes with technique t, its maps drawn.
 void useTechnique(const Technique& t) {
+    if (t.shaders) {
+        ASSERT_TRUE(prepareShaderPasses());
+        shaderPassesOn = 1;
+        chooseTechnique();
+    }
     if (!t.depthMaps) return;
     depthShadowsOn = 1;
     remakeShadowMaps();
@@ -346,7 +355,7 @@ TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
 }
 
 TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
-    for (const Technique& technique : kTechniques)
+    for (const Technique& technique : kEveryRenderer)
         for (int light = 0; light < 4; ++light) {
             SCOPED_TRACE(technique.name);
             SCOPED_TRACE("light " + std::to_string(light));
@@ -390,6 +399,8 @@ TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
             EXPECT_LT(leak, own / 20) << "the huge bias let tested fragments through";
             alphaBias = -0.5f;
             applyAlphaBias();
+            shaderPassesOn = 0;
+            chooseTechnique();
         }
 }
 

@@ -1,6 +1,7 @@
 #include "gl/support/SceneRig.h"
 #include "gl/support/DriverPin.h"
 
+#include <cstring>
 #include <GL/glu.h>
 #include <GL/freeglut.h>
 #include <unistd.h>
@@ -258,4 +259,9 @@ testing::AssertionResult sameBytes(const Pixels& expected, const Pixels& actual,
     return testing::AssertionFailure()
            << what << ": " << d << "; first byte is channel " << index % 4 << ": "
            << int(*mismatch.second) << " instead of " << int(*mismatch.first);
+}
+
+bool onLlvmpipe() {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer && std::strncmp(renderer, "llvmpipe", 8) == 0;
 }
