@@ -179,6 +179,47 @@ TEST_F(DepthMaps, BiasKeysNameTheBiasAndLeaveTheAlphaBias) {
     EXPECT_EQ(titles.back(), "Alpha Bias: 0.0");
 }
 
+// Parallel lights put their depth-map shadows where the index maps put
+// theirs, which is where the light sees a caster in front: the pixels that
+// shadows darken, with each technique, are mostly the same ones, and there
+// are many of them (a picture without shadows would have none).
+TEST_F(DepthMaps, ParallelLightsShadowWhereTheIndexMapsDo) {
+    auto shadowedPixels = [&]() {
+        Pixels lit = frame();
+        bool depthMaps = techniqueInForce.depthMaps;
+        shadowsOn = 0;
+        techniqueInForce.depthMaps = false;
+        Pixels unshadowed = frame();
+        shadowsOn = 1;
+        techniqueInForce.depthMaps = depthMaps;
+        std::vector<bool> dark(lit.rgba.size() / 4);
+        for (size_t p = 0; p < dark.size(); ++p)
+            dark[p] = brightness(&unshadowed.rgba[4 * p]) - brightness(&lit.rgba[4 * p]) > 72;
+        return dark;
+    };
+    spotLight = 0;
+    configureLights();
+    resetTexGenPlanes();
+    remakeShadowMaps();
+    std::vector<bool> index = shadowedPixels();
+    press('K');
+    ASSERT_TRUE(techniqueInForce.depthMaps);
+    std::vector<bool> depth = shadowedPixels();
+    int both = 0, indexOnly = 0, depthOnly = 0;
+    for (size_t p = 0; p < index.size(); ++p) {
+        both += index[p] && depth[p];
+        indexOnly += index[p] && !depth[p];
+        depthOnly += !index[p] && depth[p];
+    }
+    std::printf("parallel shadows: %d shared, %d index maps only, %d depth maps only\n", both,
+                indexOnly, depthOnly);
+    EXPECT_GT(both, int(index.size()) / 100);
+    EXPECT_LT(indexOnly + depthOnly, both / 4);
+    spotLight = 1;
+    configureLights();
+    resetTexGenPlanes();
+}
+
 // Keys a and A step the bias of what is drawn, in each of the four
 // combinations of renderer and map kind chosen: the picture changes and the
 // title names that bias. With the shader passes the index maps are drawn
