@@ -18,6 +18,7 @@
 #include "app/FixedScene.h"
 #include "input/Callbacks.h"
 #include "platform/Platform.h"
+#include "render/Technique.h"
 #include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "render/IndexMaps.h"
@@ -92,7 +93,7 @@ void timeFrames(benchmark::State& state, int width, int height, int count,
 
 void setShadows(int on) {
     shadowsOn = on;
-    createShadowTextures();
+    remakeShadowMaps();
 }
 
 // Through the level the keys set, which the frame applies again if it differs.
@@ -127,12 +128,18 @@ const Variant kVolumesOff = {[] { atmosphereOn = 0; }, [] { atmosphereOn = 1; }}
 const Variant kGlossOff = {[] { glossOn = 0; }, [] { glossOn = 1; }};
 const Variant kIndexMapsShown = {[] { showIndexMaps = 1; }, [] { showIndexMaps = 0; }};
 // The eye view by the shader passes (key J) instead of the fixed-function ones.
-const Variant kShaderPasses = {[] { shaderPassesOn = prepareShaderPasses() ? 1 : 0; },
-                               [] { shaderPassesOn = 0; }};
+const Variant kShaderPasses = {[] {
+                                   shaderPassesOn = prepareShaderPasses() ? 1 : 0;
+                                   chooseTechnique();
+                               },
+                               [] {
+                                   shaderPassesOn = 0;
+                                   chooseTechnique();
+                               }};
 // The ways a GL without framebuffer objects or glBlendFuncSeparate draws.
 void setMapFramebuffers(int on) {
     mapFramebuffersOn = on;
-    createShadowTextures();
+    remakeShadowMaps();
 }
 const Variant kMapsThroughBackBuffer = {[] { setMapFramebuffers(0); },
                                         [] { setMapFramebuffers(1); }};
@@ -148,7 +155,7 @@ const Variant kBothOld = {[] {
 // Depth shadow maps in place of the index maps (key K), and back.
 void setDepthMaps(int on) {
     depthShadowsOn = on;
-    createShadowTextures();
+    remakeShadowMaps();
 }
 const Variant kDepthMaps = {[] { setDepthMaps(1); }, [] { setDepthMaps(0); }};
 
@@ -204,6 +211,7 @@ void countParts(benchmark::State& state, bool shaders) {
     if (!programStarted(state)) return;
     setUpFrame(1024, 768, 4);
     shaderPassesOn = shaders && prepareShaderPasses() ? 1 : 0;
+    chooseTechnique();
     shadowMapsDirty = 1;
     onDisplay();
     glFinish();
@@ -221,6 +229,7 @@ void countParts(benchmark::State& state, bool shaders) {
         reflectionOn = 1;
     }
     shaderPassesOn = 0;
+    chooseTechnique();
 }
 
 }  // namespace

@@ -17,11 +17,12 @@ displayPackages=(xvfb)
 # The rest, for scripts/test and scripts/bench: GoogleTest, Google Benchmark,
 # the end-to-end tests' Python, key sender and screen grabber, the
 # manual-page check, clang for the fuzzer, gdb for the diagnosis of a stuck
-# program, glxgears for comparison, the desktop entry's validator, and
-# clang-format for the format check.
+# program, glxgears for comparison, the desktop entry's validator,
+# clang-format for the format check, and lavapipe for the picture tests on
+# zink.
 testPackages=(
   libgtest-dev googletest libbenchmark-dev python3 xdotool imagemagick man-db clang gdb
-  mesa-utils desktop-file-utils clang-format
+  mesa-utils desktop-file-utils clang-format mesa-vulkan-drivers
 )
 requiredPackages=("${programPackages[@]}" "${displayPackages[@]}" "${testPackages[@]}")
 

@@ -27,8 +27,10 @@
 #include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "render/IndexMaps.h"
+#include "render/IndexTestProbe.h"
 #include "render/ScenePasses.h"
 #include "render/ShaderPasses.h"
+#include "render/Technique.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
@@ -249,10 +251,8 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     // Beyond the report, silent: later GL's shortcuts to the same picture.
     findFastPaths();
     queryDepthShadowSupport();
-    if (depthShadowsOn && !depthShadowSupported) {
-        depthShadowsOn = 0;
-        consoleLine("No depth textures with comparison: -depth is ignored, index maps are drawn.");
-    }
+    chooseIndexTestForm();
+    checkDepthOption();
     if (!shadowMappingSupported) {
         shadowsOn = 0;
         glossOn = 0;
@@ -272,9 +272,7 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     buildDisplayLists();
     configureLights();
     setInitialGlState();
-    // Built only when asked for; a failure has said so and leaves the
-    // fixed-function passes.
-    if (shaderPassesOn && !prepareShaderPasses()) shaderPassesOn = 0;
+    chooseStartTechnique();
     return 0;
 }
 

@@ -47,10 +47,10 @@ const UsageKey usageKeys[] = {
     {"Vv", "V", "atmospheric light volumes on / off"},
     {"Ll", "L", "spot lights / parallel lights"},
     {"eE", "e / E", "view from the next / previous light, then back to the eye"},
-    {"aA", "a / A", "alpha bias (with depth maps: depth bias) up / down by 0.5"},
+    {"aA", "a / A", "bias of the maps drawn (alpha, or depth with depth maps) up / down by 0.5"},
     {"uU", "u / U", "texture anisotropy doubled / halved"},
     {"Mm", "M", "index-map view on / off"},
-    {"Jj", "J", "shader passes / fixed-function passes"},
+    {"Jj", "J", "shader passes / fixed-function passes (not where the index test fails)"},
     {"Kk", "K", "index shadow maps / depth shadow maps"},
     {"Ww", "W", "write the window to tarnwick-0001.png (the next free number)"},
 };

@@ -12,7 +12,6 @@
 #include "glcaps/Multitexture.h"
 #include "image/FormatNames.h"
 #include "image/Upload.h"
-#include "render/ShadowMaps.h"
 
 GLuint lightTextures[4] = {0, 0, 0, 0};
 GLuint objectTexture = 0;
@@ -136,9 +135,6 @@ void loadSceneTextures() {
     loadTexture("spot2", GL_CLAMP, GL_LINEAR);
     lightTextures[2] = lightTextures[0];
     lightTextures[3] = lightTextures[1];
-
-    for (GLuint& texture : shadowTextures) texture = 0;
-    createShadowTextures();
 
     createTexture(objectTexture);
     loadTexture("object", GL_REPEAT, textureFilter);

@@ -10,6 +10,7 @@
 #include "base/Stopwatch.h"
 #include "glcaps/Capabilities.h"
 #include "render/ShadowMaps.h"
+#include "render/Technique.h"
 #include "render/FrameLoop.h"
 #include "render/Overlays.h"
 #include "render/Views.h"
@@ -51,7 +52,7 @@ void reshape(int width, int height) {
     glMatrixMode(GL_MODELVIEW);
     glutTimerFunc(1, timer, 1);
     // A minimised window has no size to fit maps to: it keeps the ones it has.
-    if (usable) createShadowTextures();
+    if (usable) remakeShadowMaps();
 }
 
 void idle() { glutPostRedisplay(); }

@@ -7,8 +7,8 @@
 #include "input/Keyboard.h"
 #include "input/ScriptedRun.h"
 #include "render/DepthMaps.h"
+#include "render/Technique.h"
 #include "render/IndexMaps.h"
-#include "render/ShaderPasses.h"
 #include "render/Views.h"
 
 namespace {
@@ -24,7 +24,6 @@ KeyOutcome say(int message, double number = 0.0) { return {message, number}; }
 
 const KeyOutcome kSilence = {kSilent, 0.0};
 constexpr int kCantEnable = 2;
-constexpr int kNotWithShaders = 3;
 
 // The messages of u and U: 0 for level 1, 1 for any other level, 2 without
 // the extension; they name the level the view samples at (viewAnisotropy).
@@ -34,17 +33,11 @@ KeyOutcome showAnisotropy() {
     return level == 1.0f ? say(0) : say(1, level);
 }
 
-KeyOutcome stepAlphaBias(float step) {
-    alphaBias += step;
-    return say(0, alphaBias);
-}
-
-// The depth maps are drawn again with the new offset; the alpha test's
-// rebuild that follows changes nothing they use.
-KeyOutcome stepDepthBias(float step) {
-    depthBias += step;
-    shadowMapsDirty = 1;
-    return say(1, depthBias);
+// The alpha test's rebuild that follows a depth step changes nothing the
+// depth maps use.
+KeyOutcome stepBias(int direction) {
+    int message = stepTechniqueBias(direction);
+    return say(message, message == 0 ? alphaBias : depthBias);
 }
 
 // The message of e and E: 0 for the eye, 1 naming the light.
@@ -70,10 +63,10 @@ const KeyCommand keyTable[] = {
      {"Ambient Only.", "%d Light Source(s)."}, kRebuildLights | kRebuildTextList},
     {"5678", [](char key) { objectCount = key - '4'; return kSilence; },
      {}, kRebuildLights | kRebuildTextList},
-    // With depth maps chosen (key K) a and A move their bias instead.
-    {"a", [](char) { return depthShadowsOn ? stepDepthBias(kDepthBiasStep) : stepAlphaBias(0.5f); },
+    // With depth maps drawn a and A move their bias instead.
+    {"a", [](char) { return stepBias(1); },
      {"Alpha Bias: %3.1f", "Depth Bias: %3.1f"}, kRebuildAlphaTest},
-    {"A", [](char) { return depthShadowsOn ? stepDepthBias(-kDepthBiasStep) : stepAlphaBias(-0.5f); },
+    {"A", [](char) { return stepBias(-1); },
      {"Alpha Bias: %3.1f", "Depth Bias: %3.1f"}, kRebuildAlphaTest},
     {"Dd", [](char) { return toggle(maskingReflectionOn); },
      {"Disable Masking Reflection.", "Enable Masking Reflection."}, kRebuildTextList},
@@ -91,22 +84,16 @@ const KeyCommand keyTable[] = {
      {}, kNoRebuild},
     // The shader passes, built at the first switch on.
     {"Jj", [](char) {
-         if (!keyActions.prepareShaderPasses()) return say(kCantEnable);
-         return toggle(shaderPassesOn); },
-     {"Fixed-Function Passes.", "Shader Passes.", "Can't Enable Shader Passes."},
+         return say(switchRenderer(keyActions.prepareShaderPasses)); },
+     {"Fixed-Function Passes.", "Shader Passes.", "Can't Enable Shader Passes.",
+      "Can't Enable Fixed-Function Index Shadows."},
      kRebuildTextList},
     // Depth shadow maps in place of the index maps, and back.
     {"Kk", [](char) {
-         // The shader passes compare indices: depth maps only go off there,
-         // in words apart from a GL without them.
-         bool shaderPasses = shaderPassesOn && shaderPassesSupported;
-         if (!depthShadowSupported) return say(kCantEnable);
-         if (shaderPasses && !depthShadowsOn) return say(kNotWithShaders);
-         KeyOutcome shown = toggle(depthShadowsOn);
-         keyActions.createShadowTextures();
-         return shown; },
+         return say(switchMapKind(keyActions.createShadowTextures)); },
      {"Index Shadow Maps.", "Depth Shadow Maps.", "Can't Enable Depth Shadow Maps.",
-      "Depth Shadow Maps Need the Fixed-Function Passes (J)."},
+      "Depth Shadow Maps Need the Fixed-Function Passes (J).",
+      "Can't Enable Fixed-Function Index Shadows."},
      kNoRebuild},
     {"Ll", [](char) { return toggle(spotLight); },
      {"Parallel Light Source.", "Spot Light Source."},

@@ -12,6 +12,7 @@
 #include "render/ScenePasses.h"
 #include "render/ShaderPasses.h"
 #include "render/ShadowMaps.h"
+#include "render/Technique.h"
 #include "scene/Lights.h"
 
 namespace {
@@ -24,7 +25,7 @@ void quitProgram(int code) { quit(code); }
 
 // clang-format off
 KeyActions keyActions = {
-    configureLights, createShadowTextures, resetTexGenPlanes, compileTextList, applyAlphaBias,
+    configureLights, remakeShadowMaps, resetTexGenPlanes, compileTextList, applyAlphaBias,
     applyAnisotropy, beginLightPass,       advanceAnimation,  setTitleMessage, quitProgram,
     prepareShaderPasses,
 };

@@ -28,7 +28,7 @@ enum KeyRebuild : unsigned {
 struct KeyCommand {
     const char* keys;                // every character that runs the command
     KeyOutcome (*effect)(char key);  // changes the settings, picks the message
-    const char* messages[4];         // title texts (printf formats with a number)
+    const char* messages[5];         // title texts (printf formats with a number)
     unsigned afterwards;             // KeyRebuild bits
 };
 

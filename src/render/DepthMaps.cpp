@@ -25,7 +25,6 @@
 #include "render/MapFramebuffers.h"
 #include "render/ObjectPlacement.h"
 #include "render/ScenePasses.h"
-#include "render/ShaderPasses.h"
 #include "render/ShadowMaps.h"
 #include "render/Views.h"
 #include "scene/DisplayLists.h"
@@ -48,18 +47,6 @@ void giveEyePlanes(bool withQ) {
 
 }  // namespace
 
-bool depthMapsInForce() {
-    // The shader passes compare indices in their own program.
-    bool shaderPasses = shaderPassesOn && shaderPassesSupported;
-    return shadowsOn && depthShadowsOn && depthShadowSupported && shadowMappingSupported &&
-           !shaderPasses;
-}
-
-void followShadowTechnique() {
-    // The depth textures exist exactly while the maps were set up for them.
-    if (depthMapsInForce() != (depthTextures[0] != 0)) createShadowTextures();
-}
-
 void depthPlaneR(float plane[4]) {
     // Spot: q = lightSpread z, and the frustum's window depth is
     // f (z + n) / ((f - n) z), so r = lightSpread f (z + n) / (f - n).
@@ -73,13 +60,13 @@ void depthPlaneR(float plane[4]) {
 
 // Leaves the projection unit active, with GL_MODULATE, and the comparison
 // unit with GL_MODULATE and eye-linear generation of all four coordinates.
-void createDepthTextures() {
+void createDepthTextures(bool inForce) {
     for (GLuint& texture : depthTextures) {
         if (texture == 0) continue;
         glDeleteTextures(1, &texture);
         texture = 0;
     }
-    if (!depthMapsInForce()) return;
+    if (!inForce) return;
     for (GLuint& texture : depthTextures) {
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);

@@ -29,22 +29,14 @@ constexpr float kDepthBiasStep = 0.5f;     // bias steps added or taken by keys 
 
 extern GLuint depthTextures[4];  // light i's depth map, 0 while not in force; createDepthTextures
 
-// Shadows are on and drawn with depth maps: depthShadowsOn, supported, and
-// the fixed-function passes drawing (the shader passes use index maps).
-bool depthMapsInForce();
-// Sets the shadow textures up again when the technique in force is not the
-// one they were made for, as after the shader passes were switched on or
-// off: called before the shadow maps are drawn.
-void followShadowTechnique();
-// Deletes the depth maps and, while they are in force, makes them anew at
-// the shadow maps' size with the comparison set, and gives the projection
-// and comparison units their environments. Called by createShadowTextures.
-void createDepthTextures();
+// Deletes the depth maps and, when inForce, makes them anew at the shadow
+// maps' size with the comparison set, and gives the projection and
+// comparison units their environments. Called after createShadowTextures.
+void createDepthTextures(bool inForce);
 // Light's depth map from its shadow camera, copied into its depth texture;
 // through the back buffer also its pattern into the colour of its shadow
 // texture (with the maps' framebuffers the pattern is there already).
-// Called by renderShadowMaps in place of the index pass while depth maps
-// are in force.
+// Drawn in place of the index pass while depth maps are in force.
 void renderDepthMap(int light);
 // The casters of the depth pass: the lit geometry itself, not the index
 // lists' enlarged shells, whose depth would lie in front of every surface.

@@ -13,10 +13,10 @@
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
 #include "render/Animation.h"
-#include "render/DepthMaps.h"
 #include "render/IndexMaps.h"
 #include "render/Overlays.h"
 #include "render/Reflection.h"
+#include "render/Technique.h"
 #include "render/ShadowMaps.h"
 #include "render/Views.h"
 #include "scene/DisplayLists.h"
@@ -98,14 +98,7 @@ void updateViewMotion() {
     followViewTargets();
 }
 
-void renderShadowMapsIfDirty() {
-    followShadowTechnique();
-    if (shadowsOn && shadowMapsDirty) {
-        renderShadowMaps();
-        if (showIndexMaps) captureIndexMaps();
-        shadowMapsDirty = 0;
-    }
-}
+void renderShadowMapsIfDirty() { drawTechniqueMaps(); }
 
 void renderFrame() {
     renderShadowMapsIfDirty();
@@ -120,7 +113,7 @@ void renderFrame() {
         }
     }
     renderEyeView();
-    if (showIndexMaps) drawIndexMaps();
+    if (showIndexMaps) drawTechniqueThumbnails();
     drawHelpOverlay(helpOpacity);
     if (showFps) {
         // Recorded anew only in the first frame after a measurement.

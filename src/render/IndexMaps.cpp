@@ -118,7 +118,7 @@ void thumbnailRect(int light, int& x, int& y, int& width, int& height) {
     y = kMapsMargin + kTextHeight + 2;
 }
 
-void captureIndexMaps() {
+void captureIndexMaps(bool depthMaps) {
     if (shadowWidth <= 0 || shadowHeight <= 0) return;
     int x, y, width, height;
     thumbnailRect(0, x, y, width, height);
@@ -133,7 +133,7 @@ void captureIndexMaps() {
         thumb.width = width;
         thumb.height = height;
         thumb.rgb.assign(size_t(width) * height * 3, 0);
-        if (depthMapsInForce()) {
+        if (depthMaps) {
             glBindTexture(GL_TEXTURE_2D, depthTextures[light]);
             glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, alpha.data());
             fillDepthThumbnail(thumb, alpha);
@@ -156,7 +156,7 @@ void captureIndexMaps() {
     glBindTexture(GL_TEXTURE_2D, bound);
 }
 
-void drawIndexMaps() {
+void drawIndexMaps(bool depthMaps) {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_PIXEL_MODE_BIT);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     selectTextureUnit(projectionTextureUnit);
@@ -202,7 +202,6 @@ void drawIndexMaps() {
         int legendX = kMapsMargin;
         int legendY = top + kMapsMargin;
         // Depth maps have no casters to tell apart: one line says what the grey means.
-        bool depthMaps = depthMapsInForce();
         if (depthMaps) {
             glColor3f(1.0f, 1.0f, 1.0f);
             drawText(kDepthLegend, legendX, legendY);

@@ -12,16 +12,16 @@ constexpr int kMapsMargin = 4;      // gap around and between thumbnails, pixels
 // "no caster", white for an index no caster uses.
 void indexColourOf(int index, bool caster, unsigned char rgb[3]);
 // The thumbnails of the active lights from the alpha of their shadow
-// textures (0 where no caster was drawn); while depth maps are in force
-// from those, in grey by the distance from the light: light
+// textures (0 where no caster was drawn); with depthMaps from the depth
+// maps, in grey by the distance from the light: light
 // near, dark far over the range the casters span, black without a caster. Called after
 // renderShadowMaps, only while shown. Leaves the bound texture and the pack alignment as they were.
-void captureIndexMaps();
+void captureIndexMaps(bool depthMaps);
 // The thumbnails, their light numbers and the legend, or "Shadow Mapping
 // Off"; needs no state from the scene passes and writes no alpha.
 // Leaves the identity in both matrices with the model-view selected, the
 // colour mask at red, green and blue without alpha (the scene's stored
 // alpha stays), and the primary unit active; the rest is restored.
-void drawIndexMaps();
+void drawIndexMaps(bool depthMaps);
 // Where thumbnail light is drawn (window pixels, origin bottom left).
 void thumbnailRect(int light, int& x, int& y, int& width, int& height);

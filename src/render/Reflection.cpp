@@ -9,8 +9,6 @@
 
 #include "base/Settings.h"
 #include "glcaps/Multitexture.h"
-#include "render/ScenePasses.h"
-#include "render/ShaderPasses.h"
 #include "render/Views.h"
 #include "scene/DisplayLists.h"
 #include "scene/Vector3.h"
@@ -71,9 +69,8 @@ void computeFresnelTerms() {
 // partly masked clear costs a software rasteriser a pass over the window,
 // and nothing reads the window's alpha before the floor writes it. Leaves
 // the colour mask as it was.
-void clearEyeView() {
+void clearEyeView(bool whole) {
     GLboolean mask[4];
-    bool whole = shaderPassesOn && shaderPassesSupported;
     if (whole) {
         glGetBooleanv(GL_COLOR_WRITEMASK, mask);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -84,25 +81,25 @@ void clearEyeView() {
 
 }  // namespace
 
-void renderEyeView() {
+void renderEyeViewWith(ViewPasses drawPasses, bool clearAlpha) {
     glViewport(0, 0, windowWidth, windowHeight);
     setViewProjection(viewLight);
     if (reflectionOn) computeFresnelTerms();
     else floorViewCosine = 0.0f;
-    renderReflectionAndScene();
+    renderReflectionAndSceneWith(drawPasses, clearAlpha);
 }
 
-void renderReflectionAndScene() {
+void renderReflectionAndSceneWith(ViewPasses drawPasses, bool clearAlpha) {
     if (!reflectionOn) {
-        clearEyeView();
-        drawScenePasses(false);
+        clearEyeView(clearAlpha);
+        drawPasses(false);
         return;
     }
     // With masking, depth 0 everywhere except under the floor stops every
     // reflected fragment outside it.
     glClearDepth(maskingReflectionOn ? 0.0 : 1.0);
     glDepthMask(GL_TRUE);
-    clearEyeView();
+    clearEyeView(clearAlpha);
 
     glDepthRange(1.0, 1.0);
     glEnable(GL_DEPTH_TEST);
@@ -122,11 +119,11 @@ void renderReflectionAndScene() {
     glPushMatrix();
     glCallList(mirrorList);
     glFrontFace(GL_CW);  // the mirror turns the winding over
-    drawScenePasses(true);
+    drawPasses(true);
     glFrontFace(GL_CCW);
     glPopMatrix();
 
     glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
-    drawScenePasses(false);
+    drawPasses(false);
 }

@@ -12,8 +12,12 @@ constexpr float kPlainReflectance = 0.25f;  // reflection weight with Fresnel of
 // Unpolarised Fresnel reflectance of the floor for the cosine mu between
 // its normal and the view direction; 1/9 at a perpendicular view.
 double fresnel(double mu);
-// Viewport, camera of viewLight, Fresnel terms, then the reflection and scene.
-void renderEyeView();
+// Every pass of one view, reflected inside the mirror transform.
+using ViewPasses = void (*)(bool reflected);
+
+// Viewport, camera of viewLight, Fresnel terms, then the reflection and
+// scene, each drawn by drawPasses; clearAlpha clears the alpha too.
+void renderEyeViewWith(ViewPasses drawPasses, bool clearAlpha);
 // Leaves the clear depth at 1, the depth range (0, 1), counter-clockwise
-// front faces, and what drawScenePasses leaves.
-void renderReflectionAndScene();
+// front faces, and what drawPasses leaves.
+void renderReflectionAndSceneWith(ViewPasses drawPasses, bool clearAlpha);

@@ -13,7 +13,6 @@
 #include "render/LightReach.h"
 #include "render/ObjectPlacement.h"
 #include "render/Reflection.h"
-#include "render/ShaderPasses.h"
 #include "render/ShadowMaps.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
@@ -163,11 +162,7 @@ void beginAmbientPass() {
     glEnable(GL_LIGHTING);
 }
 
-void drawScenePasses(bool reflected) {
-    if (shaderPassesOn && shaderPassesSupported) {
-        drawShaderPasses(reflected);
-        return;
-    }
+void drawScenePasses(bool reflected, bool depthMaps) {
     currentLight = -1;
     beginAmbientPass();
     glDisable(GL_BLEND);
@@ -180,7 +175,6 @@ void drawScenePasses(bool reflected) {
     if (spotLight) drawLightMarkers();
     if (tntRenderer) glEnable(GL_POLYGON_OFFSET_FILL);
     // Depth maps compare on their own unit; the alpha test is the index maps'.
-    bool depthMaps = depthMapsInForce();
     bool indexTest = shadowsOn && !depthMaps;
     if (indexTest) glEnable(GL_ALPHA_TEST);
     else glDisable(GL_ALPHA_TEST);

@@ -9,14 +9,15 @@ extern const float sceneAmbient[4];  // light-model ambient of the objects' ambi
 extern const float floorAmbient[4];  // light-model ambient of the floor's ambient pass
 extern const float noAmbient[4];     // light-model ambient of every light pass
 
-// Every pass of the scene; reflected inside the mirror transform.
+// Every fixed-function pass of the scene, with the depth maps' comparison
+// or the index test; reflected inside the mirror transform.
 // Leaves depth writes on, blending off, the alpha test off, currentLight -1,
 // lighting on and the primary unit active (after the light volumes: lighting
 // off and the projection unit active), the projection unit textured with
 // coordinate generation when a light pass ran, and the blend function of its
 // last use. The colour mask stays as it was, except after the gloss floor
 // (alpha writes off). Every pass sets lighting and units for itself.
-void drawScenePasses(bool reflected);
+void drawScenePasses(bool reflected, bool depthMaps);
 void beginAmbientLighting();
 void beginLightPass(int light);
 // The floor (not when reflected) and the objects, with the state in force.

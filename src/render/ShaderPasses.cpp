@@ -12,6 +12,7 @@
 #include "glcaps/Multitexture.h"
 #include "glcaps/Shaders.h"
 #include "image/SceneTextures.h"
+#include "render/IndexTestProbe.h"
 #include "render/ObjectPlacement.h"
 #include "render/LightReach.h"
 #include "render/Reflection.h"
@@ -100,7 +101,7 @@ bool buildPrograms() {
     }
     // The test compares in the 8 bits of the maps of a window with up to 8
     // alpha bits; deeper maps would need their own levels.
-    if (alphaIndexStep != 1.0f / 256.0f) {
+    if (alphaBits > 8) {
         consoleLine(
             "The shader passes compare 8-bit index maps only: the fixed-function passes "
             "are used.");
@@ -284,6 +285,8 @@ void resetShaderPasses() {
 }
 
 float indexReferenceLevel() {
+    // Index and stored texel the same number: the sum is 0.5 + whole steps.
+    if (indexTestForm.wholeBias) return 128.0f + std::ceil(alphaBias);
     float reference = std::clamp(alphaIndexStep * alphaBias + 0.5f, 0.0f, 1.0f);
     return std::nearbyint(reference * (255.0f / 256.0f) * 256.0f);
 }

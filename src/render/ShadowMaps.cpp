@@ -8,7 +8,7 @@
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
 #include "render/Combiners.h"
-#include "render/DepthMaps.h"
+#include "render/IndexTestProbe.h"
 #include "render/MapCoverage.h"
 #include "render/MapFramebuffers.h"
 #include "render/ObjectPlacement.h"
@@ -117,8 +117,6 @@ void createShadowTextures() {
     }
     selectProjectedTextures(shadowsOn);
     applyShadowCombiner(shadowsOn);
-    // The depth maps beside, while they are in force.
-    createDepthTextures();
 }
 
 void selectProjectedTextures(bool useShadows) {
@@ -139,7 +137,7 @@ void applyShadowCombiner(bool useShadows) {
     }
 }
 
-void renderShadowMaps() {
+void beginShadowMaps() {
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_DITHER);
     glDisable(GL_LIGHTING);
@@ -147,10 +145,9 @@ void renderShadowMaps() {
     glEnable(GL_SCISSOR_TEST);
     // The light textures' filtering follows the anisotropy level.
     if (mapPatternsStale || mapPatternAnisotropy != appliedAnisotropy) renderMapPatterns();
-    for (int light = 0; light < lightCount; ++light) {
-        if (depthMapsInForce()) renderDepthMap(light);
-        else renderShadowMap(light);
-    }
+}
+
+void endShadowMaps() {
     if (mapFramebuffersReady) {
         bindWindowFramebuffer();
         // The mask the pattern draw leaves on the back-buffer path, which
@@ -289,7 +286,4 @@ void resetTexGenPlanes() {
     glTexGenfv(GL_Q, GL_EYE_PLANE, texGenPlaneQ);
 }
 
-void applyAlphaBias() {
-    float reference = alphaIndexStep * alphaBias + 0.5f;
-    glAlphaFunc(GL_EQUAL, reference);
-}
+void applyAlphaBias() { glAlphaFunc(GL_EQUAL, indexTestReference(alphaBias)); }

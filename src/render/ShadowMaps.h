@@ -25,18 +25,22 @@ extern float mapPatternAnisotropy;    // the appliedAnisotropy the map patterns 
 // 0 for a dimension below 1.
 int shadowTextureSize(int dimension);
 // Deletes the shadow textures and, while shadows are on, makes them anew at
-// the window's power-of-two size; then picks what the lights project.
+// the window's power-of-two size; then picks what the lights project. The
+// depth maps beside them are made by remakeShadowMaps (render/Technique.h).
 void createShadowTextures();
 // projectedTextures from the shadow maps or from the light patterns.
 void selectProjectedTextures(bool useShadows);
 // The projection unit's environment: the index comparison, or modulate.
 void applyShadowCombiner(bool useShadows);
 
-// The index maps of the active lights, rendered into their textures (or
-// rendered in the back buffer and copied). Leaves the colour mask at red,
-// green and blue without alpha (not saved by the attribute push), the
-// projection matrix selected, unit 0 active and the window's framebuffer bound.
-void renderShadowMaps();
+// Around the maps of the active lights (rendered into their textures, or in
+// the back buffer and copied): the enables pushed, dither and lighting off,
+// the map patterns drawn again when stale. endShadowMaps pops them and leaves
+// the colour mask at red, green and blue without alpha (not saved by the
+// attribute push), the projection matrix selected, unit 0 active and the
+// window's framebuffer bound.
+void beginShadowMaps();
+void endShadowMaps();
 void renderShadowMap(int light);
 void drawIndexPass(int light);
 void drawIndexScene();

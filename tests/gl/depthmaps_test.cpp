@@ -15,6 +15,7 @@
 #include "glcaps/Capabilities.h"
 #include "image/SceneTextures.h"
 #include "input/Keyboard.h"
+#include "render/Technique.h"
 #include "render/DepthMaps.h"
 #include "render/IndexMaps.h"
 #include "render/MapFramebuffers.h"
@@ -43,13 +44,14 @@ protected:
     void TearDown() override {
         keyActions.setTitleMessage = saved;
         shaderPassesOn = 0;
+        chooseTechnique();
         showIndexMaps = 0;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
     void press(char key) { keyboard(static_cast<unsigned char>(key), 0, 0); }
     Pixels frame() {
         drawSceneFrame();
-        if (showIndexMaps) drawIndexMaps();
+        if (showIndexMaps) drawTechniqueThumbnails();
         glFinish();
         return readWindow();
     }
@@ -116,10 +118,12 @@ TEST_F(DepthMaps, TheShaderPassesDrawIndexMapsWhateverKChose) {
     press('K');
     fixedDepth = frame();
     shaderPassesOn = 1;
+    chooseTechnique();
     Pixels shadersAfterDepth = frame();
-    EXPECT_FALSE(depthMapsInForce());
+    EXPECT_FALSE(techniqueInForce.depthMaps);
     for (GLuint texture : depthTextures) EXPECT_EQ(texture, 0u);
     shaderPassesOn = 0;
+    chooseTechnique();
     // The colours; what alpha the frame buffer keeps differs between the passes.
     EXPECT_EQ(comparePictures(fixedDepth, frame(), kExactly).count, 0)
         << "depth maps after the shader passes";
@@ -127,6 +131,7 @@ TEST_F(DepthMaps, TheShaderPassesDrawIndexMapsWhateverKChose) {
     press('k');
     titles.clear();
     shaderPassesOn = 1;
+    chooseTechnique();
     Pixels shaders = frame();
     EXPECT_EQ(comparePictures(shaders, shadersAfterDepth, kExactly).count, 0)
         << "shader passes after depth maps";
@@ -137,6 +142,7 @@ TEST_F(DepthMaps, TheShaderPassesDrawIndexMapsWhateverKChose) {
               (std::vector<std::string>{"Depth Shadow Maps Need the Fixed-Function Passes (J)."}));
     EXPECT_EQ(comparePictures(shaders, frame(), kExactly).count, 0) << "shader passes after K";
     shaderPassesOn = 0;
+    chooseTechnique();
 }
 
 TEST_F(DepthMaps, WithoutTheExtensionsKOnlySaysSo) {
@@ -173,6 +179,78 @@ TEST_F(DepthMaps, BiasKeysNameTheBiasAndLeaveTheAlphaBias) {
     press('a');
     EXPECT_FLOAT_EQ(alphaBias, kDefaultAlphaBias + 0.5f);
     EXPECT_EQ(titles.back(), "Alpha Bias: 0.0");
+}
+
+// Parallel lights put their depth-map shadows where the index maps put
+// theirs, which is where the light sees a caster in front: the pixels that
+// shadows darken, with each technique, are mostly the same ones, and there
+// are many of them (a picture without shadows would have none).
+TEST_F(DepthMaps, ParallelLightsShadowWhereTheIndexMapsDo) {
+    auto shadowedPixels = [&]() {
+        Pixels lit = frame();
+        bool depthMaps = techniqueInForce.depthMaps;
+        shadowsOn = 0;
+        techniqueInForce.depthMaps = false;
+        Pixels unshadowed = frame();
+        shadowsOn = 1;
+        techniqueInForce.depthMaps = depthMaps;
+        std::vector<bool> dark(lit.rgba.size() / 4);
+        for (size_t p = 0; p < dark.size(); ++p)
+            dark[p] = brightness(&unshadowed.rgba[4 * p]) - brightness(&lit.rgba[4 * p]) > 72;
+        return dark;
+    };
+    spotLight = 0;
+    configureLights();
+    resetTexGenPlanes();
+    remakeShadowMaps();
+    std::vector<bool> index = shadowedPixels();
+    press('K');
+    ASSERT_TRUE(techniqueInForce.depthMaps);
+    std::vector<bool> depth = shadowedPixels();
+    int both = 0, indexOnly = 0, depthOnly = 0;
+    for (size_t p = 0; p < index.size(); ++p) {
+        both += index[p] && depth[p];
+        indexOnly += index[p] && !depth[p];
+        depthOnly += !index[p] && depth[p];
+    }
+    std::printf("parallel shadows: %d shared, %d index maps only, %d depth maps only\n", both,
+                indexOnly, depthOnly);
+    EXPECT_GT(both, int(index.size()) / 100);
+    EXPECT_LT(indexOnly + depthOnly, both / 4);
+    spotLight = 1;
+    configureLights();
+    resetTexGenPlanes();
+}
+
+// Keys a and A step the bias of what is drawn, in each of the four
+// combinations of renderer and map kind chosen: the picture changes and the
+// title names that bias. With the shader passes the index maps are drawn
+// whatever K chose, so there a and A are the alpha bias's.
+TEST_F(DepthMaps, BiasKeysStepTheBiasOfWhatIsDrawn) {
+    if (!prepareShaderPasses()) GTEST_SKIP() << "no shader passes here";
+    struct Case {
+        const char* keys;  // the choice, pressed before the first frame
+        const char* title;
+    };
+    const Case cases[] = {
+        {"", "Alpha Bias: -2.5"},
+        {"K", "Depth Bias: 0.0"},
+        {"J", "Alpha Bias: -2.5"},
+        {"KJ", "Alpha Bias: -2.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("keys ") + c.keys);
+        startScene(256, 256);
+        for (const char* key = c.keys; *key; ++key) press(*key);
+        Pixels before = frame();
+        for (int i = 0; i < 4; ++i) press('A');
+        Pixels after = frame();
+        EXPECT_GT(comparePictures(before, after, kVisibleLight).count, 100);
+        EXPECT_EQ(titles.back(), c.title);
+        shaderPassesOn = 0;
+        depthShadowsOn = 0;
+        remakeShadowMaps();
+    }
 }
 
 // Acne: a lit surface that nothing hides from the light, darkened by its
@@ -218,8 +296,10 @@ TEST_F(DepthMaps, AcneOnTheLitFloorFallsAsTheBiasGrows) {
         Pixels tested = frame();
         std::vector<float> depth = readDepth(0, 0, windowWidth, windowHeight);
         shadowsOn = 0;  // the same pattern, no comparison
+        techniqueInForce.depthMaps = false;
         Pixels untested = frame();
         shadowsOn = 1;
+        techniqueInForce.depthMaps = true;
         int lit = 0, acne = 0;
         for (size_t p = 0; p < points.size(); ++p) {
             if (!floorAt(int(texels[p].x), int(texels[p].y))) continue;

@@ -16,6 +16,7 @@
 #include "gl/support/SceneRig.h"
 #include "glcaps/Capabilities.h"
 #include "image/SceneTextures.h"
+#include "render/Technique.h"
 #include "render/Animation.h"
 #include "render/DepthMaps.h"
 #include "render/FrameLoop.h"
@@ -139,7 +140,7 @@ TEST_F(IndexMapsView, MapsAreRenderedOnlyAfterSomethingMoved) {
             void (*change)();
         } changes[] = {
             {"a step", [] { advanceAnimation(true); }},
-            {"new maps", [] { createShadowTextures(); }},
+            {"new maps", [] { remakeShadowMaps(); }},
             {"the lights set up", [] { configureLights(); }},
         };
         for (const auto& change : changes) {
@@ -195,7 +196,7 @@ TEST_F(IndexMapsView, ThumbnailsShowEachMapInCasterColours) {
     showIndexMaps = 1;
     shadowMapsDirty = 1;
     drawSceneFrame();
-    drawIndexMaps();
+    drawTechniqueThumbnails();
     glFinish();
     Pixels window = readWindow();
     savePicture(window, "indexmaps");
@@ -235,13 +236,13 @@ TEST_F(IndexMapsView, DepthMapsShowInGreyNearLightFarDark) {
     lightCount = 4;
     configureLights();
     depthShadowsOn = 1;
-    createShadowTextures();
-    ASSERT_TRUE(depthMapsInForce());
+    remakeShadowMaps();
+    ASSERT_TRUE(techniqueInForce.depthMaps);
     showIndexMaps = 1;
     shadowMapsDirty = 1;
     drawSceneFrame();
     calls.clear();
-    drawIndexMaps();
+    drawTechniqueThumbnails();
     glFinish();
     Pixels window = readWindow();
     savePicture(window, "depthmaps");
@@ -278,16 +279,16 @@ TEST_F(IndexMapsView, DepthMapsShowInGreyNearLightFarDark) {
         EXPECT_NEAR(casters.back().second, 51, 2) << "the farthest is a dark grey";
     }
     depthShadowsOn = 0;
-    createShadowTextures();
+    remakeShadowMaps();
 }
 
 TEST_F(IndexMapsView, ShadowsOffShowsTheTextInstead) {
     shadowsOn = 0;
-    createShadowTextures();
+    remakeShadowMaps();
     showIndexMaps = 1;
     calls.clear();
     drawSceneFrame();
-    drawIndexMaps();
+    drawTechniqueThumbnails();
     EXPECT_EQ(calls["glGetTexImage"], 0);
     EXPECT_EQ(calls["glReadPixels"], 0);
     EXPECT_EQ(calls["glDrawPixels"], 0);

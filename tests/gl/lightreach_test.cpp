@@ -10,6 +10,7 @@
 
 #include "base/Settings.h"
 #include "gl/support/SceneRig.h"
+#include "render/Technique.h"
 #include "render/FrameLoop.h"
 #include "render/LightReach.h"
 #include "render/ObjectPlacement.h"
@@ -38,7 +39,7 @@ Pixels frameWith(const ReachCase& c, int scissor, int shaders) {
     resetTexGenPlanes();
     if (!c.shadows) {
         shadowsOn = 0;
-        createShadowTextures();
+        remakeShadowMaps();
     }
     glossOn = c.gloss;
     reflectionOn = c.reflection;
@@ -47,10 +48,12 @@ Pixels frameWith(const ReachCase& c, int scissor, int shaders) {
     if (c.spread > 0.0f) lightSpread = lightSpreadTarget = c.spread;
     lightPassScissorOn = scissor;
     shaderPassesOn = shaders;
+    chooseTechnique();
     drawSceneFrame();
     Pixels pixels = readWindow();
     lightPassScissorOn = 1;
     shaderPassesOn = 0;
+    chooseTechnique();
     return pixels;
 }
 

@@ -18,6 +18,7 @@
 #include "gl/support/SceneRig.h"
 #include "input/Callbacks.h"
 #include "input/Keyboard.h"
+#include "render/Technique.h"
 #include "render/Animation.h"
 #include "render/IndexMaps.h"
 #include "render/MapFramebuffers.h"
@@ -58,11 +59,11 @@ Frame drawFrame() {
 // framebuffers; both re-create the textures, as a reshape does.
 Frame drawThroughBackBuffer() {
     mapFramebuffersOn = 0;
-    createShadowTextures();
+    remakeShadowMaps();
     EXPECT_FALSE(mapFramebuffersReady);
     Frame frame = drawFrame();
     mapFramebuffersOn = 1;
-    createShadowTextures();
+    remakeShadowMaps();
     return frame;
 }
 
@@ -128,7 +129,7 @@ TEST(MapFramebuffers, MapsAndPicturesMatchTheBackBufferPath) {
         ASSERT_EQ(c.spot, spotLight);
         shadowMapFilter = c.filter;
         showIndexMaps = c.maps;
-        createShadowTextures();
+        remakeShadowMaps();
         ASSERT_TRUE(mapFramebuffersReady);
         Frame direct = drawFrame();
         Frame copied = drawThroughBackBuffer();
@@ -207,7 +208,7 @@ TEST(MapFramebuffers, AZeroSizedWindowFallsBackWithoutError) {
     if (!startWithFramebuffers(256, 256, 6))
         GTEST_SKIP() << "no shadow mapping or no framebuffer objects on this GL";
     windowWidth = 0;
-    createShadowTextures();
+    remakeShadowMaps();
     EXPECT_EQ(0, shadowWidth);
     EXPECT_FALSE(mapFramebuffersReady);
     shadowMapsDirty = 1;
@@ -266,14 +267,14 @@ TEST(MapFramebuffers, TheBackBufferPathServesWithoutThem) {
     EXPECT_EQ(framebufferObjectsSupported, mapFramebuffersReady);
     bool supported = framebufferObjectsSupported;
     framebufferObjectsSupported = false;
-    createShadowTextures();
+    remakeShadowMaps();
     EXPECT_FALSE(mapFramebuffersReady);
     setLightCount(3);
     Frame frame = drawFrame();
     for (int light = 0; light < lightCount; ++light)
         EXPECT_TRUE(mapHoldsCastersAndPattern(frame.maps[light])) << "light " << light;
     framebufferObjectsSupported = supported;
-    createShadowTextures();
+    remakeShadowMaps();
 }
 
 // The ctest entry that offers the driver's framebuffers only through the

@@ -15,6 +15,7 @@
 #include "glcaps/Capabilities.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
+#include "render/Technique.h"
 #include "render/MapFramebuffers.h"
 #include "render/ShadowMaps.h"
 
@@ -109,7 +110,7 @@ TEST(MapPatterns, ReCreatedMapsRedrawThePatterns) {
     setLightCount(4);
     drawFrame();
     EXPECT_EQ(0, mapPatternsStale);
-    createShadowTextures();
+    remakeShadowMaps();
     EXPECT_EQ(1, mapPatternsStale);
     Frame kept = drawFrame();
     EXPECT_EQ(0, mapPatternsStale);

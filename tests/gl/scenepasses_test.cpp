@@ -20,6 +20,7 @@
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
 #include "input/Callbacks.h"
+#include "render/Technique.h"
 #include "render/FrameLoop.h"
 #include "render/Reflection.h"
 #include "render/ScenePasses.h"
@@ -73,7 +74,7 @@ TEST(PassState, ScenePassesLeaveDepthWritesOnAndBlendingAndTheTestOff) {
         startScene(256, 256);
         if (!c.shadows) {
             shadowsOn = 0;
-            createShadowTextures();
+            remakeShadowMaps();
         }
         setLightCount(c.lights);
         atmosphereOn = c.atmosphere;
@@ -86,7 +87,7 @@ TEST(PassState, ScenePassesLeaveDepthWritesOnAndBlendingAndTheTestOff) {
         glDisable(GL_LIGHTING);
         currentLight = 3;
         setViewProjection(-1);
-        drawScenePasses(false);
+        drawTechniqueEyeView(false);
         GLboolean depthMask = GL_FALSE;
         glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
         EXPECT_TRUE(depthMask);
@@ -347,7 +348,7 @@ TEST(PassContents, NoLightsDrawOnlyTheAmbientPassAndParallelLightsNoLamps) {
         atmosphereOn = 0;
         reflectionOn = 0;
         shadowsOn = 0;
-        createShadowTextures();
+        remakeShadowMaps();
         drawSceneFrame();
         Pixels before = readWindow();
         // Along the light's own z: a parallel light's direction, planes and

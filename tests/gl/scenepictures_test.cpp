@@ -7,6 +7,7 @@
 
 #include "base/Settings.h"
 #include "gl/support/SceneRig.h"
+#include "render/Technique.h"
 #include "render/ShadowMaps.h"
 
 namespace {
@@ -23,7 +24,7 @@ TEST(ScenePictures, EveryEffectChangesThePicture) {
     savePicture(reference, "default");
     // clang-format off
     const Variant variants[] = {
-        {"shadows-off", [] { shadowsOn = 0; createShadowTextures(); }},
+        {"shadows-off", [] { shadowsOn = 0; remakeShadowMaps(); }},
         {"reflection-off", [] { reflectionOn = 0; }},
         {"gloss-off", [] { glossOn = 0; }},
         {"volumes-off", [] { atmosphereOn = 0; }},

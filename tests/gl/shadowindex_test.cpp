@@ -19,6 +19,8 @@
 #include "glcaps/Capabilities.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
+#include "render/ShaderPasses.h"
+#include "render/Technique.h"
 #include "render/DepthMaps.h"
 #include "render/FrameLoop.h"
 #include "render/Reflection.h"
@@ -82,15 +84,23 @@ Pixels litSurfaceIndices(int light) {
 // The two ways to draw shadows, a column of the tables below.
 struct Technique {
     const char* name;
-    int depthMaps;  // depthShadowsOn
+    int depthMaps;    // depthShadowsOn
+    int shaders = 0;  // shaderPassesOn (with index maps)
 };
 const Technique kTechniques[] = {{"index maps", 0}, {"depth maps", 1}};
+// And the shader passes, which make the index test in their own program.
+const Technique kEveryRenderer[] = {{"index maps", 0}, {"depth maps", 1}, {"shader passes", 0, 1}};
 
 // After the scene is set up: the lit passes with technique t, its maps drawn.
 void useTechnique(const Technique& t) {
+    if (t.shaders) {
+        ASSERT_TRUE(prepareShaderPasses());
+        shaderPassesOn = 1;
+        chooseTechnique();
+    }
     if (!t.depthMaps) return;
     depthShadowsOn = 1;
-    createShadowTextures();
+    remakeShadowMaps();
     renderShadowMapsIfDirty();
 }
 
@@ -99,9 +109,12 @@ void useTechnique(const Technique& t) {
 // With depth maps the comparison unit goes unused and the projection unit
 // modulates by the same pattern as with the comparison.
 Pixels drawWithoutIndexTest(const std::function<Pixels()>& draw) {
+    bool chosenDepth = techniqueInForce.depthMaps;
     shadowsOn = 0;
+    techniqueInForce.depthMaps = false;
     Pixels picture = draw();
     shadowsOn = 1;
+    techniqueInForce.depthMaps = chosenDepth;
     return picture;
 }
 
@@ -181,7 +194,7 @@ EyeFrames drawEyeFrames() {
     f.tested = readWindow();
     f.depth = readDepth(0, 0, windowWidth, windowHeight);
     shadowsOn = 0;
-    createShadowTextures();
+    remakeShadowMaps();
     drawSceneFrame();
     f.shadowsOff = readWindow();
     int count = lightCount;
@@ -271,7 +284,7 @@ TEST(IndexShadows, FloorBehindAnObjectIsDarkInThatLightsPassAndLitWithShadowsOff
 TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
     startScene(256, 256);
     shadowsOn = 0;
-    createShadowTextures();
+    remakeShadowMaps();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(projectedTextures[i], lightTextures[i]) << i;
     const Pixels patterns[2] = {readTexture(lightTextures[0]), readTexture(lightTextures[1])};
     ASSERT_NE(lightTextures[0], lightTextures[1]);
@@ -286,7 +299,7 @@ TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
         startScene(256, 256);
         atmosphereOn = 0;
         shadowsOn = 0;
-        createShadowTextures();
+        remakeShadowMaps();
         // Light light's share: the frame with it minus the frame without it.
         shadowWidth = shadowHeight = 256;
         // The ambient pass alone writes each surface's index into alpha.
@@ -342,7 +355,7 @@ TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
 }
 
 TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
-    for (const Technique& technique : kTechniques)
+    for (const Technique& technique : kEveryRenderer)
         for (int light = 0; light < 4; ++light) {
             SCOPED_TRACE(technique.name);
             SCOPED_TRACE("light " + std::to_string(light));
@@ -368,9 +381,12 @@ TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
             };
             Pixels seenFrom = frame(light);
             Pixels allTested = frame(-1);
+            bool chosenDepth = techniqueInForce.depthMaps;
             shadowsOn = 0;
+            techniqueInForce.depthMaps = false;
             Pixels noneTested = frame(light);
             shadowsOn = 1;
+            techniqueInForce.depthMaps = chosenDepth;
             setLightCount(0);
             Pixels ambient = frame(light);
             int own = comparePictures(seenFrom, ambient, kVisibleLight).count;
@@ -383,6 +399,8 @@ TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
             EXPECT_LT(leak, own / 20) << "the huge bias let tested fragments through";
             alphaBias = -0.5f;
             applyAlphaBias();
+            shaderPassesOn = 0;
+            chooseTechnique();
         }
 }
 

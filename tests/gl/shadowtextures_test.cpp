@@ -12,6 +12,7 @@
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
 #include "input/Callbacks.h"
+#include "render/Technique.h"
 #include "render/ShadowMaps.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST(ShadowTextures, SizeScissorFilterAndFormatFollowTheWindowAndAlphaDepth) {
         alphaBits = c.alpha;
         shadowMapFilter = int(c.filter);
         shadowMapsDirty = 0;
-        createShadowTextures();
+        remakeShadowMaps();
         EXPECT_EQ(shadowMapsDirty, 1);
         EXPECT_EQ(shadowWidth, c.mapWidth);
         EXPECT_EQ(shadowHeight, c.mapHeight);
@@ -95,7 +96,7 @@ TEST(ShadowTextures, DeletingAndRecreatingNeverTouchesAnotherTexture) {
 
     // Shadows off frees the maps; GL may hand their names out again at once.
     shadowsOn = 0;
-    createShadowTextures();
+    remakeShadowMaps();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(projectedTextures[i], lightTextures[i]);
     GLuint newcomers[4];
     glGenTextures(4, newcomers);
@@ -105,9 +106,9 @@ TEST(ShadowTextures, DeletingAndRecreatingNeverTouchesAnotherTexture) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
     }
     // Off again (key S twice in a row with T between, say), then on.
-    createShadowTextures();
+    remakeShadowMaps();
     shadowsOn = 1;
-    createShadowTextures();
+    remakeShadowMaps();
     for (GLuint t : newcomers) {
         EXPECT_TRUE(glIsTexture(t)) << t;
         EXPECT_EQ(levelParameter(t, GL_TEXTURE_WIDTH), 1) << t;

@@ -17,7 +17,6 @@
 #include "glcaps/Multitexture.h"
 #include "gl/support/GlWindow.h"
 #include "image/Upload.h"
-#include "render/ShadowMaps.h"
 
 namespace {
 
@@ -203,7 +202,6 @@ protected:
                                                      << std::string("\xff\x00\x80\x01", 4);
         std::ofstream("help.ppm") << "P3 1 1 255 200 200 200\n";
         lightTextures[0] = lightTextures[1] = lightTextures[2] = lightTextures[3] = 0;
-        shadowTextures[0] = shadowTextures[1] = shadowTextures[2] = shadowTextures[3] = 77;
     }
     void TearDown() override {
         ASSERT_EQ(chdir(previous.c_str()), 0);
@@ -267,7 +265,6 @@ TEST_F(SceneTextureSet, LoadsEachTextureAsTheTableSays) {
         EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
         EXPECT_EQ(lightTextures[2], lightTextures[0]);
         EXPECT_EQ(lightTextures[3], lightTextures[1]);
-        for (GLuint shadow : shadowTextures) EXPECT_EQ(shadow, 0u);
 
         // The grey spot.pgm came in as RGB; the gloss alpha is the grey value less one.
         std::vector<unsigned char> texels(64, 0);

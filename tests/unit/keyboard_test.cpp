@@ -13,6 +13,7 @@
 #include "glcaps/GlQueries.h"
 #include "input/Keyboard.h"
 #include "render/IndexMaps.h"
+#include "render/Technique.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ protected:
         depthShadowsOn = 0;
         depthBias = kDefaultDepthBias;
         depthShadowSupported = true;
+        techniqueInForce = {false, false};
     }
 
     // Presses key and returns the title it showed, "" for none.
@@ -310,8 +312,11 @@ TEST_F(Keyboard, EveryOtherRowChangesItsSettingWithItsMessage) {
         else if (name == "objectCount") objectCount = int(value);
         else if (name == "shadowMapFilter") shadowMapFilter = int(value);
         else if (name == "showIndexMaps") showIndexMaps = int(value);
-        else if (name == "depthShadowsOn") depthShadowsOn = int(value);
-        else if (name == "depthBias") depthBias = float(value);
+        else if (name == "depthShadowsOn") {
+            // K's switch, and the depth maps the chooser draws with it.
+            depthShadowsOn = int(value);
+            techniqueInForce.depthMaps = depthShadowsOn != 0;
+        } else if (name == "depthBias") depthBias = float(value);
         else FAIL() << "no setter for " << name;
     };
     for (const Case& c : cases) {

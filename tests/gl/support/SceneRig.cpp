@@ -1,6 +1,7 @@
 #include "gl/support/SceneRig.h"
 #include "gl/support/DriverPin.h"
 
+#include <cstring>
 #include <GL/glu.h>
 #include <GL/freeglut.h>
 
@@ -14,6 +15,7 @@
 #include "glcaps/Capabilities.h"
 #include "input/Callbacks.h"
 #include "platform/Platform.h"
+#include "render/Technique.h"
 #include "render/Animation.h"
 #include "render/FrameLoop.h"
 #include "render/IndexMaps.h"
@@ -84,7 +86,7 @@ void startScene(int width, int height, unsigned seed) {
     restoreSettings();
     // A test may have left the maps deleted; GLUT's own display callback can
     // run during the resize of setUpFixedScene and must find them.
-    createShadowTextures();
+    remakeShadowMaps();
     setUpFixedScene(width, height, seed, kDefaultLightCount);
 }
 
@@ -235,4 +237,9 @@ testing::AssertionResult sameBytes(const Pixels& expected, const Pixels& actual,
     return testing::AssertionFailure()
            << what << ": " << d << "; first byte is channel " << index % 4 << ": "
            << int(*mismatch.second) << " instead of " << int(*mismatch.first);
+}
+
+bool onLlvmpipe() {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer && std::strncmp(renderer, "llvmpipe", 8) == 0;
 }

@@ -16,6 +16,10 @@
 // restores the default settings, reseeds the scene with seed, runs the
 // start-up animation step and pauses, so tests start from the same picture.
 void startScene(int width = 256, int height = 256, unsigned seed = 1);
+// The context draws with llvmpipe itself (zink names lavapipe's "llvmpipe"
+// in its renderer string too): the only driver whose pictures the tests hold
+// to exact bytes.
+bool onLlvmpipe();
 // One frame without the swap: the shadow maps while dirty, then the eye view.
 void drawSceneFrame();
 // The number of lights as the digit keys change it: the old lights off first,

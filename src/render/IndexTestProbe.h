@@ -1,0 +1,41 @@
+// Whether this driver's fixed-function index test lights exactly the points
+// whose two indices are equal. The test adds the fragment's index (primary
+// alpha) to one minus the map's (texture alpha) and compares the sum for
+// equality: exact where the driver computes in 8-bit levels, never true
+// where it computes in floating point with the map's byte read as k/255
+// and the index given as k/256.
+#pragma once
+
+// One index form: the step of index 1 and how a bias moves the alpha-test
+// reference. The form in force has the step alphaIndexStep.
+struct IndexTestForm {
+    float step;          // alpha of index 1
+    bool wholeBias;      // the bias moves the reference in whole index steps only
+    float shift = 0.0f;  // reference moved by this many steps: 0 but where tests
+                         // play a driver that computes in floating point
+};
+
+// The index form the passes use; set by chooseIndexTestForm.
+extern IndexTestForm indexTestForm;
+// The fixed-function index test passes the probe in the form in force;
+// true until chooseIndexTestForm finds that no form does.
+extern bool indexTestWorks;
+
+// GL_EQUAL's reference for bias (in index steps) in the form in force.
+float indexTestReference(float bias);
+// Draws the probe in the back buffer with the light passes' combiner and
+// alpha test: a map of every index the scene uses and its neighbours, then
+// each index against the texel of the same index and of its neighbours,
+// at the default bias and one step either side. True when equal indices
+// pass, neighbours do not, and a step of bias moves the passing pair by
+// one index. Restores the state it changes and leaves no GL error.
+bool probeIndexTest(const IndexTestForm& form);
+// The form the passes use: alphaIndexStep's form where it passes the probe,
+// otherwise a step of 1/255 (index and stored texel then the same number)
+// with the reference in whole steps where that passes; sets alphaIndexStep,
+// indexTestForm and indexTestWorks. Needs the context and the combiner
+// extension; before the display lists are built, since they hold the indices.
+void chooseIndexTestForm();
+// The same from the given forms, the first that passes; where none does,
+// the first with indexTestWorks false.
+void chooseIndexTestForm(const IndexTestForm* forms, int count);

@@ -1,0 +1,147 @@
+// The start-up probe of the fixed-function index test: the form it picks on
+// this driver, the state it leaves, and the fallbacks a driver whose test
+// fails gets (played here by a reference moved a step).
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cstring>
+#include <string>
+
+#include "base/Settings.h"
+#include "gl/support/SceneRig.h"
+#include "glcaps/Capabilities.h"
+#include "glcaps/Multitexture.h"
+#include "render/IndexTestProbe.h"
+#include "render/ShaderPasses.h"
+#include "render/Technique.h"
+
+namespace {
+
+// What the probe must leave as it found it.
+struct Snapshot {
+    GLfloat reference = 0;
+    GLint func = 0, viewport[4] = {}, bound = 0, active = 0;
+    GLboolean mask[4] = {}, alphaTest = 0, lighting = 0, texturing = 0;
+    GLfloat clear[4] = {};
+};
+
+Snapshot snapshot() {
+    Snapshot s;
+    glGetFloatv(GL_ALPHA_TEST_REF, &s.reference);
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &s.func);
+    glGetIntegerv(GL_VIEWPORT, s.viewport);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.bound);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &s.active);
+    glGetBooleanv(GL_COLOR_WRITEMASK, s.mask);
+    s.alphaTest = glIsEnabled(GL_ALPHA_TEST);
+    s.lighting = glIsEnabled(GL_LIGHTING);
+    s.texturing = glIsEnabled(GL_TEXTURE_2D);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, s.clear);
+    return s;
+}
+
+class IndexTest : public testing::Test {
+protected:
+    void SetUp() override { startScene(128, 128); }
+    void TearDown() override {
+        chooseIndexTestForm();
+        shaderPassesOn = depthShadowsOn = 0;
+        depthShadowSupported = true;
+        shadowMappingSupported = true;
+        startScene(128, 128);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+};
+
+// llvmpipe computes the combiner and the alpha test in 8-bit levels and
+// keeps today's step; zink and softpipe compute in floating point, where
+// only the step of 1/255 makes index and texel the same number.
+TEST_F(IndexTest, TheProbeChoosesTheFormOfThisDriver) {
+    EXPECT_TRUE(indexTestWorks);
+    if (onLlvmpipe()) {
+        EXPECT_FALSE(indexTestForm.wholeBias);
+        EXPECT_EQ(alphaIndexStep, 1.0f / 256.0f);
+    } else {
+        EXPECT_TRUE(indexTestForm.wholeBias);
+        EXPECT_EQ(alphaIndexStep, 1.0f / 255.0f);
+        EXPECT_FALSE(probeIndexTest({1.0f / 256.0f, false})) << "today's form works here";
+    }
+    EXPECT_TRUE(probeIndexTest(indexTestForm));
+    // The reference a step off: equal indices fail, as on a float driver.
+    IndexTestForm planted = indexTestForm;
+    planted.shift = 1.0f;
+    EXPECT_FALSE(probeIndexTest(planted));
+}
+
+TEST_F(IndexTest, TheProbeRestoresTheStateAndLeavesNoError) {
+    Snapshot before = snapshot();
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    probeIndexTest(indexTestForm);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    Snapshot after = snapshot();
+    EXPECT_EQ(after.reference, before.reference);
+    EXPECT_EQ(after.func, before.func);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(after.viewport[i], before.viewport[i]);
+        EXPECT_EQ(after.mask[i], before.mask[i]);
+        EXPECT_EQ(after.clear[i], before.clear[i]);
+    }
+    EXPECT_EQ(after.bound, before.bound);
+    EXPECT_EQ(after.active, before.active);
+    EXPECT_EQ(after.alphaTest, before.alphaTest);
+    EXPECT_EQ(after.lighting, before.lighting);
+    EXPECT_EQ(after.texturing, before.texturing);
+}
+
+// A driver whose index test fails in every form: the shader passes, else
+// depth maps, else the lights without shadows, each said in one line.
+TEST_F(IndexTest, AFailingIndexTestFallsBackInOrder) {
+    const struct {
+        bool shaders, depth;
+        int shaderPasses, depthMaps, shadows;
+        const char* line;
+    } cases[] = {
+        {true, true, 1, 0, 1, "the shader passes draw the shadows."},
+        {false, true, 0, 1, 1, "depth shadow maps draw the shadows."},
+        {false, false, 0, 0, 0, "the lights are drawn without shadows."},
+    };
+    const char* kept = sceneFragmentSource;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        shaderPassesOn = depthShadowsOn = 0;
+        shadowMappingSupported = true;
+        startScene(128, 128);
+        IndexTestForm planted[] = {{alphaIndexStep, false, 1.0f}, {1.0f / 255.0f, true, 1.0f}};
+        chooseIndexTestForm(planted, 2);
+        ASSERT_FALSE(indexTestWorks);
+        resetShaderPasses();
+        if (!c.shaders) sceneFragmentSource = "#version 110\nvoid main() { broken }\n";
+        depthShadowSupported = c.depth;
+        testing::internal::CaptureStdout();
+        chooseStartTechnique();
+        std::string console = testing::internal::GetCapturedStdout();
+        sceneFragmentSource = kept;
+        const std::string line =
+            std::string("The index test of this driver works in floating point: ") + c.line;
+        EXPECT_NE(console.find(line), std::string::npos) << console;
+        EXPECT_EQ(techniqueInForce.shaderPasses, c.shaderPasses != 0);
+        EXPECT_EQ(techniqueInForce.depthMaps, c.depthMaps != 0);
+        EXPECT_EQ(shadowsOn, c.shadows);
+        // The lights are drawn in every case: a lit frame differs from the ambient one.
+        Pixels lit = (drawSceneFrame(), readWindow());
+        setLightCount(0);
+        Pixels ambient = (drawSceneFrame(), readWindow());
+        EXPECT_GT(comparePictures(lit, ambient, kVisibleLight).count, 500);
+        // J towards the fixed-function passes says it cannot and changes nothing.
+        if (c.shaderPasses) {
+            EXPECT_EQ(switchRenderer(prepareShaderPasses), 3);
+            EXPECT_TRUE(techniqueInForce.shaderPasses);
+        }
+        chooseIndexTestForm();
+    }
+    resetShaderPasses();
+    EXPECT_TRUE(prepareShaderPasses());
+}
+
+}  // namespace
