@@ -138,6 +138,11 @@ TEST_F(IndexTest, AFailingIndexTestFallsBackInOrder) {
             EXPECT_EQ(switchRenderer(prepareShaderPasses), 3);
             EXPECT_TRUE(techniqueInForce.shaderPasses);
         }
+        // K back to the index maps likewise, in words of its own.
+        if (c.depthMaps) {
+            EXPECT_EQ(switchMapKind(remakeShadowMaps), 4);
+            EXPECT_TRUE(techniqueInForce.depthMaps);
+        }
         chooseIndexTestForm();
     }
     resetShaderPasses();
