@@ -133,14 +133,14 @@ void renderDepthMap(int light) {
     glBindTexture(GL_TEXTURE_2D, mapPatternTextures[light]);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glDisable(GL_DEPTH_TEST);
-    glCallList(screenQuadList);
+    glCallList(sceneLists.screenQuadList);
     glBindTexture(GL_TEXTURE_2D, shadowTextures[light]);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, shadowWidth, shadowHeight);
 }
 
 void drawDepthScene() {
     glDisable(GL_CULL_FACE);
-    glCallList(floorList);
+    glCallList(sceneLists.floorList);
     glEnable(GL_CULL_FACE);
     applyGroupRotation();
     for (int object = 0; object < objectCount; ++object) drawObject(object);

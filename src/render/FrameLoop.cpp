@@ -118,7 +118,7 @@ void renderFrame() {
     if (showFps) {
         // Recorded anew only in the first frame after a measurement.
         if (framesSinceFpsUpdate == 0) compileTextList(GL_COMPILE_AND_EXECUTE);
-        else glCallList(fpsList);
+        else glCallList(sceneLists.fpsList);
     }
     // The back buffer still holds exactly this frame.
     if (frameDrawnHook) frameDrawnHook();

@@ -40,7 +40,7 @@ void drawHelpOverlay(float opacity) {
 
     if (opacity >= kHelpSolidOpacity) {
         glColor3f(opacity, opacity, opacity);
-        glCallList(helpQuadList);
+        glCallList(sceneLists.helpQuadList);
     } else {
         // The copies converge as the picture fades in and spread as it fades out.
         float spread = (1.0f - opacity) * kHelpGhostSpread;
@@ -49,7 +49,7 @@ void drawHelpOverlay(float opacity) {
             glPushMatrix();
             glTranslatef((i - 1.5f) * spread, 0.0f, 0.0f);
             glColor3f(intensity, intensity, intensity);
-            glCallList(helpQuadList);
+            glCallList(sceneLists.helpQuadList);
             glPopMatrix();
         }
     }
@@ -58,9 +58,9 @@ void drawHelpOverlay(float opacity) {
 
 void compileTextList(GLenum mode) {
     // The name stays allocated; only its contents are replaced.
-    if (fpsList != 0) glDeleteLists(fpsList, 1);
+    if (sceneLists.fpsList != 0) glDeleteLists(sceneLists.fpsList, 1);
     overlayText = fpsText;
-    glNewList(fpsList, mode);
+    glNewList(sceneLists.fpsList, mode);
     drawOverlayText();
     glEndList();
 }

@@ -110,14 +110,14 @@ void renderReflectionAndSceneWith(ViewPasses drawPasses, bool clearAlpha) {
     selectTextureUnit(primaryTextureUnit);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
-    glCallList(floorMaskList);
+    glCallList(sceneLists.floorMaskList);
 
     glDepthRange(0.0, 1.0);
     glDepthFunc(GL_LESS);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     glPushMatrix();
-    glCallList(mirrorList);
+    glCallList(sceneLists.mirrorList);
     glFrontFace(GL_CW);  // the mirror turns the winding over
     drawPasses(true);
     glFrontFace(GL_CCW);

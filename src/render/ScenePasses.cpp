@@ -91,7 +91,7 @@ void drawGlossFloorOverReflection() {
         if (vertexFresnel) drawFloorWithCornerColours(corners);
         else drawFloorQuad(false);
     };
-    glCallList(envOneUnitList);
+    glCallList(sceneLists.envOneUnitList);
     if (blendFuncSeparateProc && glossFloorOneDrawOn) {
         // Both draws' factors at once: the colour blended over the
         // reflection, the alpha replaced by the opacity.
@@ -255,7 +255,7 @@ void drawFloor() {
     if (floorViewCosine <= 0.0f) {
         // No visible reflection: opaque, and additive in the light passes.
         glBindTexture(GL_TEXTURE_2D, floorTexture);
-        glCallList(floorList);
+        glCallList(sceneLists.floorList);
     } else if (ambientPass) {
         if (glossOn) drawGlossFloorOverReflection();
         else drawAmbientFloorOverReflection();
@@ -279,7 +279,7 @@ void drawLightMarkers() {
     glEnable(GL_LIGHT7);
     for (int i = 0; i < lightCount; ++i) {
         if (i == viewLight) continue;
-        glCallList(markerMaterialList[i]);
+        glCallList(sceneLists.markerMaterialList[i]);
         drawLightMarker(i);
     }
     glPopAttrib();
@@ -293,17 +293,17 @@ void drawLightMarker(int light) {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glEnable(GL_NORMALIZE);
     glDisable(GL_CULL_FACE);
-    glCallList(spotLight ? spotHousingList : parallelHousingList);
+    glCallList(spotLight ? sceneLists.spotHousingList : sceneLists.parallelHousingList);
     glEnable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
     glColor3fv(lightBrightColour[light]);
-    glCallList(spotLight ? spotInnerDiscList : parallelInnerDiscList);
+    glCallList(spotLight ? sceneLists.spotInnerDiscList : sceneLists.parallelInnerDiscList);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, lightTextures[light]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glEnable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
-    glCallList(spotLight ? spotLensList : parallelLensList);
+    glCallList(spotLight ? sceneLists.spotLensList : sceneLists.parallelLensList);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glPopAttrib();
     glPopMatrix();
@@ -340,7 +340,10 @@ void drawLightVolume(int light, bool reflected) {
     applyLightFrame(light);
     glScalef(lightSpread, lightSpread, 1.0f);
     bool bright = reflected && maskingReflectionOn;
-    if (spotLight) glCallList(bright ? spotBeamBrightList[light] : spotBeamList[light]);
-    else glCallList(bright ? parallelBeamBrightList[light] : parallelBeamList[light]);
+    if (spotLight)
+        glCallList(bright ? sceneLists.spotBeamBrightList[light] : sceneLists.spotBeamList[light]);
+    else
+        glCallList(bright ? sceneLists.parallelBeamBrightList[light]
+                          : sceneLists.parallelBeamList[light]);
     glPopMatrix();
 }

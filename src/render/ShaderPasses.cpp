@@ -170,7 +170,7 @@ const SceneProgram& useSceneProgram(int mode, int lights) {
 void drawShaderFloorWith(int lights, const float (*corners)[4]) {
     if (floorViewCosine <= 0.0f) {
         useSceneProgram(kOpaque, lights);
-        glCallList(floorList);
+        glCallList(sceneLists.floorList);
         return;
     }
     const SceneProgram& p =

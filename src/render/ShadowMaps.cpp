@@ -39,7 +39,7 @@ void drawMapPattern(GLuint texture) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glDisable(GL_DEPTH_TEST);
-    glCallList(screenQuadList);
+    glCallList(sceneLists.screenQuadList);
 }
 
 // The pattern only changes with the map's size and the light textures'
@@ -129,7 +129,7 @@ void applyShadowCombiner(bool useShadows) {
     if (useShadows) {
         // At start-up the textures come before the lists; GL refuses to
         // call list 0, so the set-up runs directly that once.
-        if (envTwoUnitList != 0) glCallList(envTwoUnitList);
+        if (sceneLists.envTwoUnitList != 0) glCallList(sceneLists.envTwoUnitList);
         else setupShadowCombiner();
     } else {
         selectTextureUnit(projectionTextureUnit);
@@ -198,7 +198,7 @@ void drawIndexPass(int light) {
 
 void drawIndexScene() {
     glDisable(GL_CULL_FACE);
-    glCallList(floorIndexList);
+    glCallList(sceneLists.floorIndexList);
     glEnable(GL_CULL_FACE);
     applyGroupRotation();
     for (int object = 0; object < objectCount; ++object) drawObjectIndex(object);

@@ -17,26 +17,7 @@ Vector3 floorPoints[5] = {
     {-5.0f, 5.0f, -2.0f},  {0.0f, 0.0f, -2.0f},
 };
 
-GLuint floorList;
-GLuint floorIndexList;
-GLuint floorMaskList;
-GLuint mirrorList;
-GLuint spotHousingList;
-GLuint parallelHousingList;
-GLuint spotLensList;
-GLuint parallelLensList;
-GLuint spotInnerDiscList;
-GLuint parallelInnerDiscList;
-GLuint markerMaterialList[4];
-GLuint spotBeamList[4];
-GLuint spotBeamBrightList[4];
-GLuint parallelBeamList[4];
-GLuint parallelBeamBrightList[4];
-GLuint screenQuadList;
-GLuint helpQuadList;
-GLuint fpsList;
-GLuint envTwoUnitList;
-GLuint envOneUnitList;
+SceneLists sceneLists;
 
 void drawFloorQuad(bool bare, const float* colour0, const float* colour1, const float* colour2,
                    const float* colour3) {
@@ -123,26 +104,26 @@ void buildHousingList(GLuint& list, float nearRadius, float farRadius) {
 
 // Housings, lenses, inner discs and marker materials; axis z, opening to -z.
 void buildMarkerLists() {
-    buildHousingList(spotHousingList, 0.35f, 0.7f);
-    buildHousingList(parallelHousingList, 10.0f, 10.0f);
+    buildHousingList(sceneLists.spotHousingList, 0.35f, 0.7f);
+    buildHousingList(sceneLists.parallelHousingList, 10.0f, 10.0f);
 
-    beginList(spotLensList);
+    beginList(sceneLists.spotLensList);
     drawTexturedDisc(24, 0.7f, -0.7f);
     glEndList();
-    beginList(parallelLensList);
+    beginList(sceneLists.parallelLensList);
     drawTexturedDisc(24, 10.0f, -0.7f);
     glEndList();
-    beginList(spotInnerDiscList);
+    beginList(sceneLists.spotInnerDiscList);
     drawDisc(24, 0.588f, -0.595f);
     glEndList();
-    beginList(parallelInnerDiscList);
+    beginList(sceneLists.parallelInnerDiscList);
     drawDisc(24, 9.9f, -0.525f);
     glEndList();
 
     // Outside in the marker colour with a strong highlight, inside glowing
     // in the light's own colour. Leaves these materials in force.
     for (int i = 0; i < 4; ++i) {
-        beginList(markerMaterialList[i]);
+        beginList(sceneLists.markerMaterialList[i]);
         const float* c = markerColour[i];
         setMaterial(GL_FRONT, c[0], c[1], c[2], 1.0f, 0.85f, 1.0f, 16.0f, kSameAsDiffuse);
         setMaterial(GL_BACK, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, kSameAsDiffuse);
@@ -153,13 +134,13 @@ void buildMarkerLists() {
 
 void buildFloorLists() {
     // Leaves the front diffuse material in the floor's index alpha.
-    beginList(floorList);
+    beginList(sceneLists.floorList);
     indexMaterial(kFloorIndex);
     drawFloorQuad(false);
     glEndList();
 
     // Leaves the current colour in the floor's index colour.
-    beginList(floorIndexList);
+    beginList(sceneLists.floorIndexList);
     glPushMatrix();
     glScalef(kFloorIndexScaleX, kFloorIndexScaleY, 1.0f);
     indexColour(kFloorIndex);
@@ -167,7 +148,7 @@ void buildFloorLists() {
     glPopMatrix();
     glEndList();
 
-    beginList(floorMaskList);
+    beginList(sceneLists.floorMaskList);
     glPushMatrix();
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     drawFloorQuad(true);
@@ -200,7 +181,7 @@ void buildDisplayLists() {
 
     // Leaves both matrices at identity with the projection matrix selected,
     // and the current colour white.
-    beginList(screenQuadList);
+    beginList(sceneLists.screenQuadList);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glMatrixMode(GL_PROJECTION);
@@ -210,7 +191,7 @@ void buildDisplayLists() {
     glEndList();
 
     // Reflection in the plane y = 2, where floorMaskList puts the floor.
-    beginList(mirrorList);
+    beginList(sceneLists.mirrorList);
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     glTranslatef(0.0f, 0.0f, -2.0f);
     glScalef(1.0f, 1.0f, -1.0f);
@@ -220,34 +201,34 @@ void buildDisplayLists() {
 
     // Beam sheets leave the current colour black.
     for (int i = 0; i < 4; ++i) {
-        beginList(spotBeamList[i]);
+        beginList(sceneLists.spotBeamList[i]);
         drawSpotBeams(i, 0.75f);
         glEndList();
-        beginList(spotBeamBrightList[i]);
+        beginList(sceneLists.spotBeamBrightList[i]);
         drawSpotBeams(i, 3.75f);
         glEndList();
-        beginList(parallelBeamList[i]);
+        beginList(sceneLists.parallelBeamList[i]);
         drawParallelBeams(i, 0.75f);
         glEndList();
-        beginList(parallelBeamBrightList[i]);
+        beginList(sceneLists.parallelBeamBrightList[i]);
         drawParallelBeams(i, 3.75f);
         glEndList();
     }
 
-    beginList(helpQuadList);
+    beginList(sceneLists.helpQuadList);
     texturedQuad2d(0.9f);
     glEndList();
 
     // Compiled later by the overlay with the frame-rate text.
-    allocateList(fpsList);
+    allocateList(sceneLists.fpsList);
 
     // The one call from scene up into render: the combiners live with the
     // passes that use them. Leaves the projection unit selected.
-    beginList(envTwoUnitList);
+    beginList(sceneLists.envTwoUnitList);
     setupShadowCombiner();
     glEndList();
     // Leaves the primary unit selected.
-    beginList(envOneUnitList);
+    beginList(sceneLists.envOneUnitList);
     setupGlossCombiner();
     glEndList();
 }

@@ -14,26 +14,30 @@ extern Vector3
 constexpr float kFloorIndexScaleX = 1.05f;
 constexpr float kFloorIndexScaleY = 1.051f;
 
-extern GLuint floorList;                  // lit, textured floor
-extern GLuint floorIndexList;             // floor in its index colour, slightly enlarged
-extern GLuint floorMaskList;              // bare floor turned into the mirror plane y = 2
-extern GLuint mirrorList;                 // reflection in the plane y = 2
-extern GLuint spotHousingList;            // lamp housing of a spot light
-extern GLuint parallelHousingList;        // lamp housing of a parallel light
-extern GLuint spotLensList;               // textured disc closing a spot housing
-extern GLuint parallelLensList;           // textured disc closing a parallel housing
-extern GLuint spotInnerDiscList;          // plain disc just inside a spot housing
-extern GLuint parallelInnerDiscList;      // plain disc just inside a parallel housing
-extern GLuint markerMaterialList[4];      // material of light i's housing
-extern GLuint spotBeamList[4];            // beam sheets of spot light i
-extern GLuint spotBeamBrightList[4];      // the same, brighter (reflection)
-extern GLuint parallelBeamList[4];        // beam sheets of parallel light i
-extern GLuint parallelBeamBrightList[4];  // the same, brighter (reflection)
-extern GLuint screenQuadList;             // full-viewport textured quad, identity matrices
-extern GLuint helpQuadList;               // textured quad of the help overlay
-extern GLuint fpsList;                    // name only; the overlay compiles the frame-rate text
-extern GLuint envTwoUnitList;             // index-comparison combiners on both units
-extern GLuint envOneUnitList;             // gloss combiner on the primary unit
+// The scene's display-list names, made by buildDisplayLists.
+struct SceneLists {
+    GLuint floorList;                  // lit, textured floor
+    GLuint floorIndexList;             // floor in its index colour, slightly enlarged
+    GLuint floorMaskList;              // bare floor turned into the mirror plane y = 2
+    GLuint mirrorList;                 // reflection in the plane y = 2
+    GLuint spotHousingList;            // lamp housing of a spot light
+    GLuint parallelHousingList;        // lamp housing of a parallel light
+    GLuint spotLensList;               // textured disc closing a spot housing
+    GLuint parallelLensList;           // textured disc closing a parallel housing
+    GLuint spotInnerDiscList;          // plain disc just inside a spot housing
+    GLuint parallelInnerDiscList;      // plain disc just inside a parallel housing
+    GLuint markerMaterialList[4];      // material of light i's housing
+    GLuint spotBeamList[4];            // beam sheets of spot light i
+    GLuint spotBeamBrightList[4];      // the same, brighter (reflection)
+    GLuint parallelBeamList[4];        // beam sheets of parallel light i
+    GLuint parallelBeamBrightList[4];  // the same, brighter (reflection)
+    GLuint screenQuadList;             // full-viewport textured quad, identity matrices
+    GLuint helpQuadList;               // textured quad of the help overlay
+    GLuint fpsList;                    // name only; the overlay compiles the frame-rate text
+    GLuint envTwoUnitList;             // index-comparison combiners on both units
+    GLuint envOneUnitList;             // gloss combiner on the primary unit
+};
+extern SceneLists sceneLists;
 
 // Every list above and the objects' (buildObjectLists), in a fixed order;
 // needs the context, the multitexture entry points, alphaIndexStep and the

@@ -49,14 +49,18 @@ protected:
 GLenum DisplayLists::buildError = GL_NO_ERROR;
 
 std::vector<GLuint> allListNames() {
-    std::vector<GLuint> names = {
-        floorList,         floorIndexList,        floorMaskList,  mirrorList,
-        spotHousingList,   parallelHousingList,   spotLensList,   parallelLensList,
-        spotInnerDiscList, parallelInnerDiscList, screenQuadList, helpQuadList,
-        fpsList,           envTwoUnitList,        envOneUnitList};
+    std::vector<GLuint> names = {sceneLists.floorList,         sceneLists.floorIndexList,
+                                 sceneLists.floorMaskList,     sceneLists.mirrorList,
+                                 sceneLists.spotHousingList,   sceneLists.parallelHousingList,
+                                 sceneLists.spotLensList,      sceneLists.parallelLensList,
+                                 sceneLists.spotInnerDiscList, sceneLists.parallelInnerDiscList,
+                                 sceneLists.screenQuadList,    sceneLists.helpQuadList,
+                                 sceneLists.fpsList,           sceneLists.envTwoUnitList,
+                                 sceneLists.envOneUnitList};
     for (int i = 0; i < 4; ++i) {
-        for (GLuint n : {objectList[i], objectIndexList[i], markerMaterialList[i], spotBeamList[i],
-                         spotBeamBrightList[i], parallelBeamList[i], parallelBeamBrightList[i]})
+        for (GLuint n : {objectList[i], objectIndexList[i], sceneLists.markerMaterialList[i],
+                         sceneLists.spotBeamList[i], sceneLists.spotBeamBrightList[i],
+                         sceneLists.parallelBeamList[i], sceneLists.parallelBeamBrightList[i]})
             names.push_back(n);
     }
     return names;
@@ -68,7 +72,7 @@ TEST_F(DisplayLists, EveryListHasItsOwnName) {
     EXPECT_EQ(distinct.size(), names.size());
     EXPECT_EQ(distinct.count(0u), 0u);
     for (GLuint name : names)
-        if (name != fpsList) {
+        if (name != sceneLists.fpsList) {
             EXPECT_TRUE(glIsList(name)) << name;
         }
 }
@@ -135,7 +139,7 @@ TEST_F(DisplayLists, IndexAndLitListsWriteExactlyTheirIndices) {
         {"icosahedron", &objectIndexList[1], &objectList[1], 1.5f, {2}},
         {"cone", &objectIndexList[2], &objectList[2], 1.5f, {1}},
         {"geodesic sphere", &objectIndexList[3], &objectList[3], 1.5f, {kGeodesicSphereIndex}},
-        {"floor", &floorIndexList, &floorList, 8, {12}},
+        {"floor", &sceneLists.floorIndexList, &sceneLists.floorList, 8, {12}},
     };
     for (const IndexCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,7 +237,7 @@ TEST_F(DisplayLists, ScreenQuadLeavesIdentityWithProjectionSelected) {
     glTranslatef(1, 2, 3);
     glRotatef(40, 0, 1, 0);
     glColor3f(0.2f, 0.3f, 0.4f);
-    glCallList(screenQuadList);
+    glCallList(sceneLists.screenQuadList);
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_PROJECTION);
@@ -255,7 +259,8 @@ struct QuadCase {
 };
 
 TEST_F(DisplayLists, ScreenAndHelpQuadsCoverTheirSquares) {
-    const QuadCase cases[] = {{"screen", &screenQuadList, 1}, {"help", &helpQuadList, 0.9f}};
+    const QuadCase cases[] = {{"screen", &sceneLists.screenQuadList, 1},
+                              {"help", &sceneLists.helpQuadList, 0.9f}};
     for (const QuadCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto triangles = captureTriangles([&] { glCallList(*c.list); });
@@ -277,7 +282,7 @@ TEST_F(DisplayLists, ScreenAndHelpQuadsCoverTheirSquares) {
 }
 
 TEST_F(DisplayLists, MirrorReflectsInTheFloorMaskPlane) {
-    glCallList(mirrorList);
+    glCallList(sceneLists.mirrorList);
     float m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     const Vector3 points[] = {{1, 0.5f, 3}, {-2, 2, 0}, {0, -7, 4}};
@@ -292,7 +297,7 @@ TEST_F(DisplayLists, MirrorReflectsInTheFloorMaskPlane) {
     loadCaptureView();
     auto mask = captureTriangles([] {
         glScalef(0.5f, 0.5f, 0.5f);
-        glCallList(floorMaskList);
+        glCallList(sceneLists.floorMaskList);
     });
     ASSERT_EQ(mask.size(), 2u);
     for (const CapturedTriangle& t : mask)
@@ -307,7 +312,7 @@ TEST_F(DisplayLists, FloorListsPlaceAndTextureTheFloor) {
     loadCaptureView();
     auto lit = captureWithNormals([] {
         glScalef(0.5f, 0.5f, 0.5f);
-        glCallList(floorList);
+        glCallList(sceneLists.floorList);
     });
     ASSERT_EQ(lit.size(), 2u);
     for (const CapturedTriangle& t : lit) {
@@ -323,7 +328,7 @@ TEST_F(DisplayLists, FloorListsPlaceAndTextureTheFloor) {
     loadCaptureView();
     auto index = captureTriangles([] {
         glScalef(0.5f, 0.5f, 0.5f);
-        glCallList(floorIndexList);
+        glCallList(sceneLists.floorIndexList);
     });
     ASSERT_EQ(index.size(), 2u);
     for (const CapturedTriangle& t : index)
@@ -349,7 +354,7 @@ TEST_F(DisplayLists, MarkerMaterials) {
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(testing::Message() << "light " << i);
         const MarkerCase& c = cases[i];
-        glCallList(markerMaterialList[i]);
+        glCallList(sceneLists.markerMaterialList[i]);
         float v[4];
         for (GLenum p : {GL_AMBIENT, GL_DIFFUSE}) {
             glGetMaterialfv(GL_FRONT, p, v);
@@ -384,10 +389,10 @@ TEST_F(DisplayLists, LensesAndInnerDiscs) {
         float z, radius;
     };
     const Case cases[] = {
-        {"spot lens", spotLensList, 1, -0.7f, 0.7f},
-        {"parallel lens", parallelLensList, 0.2f, -0.7f, 10},
-        {"spot inner disc", spotInnerDiscList, 1, -0.595f, 0.588f},
-        {"parallel inner disc", parallelInnerDiscList, 0.2f, -0.525f, 9.9f},
+        {"spot lens", sceneLists.spotLensList, 1, -0.7f, 0.7f},
+        {"parallel lens", sceneLists.parallelLensList, 0.2f, -0.7f, 10},
+        {"spot inner disc", sceneLists.spotInnerDiscList, 1, -0.595f, 0.588f},
+        {"parallel inner disc", sceneLists.parallelInnerDiscList, 0.2f, -0.525f, 9.9f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -442,8 +447,8 @@ TEST_F(DisplayLists, HousingsAreConesBetweenTheirRims) {
         float scale;
         float innerRadius, outerRadius;
     };
-    const Case cases[] = {{"spot", spotHousingList, 1, 0.35f, 0.7f},
-                          {"parallel", parallelHousingList, 0.07f, 0.7f, 0.7f}};
+    const Case cases[] = {{"spot", sceneLists.spotHousingList, 1, 0.35f, 0.7f},
+                          {"parallel", sceneLists.parallelHousingList, 0.07f, 0.7f, 0.7f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<int> widths = silhouetteWidths(c.list, c.scale);
@@ -471,10 +476,10 @@ TEST_F(DisplayLists, BeamSheets) {
         bool spot;
     };
     const Case cases[] = {
-        {"spot 0", spotBeamList[0], 0, 0.75f, true},
-        {"spot bright 2", spotBeamBrightList[2], 2, 3.75f, true},
-        {"parallel 3", parallelBeamList[3], 3, 0.75f, false},
-        {"parallel bright 1", parallelBeamBrightList[1], 1, 3.75f, false},
+        {"spot 0", sceneLists.spotBeamList[0], 0, 0.75f, true},
+        {"spot bright 2", sceneLists.spotBeamBrightList[2], 2, 3.75f, true},
+        {"parallel 3", sceneLists.parallelBeamList[3], 3, 0.75f, false},
+        {"parallel bright 1", sceneLists.parallelBeamBrightList[1], 1, 3.75f, false},
     };
     const float colours[4][3] = {
         {0.9f, 0.9f, 0.9f}, {0.9f, 0.9f, 0.9f}, {1, 0.3f, 1}, {0.3f, 1, 0.4f}};
@@ -563,7 +568,7 @@ TEST_F(DisplayLists, ShadowCombinerComparesIndices) {
     for (const CombineCase& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.primaryAlpha * 256 << " against " << int(c.texelAlpha));
-        glCallList(envTwoUnitList);
+        glCallList(sceneLists.envTwoUnitList);
         GLint active = 0;
         glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
         EXPECT_EQ(active, GL_TEXTURE1);
@@ -588,7 +593,7 @@ TEST_F(DisplayLists, GlossCombinerAddsSigned) {
     const CombineCase cases[] = {{0.5f, 200, 200}, {0.25f, 255, 191}, {0.75f, 64, 128}};
     for (const CombineCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.primaryAlpha << " with " << int(c.texelAlpha));
-        glCallList(envOneUnitList);
+        glCallList(sceneLists.envOneUnitList);
         GLint active = 0;
         glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
         EXPECT_EQ(active, GL_TEXTURE0);
@@ -681,12 +686,12 @@ TEST_F(DisplayLists, CombinerListsSetEveryParameter) {
         {0, GL_OPERAND0_ALPHA_EXT, GL_SRC_ALPHA},
     };
     {
-        SCOPED_TRACE("envTwoUnitList");
-        expectEnvironment(envTwoUnitList, shadow);
+        SCOPED_TRACE("sceneLists.envTwoUnitList");
+        expectEnvironment(sceneLists.envTwoUnitList, shadow);
     }
     {
-        SCOPED_TRACE("envOneUnitList");
-        expectEnvironment(envOneUnitList, gloss);
+        SCOPED_TRACE("sceneLists.envOneUnitList");
+        expectEnvironment(sceneLists.envOneUnitList, gloss);
     }
 }
 

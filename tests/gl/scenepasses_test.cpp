@@ -210,7 +210,7 @@ TEST(PassContents, TheViewedFromLightHasNoLampAndNoVolume) {
     const Kind kinds[] = {
         {"lamps", [] { drawLightMarkers(); },
          [](int light) {
-             glCallList(markerMaterialList[light]);
+             glCallList(sceneLists.markerMaterialList[light]);
              drawLightMarker(light);
          }},
         {"volumes",
