@@ -99,13 +99,13 @@ void setShadows(int on) {
 // Through the level the keys set, which the frame applies again if it differs.
 float keptAnisotropy = 1.0f;
 const Variant kAnisotropyOne = {[] {
-                                    keptAnisotropy = anisotropyLevel;
-                                    anisotropyLevel = 1.0f;
+                                    keptAnisotropy = caps.anisotropyLevel;
+                                    caps.anisotropyLevel = 1.0f;
                                     applyAnisotropy(1.0f);
                                 },
                                 [] {
-                                    anisotropyLevel = keptAnisotropy;
-                                    applyAnisotropy(anisotropyLevel);
+                                    caps.anisotropyLevel = keptAnisotropy;
+                                    applyAnisotropy(caps.anisotropyLevel);
                                 }};
 // Anisotropy 1 on some of the textures applyAnisotropy sets.
 void setAnisotropy(const GLuint* textures, int count, float level) {
@@ -119,9 +119,9 @@ void setFloorAnisotropy(float level) {
     setAnisotropy(floors, 2, level);
 }
 const Variant kLightAnisotropyOne = {[] { setAnisotropy(lightTextures, 2, 1.0f); },
-                                     [] { applyAnisotropy(anisotropyLevel); }};
+                                     [] { applyAnisotropy(caps.anisotropyLevel); }};
 const Variant kFloorAnisotropyOne = {[] { setFloorAnisotropy(1.0f); },
-                                     [] { applyAnisotropy(anisotropyLevel); }};
+                                     [] { applyAnisotropy(caps.anisotropyLevel); }};
 const Variant kShadowsOff = {[] { setShadows(0); }, [] { setShadows(1); }};
 const Variant kReflectionOff = {[] { reflectionOn = 0; }, [] { reflectionOn = 1; }};
 const Variant kVolumesOff = {[] { atmosphereOn = 0; }, [] { atmosphereOn = 1; }};
@@ -260,7 +260,7 @@ BENCHMARK(defaultFrame480Shaders)->Apply(asFrameTimer);
 
 // Depth maps need GL_ARB_depth_texture and GL_ARB_shadow.
 bool depthMapsMissing(benchmark::State& state) {
-    if (!startProgram() || depthShadowSupported) return false;
+    if (!startProgram() || caps.depthShadowSupported) return false;
     state.SkipWithError("no depth textures with comparison here");
     return true;
 }
@@ -365,15 +365,15 @@ BENCHMARK(animationStep)->Unit(benchmark::kMicrosecond);
 // a stall (kMaxAnisotropicLightViewStretch).
 void timeLightView(benchmark::State& state, int width, int height, float level) {
     if (!programStarted(state)) return;
-    if (!anisotropyFilterName || level > maxAnisotropy) {
+    if (!caps.anisotropyFilterName || level > caps.maxAnisotropy) {
         state.SkipWithError("no anisotropic filtering at this level");
         return;
     }
     setUpFrame(width, height, kDefaultLightCount);
     viewLight = 0;
-    float keptLevel = anisotropyLevel;
+    float keptLevel = caps.anisotropyLevel;
     bool keptUnbounded = anisotropyUnbounded;
-    anisotropyLevel = level;
+    caps.anisotropyLevel = level;
     applyAnisotropy(level);
     // The frame would otherwise choose the light view's level itself.
     anisotropyUnbounded = false;
@@ -386,7 +386,7 @@ void timeLightView(benchmark::State& state, int width, int height, float level) 
         glFinish();
     }
     anisotropyUnbounded = keptUnbounded;
-    anisotropyLevel = keptLevel;
+    caps.anisotropyLevel = keptLevel;
     applyAnisotropy(keptLevel);
     viewLight = -1;
     state.counters["fps"] =

@@ -253,10 +253,10 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     queryDepthShadowSupport();
     chooseIndexTestForm();
     checkDepthOption();
-    if (!shadowMappingSupported) {
+    if (!caps.shadowMappingSupported) {
         shadowsOn = 0;
         glossOn = 0;
-        String warning = effectsWarningText(alphaBits, colorBufferBits);
+        String warning = effectsWarningText(caps.alphaBits, caps.colorBufferBits);
         consoleLine(warning);
         MessageBoxA(nullptr, warning.data, "Can't Enable some Effects", MB_ICONWARNING);
     } else {
@@ -278,8 +278,8 @@ int startGraphics(CommandLine& commandLine, char** argv) {
 
 void fitWindowToGl() {
     queryViewportLimit();
-    windowWidth = sizeWithinGl(kWidthOption, windowWidth, maxViewportWidth);
-    windowHeight = sizeWithinGl(kHeightOption, windowHeight, maxViewportHeight);
+    windowWidth = sizeWithinGl(kWidthOption, windowWidth, caps.maxViewportWidth);
+    windowHeight = sizeWithinGl(kHeightOption, windowHeight, caps.maxViewportHeight);
     windowWidth = drawableSide(kWidthOption.name, windowWidth, glutGet(GLUT_SCREEN_WIDTH));
     windowHeight = drawableSide(kHeightOption.name, windowHeight, glutGet(GLUT_SCREEN_HEIGHT));
     // Before anything is sized from the window: the shadow maps are made

@@ -13,18 +13,7 @@
 #include <cmath>
 #include <cstring>
 
-bool shadowMappingSupported = true;
-bool glossMappingSupported = true;
-int alphaBits = 0;
-int colorBufferBits = 0;
-float alphaIndexStep = 0.0f;
-const char* anisotropyFilterName = nullptr;
-float maxAnisotropy = 0.0f;
-float anisotropyLevel = 0.0f;
-int maxTextureSize = 0;
-int maxViewportWidth = kLargestWindowSize;
-int maxViewportHeight = kLargestWindowSize;
-bool depthShadowSupported = false;
+Capabilities caps;
 
 namespace {
 constexpr const char* kNvCombine = "GL_NV_texture_env_combine4";
@@ -55,19 +44,19 @@ bool hasWholeExtension(const char* name) {
 }  // namespace
 
 void queryAlphaPlanes() {
-    colorBufferBits = getGlutState(GLUT_WINDOW_BUFFER_SIZE);
-    getGlIntegers(GL_ALPHA_BITS, &alphaBits);
-    if (alphaBits < 4) {
-        shadowMappingSupported = false;
+    caps.colorBufferBits = getGlutState(GLUT_WINDOW_BUFFER_SIZE);
+    getGlIntegers(GL_ALPHA_BITS, &caps.alphaBits);
+    if (caps.alphaBits < 4) {
+        caps.shadowMappingSupported = false;
         consoleLine("Enough alpha plane is not supported (disable shadows).");
-        glossMappingSupported = false;
+        caps.glossMappingSupported = false;
         consoleLine("Enough alpha plane is not supported (disable gloss mapping).");
     }
-    if (shadowMappingSupported && glossMappingSupported) {
-        consoleLine(intToString(alphaBits) + " bits Alpha plane is supported.");
+    if (caps.shadowMappingSupported && caps.glossMappingSupported) {
+        consoleLine(intToString(caps.alphaBits) + " bits Alpha plane is supported.");
     }
-    int precision = alphaBits <= 8 ? 8 : alphaBits <= 12 ? 12 : 16;
-    alphaIndexStep = static_cast<float>(1.0 / std::ldexp(1.0, precision));
+    int precision = caps.alphaBits <= 8 ? 8 : caps.alphaBits <= 12 ? 12 : 16;
+    caps.alphaIndexStep = static_cast<float>(1.0 / std::ldexp(1.0, precision));
 }
 
 const char* findTextureEnvCombine() {
@@ -92,8 +81,8 @@ int reportCapabilities() {
     if (combine) {
         consoleLine(String(combine) + " is supported.");
     } else {
-        shadowMappingSupported = false;
-        glossMappingSupported = false;
+        caps.shadowMappingSupported = false;
+        caps.glossMappingSupported = false;
         consoleLine(
             "Texture env combine extension is not supported (disable shadows, gloss mapping).");
     }
@@ -107,16 +96,16 @@ int reportCapabilities() {
     }
     consoleLine(String(multitexture) + " is supported.");
 
-    anisotropyFilterName = findAnisotropicFilter();
-    maxAnisotropy = queryMaxAnisotropy();
-    if (anisotropyFilterName) {
+    caps.anisotropyFilterName = findAnisotropicFilter();
+    caps.maxAnisotropy = queryMaxAnisotropy();
+    if (caps.anisotropyFilterName) {
         String line;
-        formatString(line, "%s (max anisotropy: %d) is supported.", anisotropyFilterName,
-                     truncatedInt(maxAnisotropy));
+        formatString(line, "%s (max anisotropy: %d) is supported.", caps.anisotropyFilterName,
+                     truncatedInt(caps.maxAnisotropy));
         consoleLine(line);
     }
-    anisotropyLevel = maxAnisotropy >= 2.0f ? 2.0f : 1.0f;
-    getGlIntegers(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    caps.anisotropyLevel = caps.maxAnisotropy >= 2.0f ? 2.0f : 1.0f;
+    getGlIntegers(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize);
     return 0;
 }
 
@@ -124,9 +113,10 @@ void queryViewportLimit() {
     GLint dims[2] = {kLargestWindowSize, kLargestWindowSize};
     getGlIntegers(GL_MAX_VIEWPORT_DIMS, dims);
     // A GL that answers nonsense leaves the limit X sets.
-    if (dims[0] > 0) maxViewportWidth = dims[0] < kLargestWindowSize ? dims[0] : kLargestWindowSize;
+    if (dims[0] > 0)
+        caps.maxViewportWidth = dims[0] < kLargestWindowSize ? dims[0] : kLargestWindowSize;
     if (dims[1] > 0)
-        maxViewportHeight = dims[1] < kLargestWindowSize ? dims[1] : kLargestWindowSize;
+        caps.maxViewportHeight = dims[1] < kLargestWindowSize ? dims[1] : kLargestWindowSize;
 }
 
 void queryDepthShadowSupport() {
@@ -134,6 +124,7 @@ void queryDepthShadowSupport() {
     getGlIntegers(GL_MAX_TEXTURE_UNITS_ARB, &units);
     // They replace the index maps while shadows are on, which needs the
     // alpha planes and the combiner all the same.
-    depthShadowSupported = shadowMappingSupported && hasWholeExtension("GL_ARB_depth_texture") &&
-                           hasWholeExtension("GL_ARB_shadow") && units >= 3;
+    caps.depthShadowSupported = caps.shadowMappingSupported &&
+                                hasWholeExtension("GL_ARB_depth_texture") &&
+                                hasWholeExtension("GL_ARB_shadow") && units >= 3;
 }

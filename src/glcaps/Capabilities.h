@@ -2,21 +2,30 @@
 // reported once at start-up.
 #pragma once
 
-extern bool shadowMappingSupported;       // alpha planes and a combine extension exist
-extern bool glossMappingSupported;        // same condition, kept apart for the gloss toggle
-extern int alphaBits;                     // alpha bits of the window
-extern int colorBufferBits;               // bits per pixel of the window's colour buffer
-extern float alphaIndexStep;              // alpha of object index 1: 1/256, 1/4096 or 1/65536
-extern const char* anisotropyFilterName;  // the anisotropic-filter extension, null without
-extern float maxAnisotropy;               // largest anisotropy, 1 without the extension
-extern float anisotropyLevel;             // anisotropy set on textures; keys change it
-extern int maxTextureSize;                // largest texture side
-// The largest viewport, GL_MAX_VIEWPORT_DIMS; kLargestWindowSize until
-// queryViewportLimit reads it. The reshape callback draws no larger.
-extern int maxViewportWidth, maxViewportHeight;
-extern bool depthShadowSupported;  // shadows, depth textures, their comparison and a third
-                                   // texture unit exist (what depth shadow maps need);
-                                   // queryDepthShadowSupport
+#include "base/Settings.h"
+
+// What the window and the GL can carry: decided once at start-up by glcaps;
+// anisotropyLevel also by the keys.
+struct Capabilities {
+    bool shadowMappingSupported = true;  // alpha planes and a combine extension exist
+    bool glossMappingSupported = true;   // same condition, kept apart for the gloss toggle
+    int alphaBits = 0;                   // alpha bits of the window
+    int colorBufferBits = 0;             // bits per pixel of the window's colour buffer
+    float alphaIndexStep = 0.0f;         // alpha of object index 1: 1/256, 1/4096 or 1/65536
+    const char* anisotropyFilterName = nullptr;  // the anisotropic-filter extension, null without
+    float maxAnisotropy = 0.0f;                  // largest anisotropy, 1 without the extension
+    float anisotropyLevel = 0.0f;                // anisotropy set on textures; keys change it
+    int maxTextureSize = 0;                      // largest texture side
+    // The largest viewport, GL_MAX_VIEWPORT_DIMS; kLargestWindowSize until
+    // queryViewportLimit reads it. The reshape callback draws no larger.
+    int maxViewportWidth = kLargestWindowSize;
+    int maxViewportHeight = kLargestWindowSize;
+    // Shadows, depth textures, their comparison and a third
+    // texture unit exist (what depth shadow maps need);
+    // queryDepthShadowSupport
+    bool depthShadowSupported = false;
+};
+extern Capabilities caps;
 
 // Reads the window's alpha and colour depth and prints the alpha-plane lines.
 void queryAlphaPlanes();

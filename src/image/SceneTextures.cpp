@@ -108,7 +108,8 @@ void setTextureFilter(GLenum filter) {
 }
 
 void setTextureAnisotropy(float level) {
-    if (anisotropyFilterName) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, level);
+    if (caps.anisotropyFilterName)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, level);
 }
 
 float appliedAnisotropy = 1.0f;
@@ -154,5 +155,5 @@ void loadSceneTextures() {
     glTexGenf(GL_Q, GL_TEXTURE_GEN_MODE, eyeLinear);
     selectTextureUnit(primaryTextureUnit);
 
-    applyAnisotropy(anisotropyLevel);
+    applyAnisotropy(caps.anisotropyLevel);
 }

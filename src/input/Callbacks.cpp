@@ -44,8 +44,8 @@ bool setProjectionParameters(int width, int height) {
 void reshape(int width, int height) {
     // Larger than the GL can draw: drawn at the largest size it can, in the
     // lower left, and everything sized from the window fits that.
-    if (width > maxViewportWidth) width = maxViewportWidth;
-    if (height > maxViewportHeight) height = maxViewportHeight;
+    if (width > caps.maxViewportWidth) width = caps.maxViewportWidth;
+    if (height > caps.maxViewportHeight) height = caps.maxViewportHeight;
     glViewport(0, 0, width, height);
     bool usable = setProjectionParameters(width, height);
     // Leaves the model-view matrix selected.

@@ -77,7 +77,7 @@ const KeyCommand keyTable[] = {
      {"Eye View.", "Light %d View."}, kRebuildTextList},
     {"Ff", [](char) { return toggle(fresnelOn); },
      {"Disable Fresnel Effect.", "Enable Fresnel Effect."}, kRebuildTextList},
-    {"Gg", [](char) { return glossMappingSupported ? toggle(glossOn) : say(kCantEnable); },
+    {"Gg", [](char) { return caps.glossMappingSupported ? toggle(glossOn) : say(kCantEnable); },
      {"Disable Gloss Mapping.", "Enable Gloss Mapping.", "Can't Enable Gloss Mapping."},
      kRebuildTextList},
     {"Hh", [](char) { helpTarget = helpTarget > 0.0f ? 0.0f : 1.0f; return kSilence; },
@@ -115,7 +115,7 @@ const KeyCommand keyTable[] = {
     {"Rr", [](char) { return toggle(reflectionOn); },
      {"Disable Reflection.", "Enable Reflection."}, kRebuildTextList},
     {"Ss", [](char) {
-         if (!shadowMappingSupported) return say(kCantEnable);
+         if (!caps.shadowMappingSupported) return say(kCantEnable);
          KeyOutcome shown = toggle(shadowsOn);
          keyActions.createShadowTextures();
          return shown; },
@@ -127,18 +127,18 @@ const KeyCommand keyTable[] = {
      {"Shadow Map Filter: Bi-linear", "Shadow Map Filter: Nearest Point"},
      kRebuildShadowTextures},
     {"u", [](char) {
-         if (!anisotropyFilterName) return say(kCantEnable);
-         anisotropyLevel *= 2.0f;
-         if (anisotropyLevel > maxAnisotropy) anisotropyLevel = 1.0f;
+         if (!caps.anisotropyFilterName) return say(kCantEnable);
+         caps.anisotropyLevel *= 2.0f;
+         if (caps.anisotropyLevel > caps.maxAnisotropy) caps.anisotropyLevel = 1.0f;
          return showAnisotropy(); },
      {"Disable Anisotropic Filtering (Max Anisotropy: 1).",
       "Enable Anisotropic Filtering (Max Anisotropy: %d).",
       "Can't Enable Enable Anisotropic Filtering. (Max Anisotropy: 1)."},
      kNoRebuild},
     {"U", [](char) {
-         if (!anisotropyFilterName) return say(kCantEnable);
-         anisotropyLevel *= 0.5f;
-         if (anisotropyLevel < 1.0f) anisotropyLevel = maxAnisotropy;
+         if (!caps.anisotropyFilterName) return say(kCantEnable);
+         caps.anisotropyLevel *= 0.5f;
+         if (caps.anisotropyLevel < 1.0f) caps.anisotropyLevel = caps.maxAnisotropy;
          return showAnisotropy(); },
      {"Disable Anisotropic Filtering (Max Anisotropy: 1).",
       "Enable Anisotropic Filtering (Max Anisotropy: %d).",

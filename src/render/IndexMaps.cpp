@@ -147,7 +147,7 @@ void captureIndexMaps(bool depthMaps) {
                 int mx = tx * shadowWidth / width;
                 // Each map starts from alpha 0 and no caster has index 0.
                 int index = static_cast<int>(
-                    std::lround(alpha[size_t(my) * shadowWidth + mx] / alphaIndexStep));
+                    std::lround(alpha[size_t(my) * shadowWidth + mx] / caps.alphaIndexStep));
                 indexColourOf(index, index != 0, &thumb.rgb[(size_t(ty) * width + tx) * 3]);
             }
         }
@@ -179,7 +179,7 @@ void drawIndexMaps(bool depthMaps) {
     glPixelZoom(1.0f, 1.0f);
 
     int textY = kMapsMargin;
-    if (!shadowsOn || !shadowMappingSupported) {
+    if (!shadowsOn || !caps.shadowMappingSupported) {
         glColor3f(1.0f, 1.0f, 1.0f);
         drawText("Shadow Mapping Off", kMapsMargin, textY + 2);
     } else {

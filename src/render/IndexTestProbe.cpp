@@ -54,7 +54,7 @@ GLuint makeProbeMap(const IndexTestForm& form) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    GLenum format = alphaBits > 12 ? GL_RGBA16 : alphaBits > 8 ? GL_RGBA12 : GL_RGBA8;
+    GLenum format = caps.alphaBits > 12 ? GL_RGBA16 : caps.alphaBits > 8 ? GL_RGBA12 : GL_RGBA8;
     glTexImage2D(GL_TEXTURE_2D, 0, format, kMapWidth, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -67,11 +67,11 @@ GLuint makeProbeMap(const IndexTestForm& form) {
 }  // namespace
 
 float indexTestReference(float bias) {
-    return referenceIn({alphaIndexStep, indexTestForm.wholeBias, indexTestForm.shift}, bias);
+    return referenceIn({caps.alphaIndexStep, indexTestForm.wholeBias, indexTestForm.shift}, bias);
 }
 
 bool probeIndexTest(const IndexTestForm& form) {
-    if (!shadowMappingSupported) return false;
+    if (!caps.shadowMappingSupported) return false;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -163,8 +163,8 @@ bool probeIndexTest(const IndexTestForm& form) {
 
 void chooseIndexTestForm() {
     // The exact form needs maps that store 8 bits.
-    const IndexTestForm forms[] = {{alphaIndexStep, false}, {1.0f / 255.0f, true}};
-    chooseIndexTestForm(forms, alphaBits <= 8 ? 2 : 1);
+    const IndexTestForm forms[] = {{caps.alphaIndexStep, false}, {1.0f / 255.0f, true}};
+    chooseIndexTestForm(forms, caps.alphaBits <= 8 ? 2 : 1);
 }
 
 void chooseIndexTestForm(const IndexTestForm* forms, int count) {
@@ -175,5 +175,5 @@ void chooseIndexTestForm(const IndexTestForm* forms, int count) {
         indexTestForm = forms[i];
         indexTestWorks = true;
     }
-    alphaIndexStep = indexTestForm.step;
+    caps.alphaIndexStep = indexTestForm.step;
 }

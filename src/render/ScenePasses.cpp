@@ -131,7 +131,7 @@ void drawGlossFloorLight() {
 // index for the shadow test.
 void drawFloorLightOverReflection() {
     glBindTexture(GL_TEXTURE_2D, floorTexture);
-    float indexAlpha = kFloorIndex * alphaIndexStep;
+    float indexAlpha = kFloorIndex * caps.alphaIndexStep;
     if (vertexFresnel) {
         float corners[4][4];
         fresnelCorners(true, indexAlpha, corners);

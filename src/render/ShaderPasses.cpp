@@ -101,7 +101,7 @@ bool buildPrograms() {
     }
     // The test compares in the 8 bits of the maps of a window with up to 8
     // alpha bits; deeper maps would need their own levels.
-    if (alphaBits > 8) {
+    if (caps.alphaBits > 8) {
         consoleLine(
             "The shader passes compare 8-bit index maps only: the fixed-function passes "
             "are used.");
@@ -175,7 +175,7 @@ void drawShaderFloorWith(int lights, const float (*corners)[4]) {
     }
     const SceneProgram& p =
         useSceneProgram(glossOn ? kGlossFloorOverReflection : kFloorOverReflection, lights);
-    setUniform(p.indexAlpha, kFloorIndex * alphaIndexStep);
+    setUniform(p.indexAlpha, kFloorIndex * caps.alphaIndexStep);
     // Without gloss each light's material is the floor's opacity, 1 - F.
     setUniform(p.weightByAlpha, glossOn ? 0.0f : 1.0f);
     if (corners) {
@@ -287,7 +287,7 @@ void resetShaderPasses() {
 float indexReferenceLevel() {
     // Index and stored texel the same number: the sum is 0.5 + whole steps.
     if (indexTestForm.wholeBias) return 128.0f + std::ceil(alphaBias);
-    float reference = std::clamp(alphaIndexStep * alphaBias + 0.5f, 0.0f, 1.0f);
+    float reference = std::clamp(caps.alphaIndexStep * alphaBias + 0.5f, 0.0f, 1.0f);
     return std::nearbyint(reference * (255.0f / 256.0f) * 256.0f);
 }
 

@@ -85,7 +85,7 @@ int shadowTextureSize(int dimension) {
     if (dimension < 1) return 0;
     int size = 1;
     while (size <= dimension / 2) size *= 2;
-    return size < maxTextureSize ? size : maxTextureSize;
+    return size < caps.maxTextureSize ? size : caps.maxTextureSize;
 }
 
 void createShadowTextures() {
@@ -104,8 +104,8 @@ void createShadowTextures() {
         shadowHeight = shadowTextureSize(windowHeight);
         glScissor(0, 0, shadowWidth, shadowHeight);
         GLenum format = GL_RGBA8;
-        if (alphaBits > 12) format = GL_RGBA16;
-        else if (alphaBits > 8) format = GL_RGBA12;
+        if (caps.alphaBits > 12) format = GL_RGBA16;
+        else if (caps.alphaBits > 8) format = GL_RGBA12;
         for (GLuint& texture : shadowTextures) {
             glGenTextures(1, &texture);
             glBindTexture(GL_TEXTURE_2D, texture);
@@ -120,7 +120,8 @@ void createShadowTextures() {
 }
 
 void selectProjectedTextures(bool useShadows) {
-    const GLuint* source = shadowMappingSupported && useShadows ? shadowTextures : lightTextures;
+    const GLuint* source =
+        caps.shadowMappingSupported && useShadows ? shadowTextures : lightTextures;
     for (int i = 0; i < 4; ++i) projectedTextures[i] = source[i];
 }
 

@@ -21,8 +21,8 @@ Technique decide() {
     Technique t;
     t.shaderPasses = shaderPassesOn && shaderPassesSupported;
     // The shader passes compare indices in their own program.
-    t.depthMaps = shadowsOn && depthShadowsOn && depthShadowSupported && shadowMappingSupported &&
-                  !t.shaderPasses;
+    t.depthMaps = shadowsOn && depthShadowsOn && caps.depthShadowSupported &&
+                  caps.shadowMappingSupported && !t.shaderPasses;
     return t;
 }
 
@@ -59,7 +59,7 @@ int switchRenderer(bool (*prepare)()) {
 int switchMapKind(void (*remake)()) {
     // The shader passes compare indices: depth maps only go off there.
     bool shaderPasses = techniqueInForce.shaderPasses;
-    if (!depthShadowSupported) return 2;
+    if (!caps.depthShadowSupported) return 2;
     if (shaderPasses && !depthShadowsOn) return 3;
     if (depthShadowsOn && !shaderPasses && !fixedFunctionIndexUsable()) return 4;
     depthShadowsOn = depthShadowsOn ? 0 : 1;
@@ -70,7 +70,7 @@ int switchMapKind(void (*remake)()) {
 const char* indexTestLine() { return startLine; }
 
 void checkDepthOption() {
-    if (!depthShadowsOn || depthShadowSupported) return;
+    if (!depthShadowsOn || caps.depthShadowSupported) return;
     depthShadowsOn = 0;
     consoleLine("No depth textures with comparison: -depth is ignored, index maps are drawn.");
 }
@@ -85,12 +85,12 @@ void chooseStartTechnique() {
         if (prepareShaderPasses()) {
             shaderPassesOn = 1;
             startLine = "the shader passes draw the shadows.";
-        } else if (depthShadowSupported) {
+        } else if (caps.depthShadowSupported) {
             depthShadowsOn = 1;
             startLine = "depth shadow maps draw the shadows.";
         } else {
             shadowsOn = 0;
-            shadowMappingSupported = false;
+            caps.shadowMappingSupported = false;
             startLine = "the lights are drawn without shadows.";
         }
     }

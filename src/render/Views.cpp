@@ -15,11 +15,11 @@ double aspect = 1.0;
 float viewRotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 float viewAnisotropy() {
-    if (!anisotropyUnbounded || viewLight < 0) return anisotropyLevel;
+    if (!anisotropyUnbounded || viewLight < 0) return caps.anisotropyLevel;
     int longSide = windowWidth > windowHeight ? windowWidth : windowHeight;
     int shortSide = windowWidth > windowHeight ? windowHeight : windowWidth;
     bool stretched = longSide > kMaxAnisotropicLightViewStretch * shortSide;
-    return stretched ? 1.0f : anisotropyLevel;
+    return stretched ? 1.0f : caps.anisotropyLevel;
 }
 
 void setLightProjection(int light) {

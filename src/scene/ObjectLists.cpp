@@ -16,10 +16,10 @@ void beginList(GLuint& list) {
     glNewList(list, GL_COMPILE);
 }
 
-void indexColour(int index) { glColor4f(1.0f, 1.0f, 1.0f, index * alphaIndexStep); }
+void indexColour(int index) { glColor4f(1.0f, 1.0f, 1.0f, index * caps.alphaIndexStep); }
 
 void indexMaterial(int index) {
-    const float colour[4] = {1.0f, 1.0f, 1.0f, index * alphaIndexStep};
+    const float colour[4] = {1.0f, 1.0f, 1.0f, index * caps.alphaIndexStep};
     glMaterialfv(GL_FRONT, GL_DIFFUSE, colour);
 }
 

@@ -95,13 +95,13 @@ TEST_F(Callbacks, ReshapeBeyondTheGlLimitDrawsAtTheLimit) {
     queryViewportLimit();
     GLint dims[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
-    EXPECT_EQ(maxViewportWidth, std::min<int>(dims[0], kLargestWindowSize));
-    EXPECT_EQ(maxViewportHeight, std::min<int>(dims[1], kLargestWindowSize));
+    EXPECT_EQ(caps.maxViewportWidth, std::min<int>(dims[0], kLargestWindowSize));
+    EXPECT_EQ(caps.maxViewportHeight, std::min<int>(dims[1], kLargestWindowSize));
 
     // As if the GL drew no more than 300 x 200.
-    const int limits[2] = {maxViewportWidth, maxViewportHeight};
-    maxViewportWidth = 300;
-    maxViewportHeight = 200;
+    const int limits[2] = {caps.maxViewportWidth, caps.maxViewportHeight};
+    caps.maxViewportWidth = 300;
+    caps.maxViewportHeight = 200;
     const int sizes[][4] = {{800, 400, 300, 200}, {250, 600, 250, 200}, {300, 200, 300, 200}};
     for (const auto& size : sizes) {
         reshape(size[0], size[1]);
@@ -113,8 +113,8 @@ TEST_F(Callbacks, ReshapeBeyondTheGlLimitDrawsAtTheLimit) {
         EXPECT_EQ(windowHeight, size[3]);
         EXPECT_DOUBLE_EQ(aspect, static_cast<double>(size[2]) / size[3]);
     }
-    maxViewportWidth = limits[0];
-    maxViewportHeight = limits[1];
+    caps.maxViewportWidth = limits[0];
+    caps.maxViewportHeight = limits[1];
 }
 
 TEST_F(Callbacks, TimerWritesRateAndTitleUnlessAMessageHoldsIt) {

@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(DepthMaps, KeyKThereAndBackGivesTheIndexColoursByteForByte) {
-    ASSERT_TRUE(depthShadowSupported) << "llvmpipe has both extensions";
+    ASSERT_TRUE(caps.depthShadowSupported) << "llvmpipe has both extensions";
     // (what is set before the first frame, its name)
     struct Case {
         void (*set)();
@@ -146,13 +146,13 @@ TEST_F(DepthMaps, TheShaderPassesDrawIndexMapsWhateverKChose) {
 }
 
 TEST_F(DepthMaps, WithoutTheExtensionsKOnlySaysSo) {
-    depthShadowSupported = false;
+    caps.depthShadowSupported = false;
     Pixels before = frame();
     GLuint shadowMap = shadowTextures[0];
     press('K');
     press('k');
     Pixels after = frame();
-    depthShadowSupported = true;
+    caps.depthShadowSupported = true;
     EXPECT_EQ(titles, (std::vector<std::string>(2, "Can't Enable Depth Shadow Maps.")));
     EXPECT_EQ(depthShadowsOn, 0);
     EXPECT_EQ(shadowTextures[0], shadowMap) << "the shadow textures were made anew";
@@ -272,7 +272,8 @@ TEST_F(DepthMaps, AcneOnTheLitFloorFallsAsTheBiasGrows) {
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx) {
                 if (!seen.contains(x + dx, y + dy)) return false;
-                int index = int(std::lround(seen.at(x + dx, y + dy)[3] / 255.0 / alphaIndexStep));
+                int index =
+                    int(std::lround(seen.at(x + dx, y + dy)[3] / 255.0 / caps.alphaIndexStep));
                 if (index != kFloorIndex) return false;
             }
         return true;

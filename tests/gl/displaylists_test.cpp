@@ -35,8 +35,8 @@ protected:
     void SetUp() override {
         openGlWindow(kSize, kSize);
         ASSERT_EQ(buildError, GLenum(GL_NO_ERROR));
-        ASSERT_GE(alphaBits, 8) << "the index read-back needs 8 alpha bits";
-        ASSERT_FLOAT_EQ(alphaIndexStep, 1.0f / 256);
+        ASSERT_GE(caps.alphaBits, 8) << "the index read-back needs 8 alpha bits";
+        ASSERT_FLOAT_EQ(caps.alphaIndexStep, 1.0f / 256);
         selectTextureUnit(0);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();

@@ -48,7 +48,7 @@ protected:
         openGlWindow(64, 64);
         while (glGetError() != GL_NO_ERROR) {
         }
-        alphaIndexStep = 1.0f / 256;
+        caps.alphaIndexStep = 1.0f / 256;
         alphaBias = -0.5f;
         // Leave junk behind that the set-up has to override.
         glMatrixMode(GL_PROJECTION);
@@ -181,7 +181,7 @@ TEST_F(InitialGlState, AlphaReferenceFromBiasAndStep) {
         {1.0f / 256, -2.5f, 0.5f - 2.5f / 256},
     };
     for (const Case& c : cases) {
-        alphaIndexStep = c.step;
+        caps.alphaIndexStep = c.step;
         alphaBias = c.bias;
         applyAlphaBias();
         glGetFloatv(GL_ALPHA_TEST_REF, &reference);
@@ -190,7 +190,7 @@ TEST_F(InitialGlState, AlphaReferenceFromBiasAndStep) {
         glGetIntegerv(GL_ALPHA_TEST_FUNC, &func);
         EXPECT_EQ(func, GL_EQUAL);
     }
-    alphaIndexStep = 1.0f / 256;
+    caps.alphaIndexStep = 1.0f / 256;
     alphaBias = -0.5f;
 }
 

@@ -212,7 +212,7 @@ TEST_F(IndexMapsView, ThumbnailsShowEachMapInCasterColours) {
             for (int tx = 0; tx < width; ++tx) {
                 const unsigned char* p = window.at(x + tx, y + ty);
                 int mx = tx * shadowWidth / width, my = ty * shadowHeight / height;
-                int index = int(std::lround(map.at(mx, my)[3] / 255.0 / alphaIndexStep));
+                int index = int(std::lround(map.at(mx, my)[3] / 255.0 / caps.alphaIndexStep));
                 const unsigned char* expected = casterColour(index);
                 if (index == 0) ++empty;
                 else ++casterPixels;

@@ -47,8 +47,8 @@ protected:
     void TearDown() override {
         chooseIndexTestForm();
         shaderPassesOn = depthShadowsOn = 0;
-        depthShadowSupported = true;
-        shadowMappingSupported = true;
+        caps.depthShadowSupported = true;
+        caps.shadowMappingSupported = true;
         startScene(128, 128);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
@@ -61,10 +61,10 @@ TEST_F(IndexTest, TheProbeChoosesTheFormOfThisDriver) {
     EXPECT_TRUE(indexTestWorks);
     if (onLlvmpipe()) {
         EXPECT_FALSE(indexTestForm.wholeBias);
-        EXPECT_EQ(alphaIndexStep, 1.0f / 256.0f);
+        EXPECT_EQ(caps.alphaIndexStep, 1.0f / 256.0f);
     } else {
         EXPECT_TRUE(indexTestForm.wholeBias);
-        EXPECT_EQ(alphaIndexStep, 1.0f / 255.0f);
+        EXPECT_EQ(caps.alphaIndexStep, 1.0f / 255.0f);
         EXPECT_FALSE(probeIndexTest({1.0f / 256.0f, false})) << "today's form works here";
     }
     EXPECT_TRUE(probeIndexTest(indexTestForm));
@@ -110,14 +110,14 @@ TEST_F(IndexTest, AFailingIndexTestFallsBackInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         shaderPassesOn = depthShadowsOn = 0;
-        shadowMappingSupported = true;
+        caps.shadowMappingSupported = true;
         startScene(128, 128);
-        IndexTestForm planted[] = {{alphaIndexStep, false, 1.0f}, {1.0f / 255.0f, true, 1.0f}};
+        IndexTestForm planted[] = {{caps.alphaIndexStep, false, 1.0f}, {1.0f / 255.0f, true, 1.0f}};
         chooseIndexTestForm(planted, 2);
         ASSERT_FALSE(indexTestWorks);
         resetShaderPasses();
         if (!c.shaders) sceneFragmentSource = "#version 110\nvoid main() { broken }\n";
-        depthShadowSupported = c.depth;
+        caps.depthShadowSupported = c.depth;
         testing::internal::CaptureStdout();
         chooseStartTechnique();
         std::string console = testing::internal::GetCapturedStdout();

@@ -44,7 +44,7 @@ TEST_F(GlKeyboard, EveryCommandDrawsCleanly) {
     pressAndDraw(
         " 5678 12340 2 aaAA DDdd eeEE FFff GGgg HHhh LLll MMmm OOoo PPpp RRrr SSss TTtt "
         "uUUu VVvv KaAk KKkk xb");
-    EXPECT_EQ(shadowsOn, shadowMappingSupported ? 1 : 0);
+    EXPECT_EQ(shadowsOn, caps.shadowMappingSupported ? 1 : 0);
     EXPECT_EQ(spotLight, 1);
     EXPECT_EQ(shadowMapFilter, GL_LINEAR);
     EXPECT_EQ(paused, 1);
@@ -52,7 +52,7 @@ TEST_F(GlKeyboard, EveryCommandDrawsCleanly) {
 }
 
 TEST_F(GlKeyboard, ShadowMapsFollowTheShadowKey) {
-    if (!shadowMappingSupported) GTEST_SKIP() << "no shadow mapping here";
+    if (!caps.shadowMappingSupported) GTEST_SKIP() << "no shadow mapping here";
     pressAndDraw("s");
     EXPECT_EQ(shadowsOn, 0);
     EXPECT_EQ(projectedTextures[0], lightTextures[0]);

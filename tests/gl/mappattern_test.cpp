@@ -86,7 +86,7 @@ TEST(MapPatterns, FramesMatchPatternsDrawnFromTheLightTextures) {
         setLightCount(c.lights);
         drawFrame();
         // As the anisotropy keys do, between two frames.
-        applyAnisotropy(c.anisotropy > 0.0f ? c.anisotropy : anisotropyLevel);
+        applyAnisotropy(c.anisotropy > 0.0f ? c.anisotropy : caps.anisotropyLevel);
         Frame kept = drawFrame();
         EXPECT_EQ(mapPatternAnisotropy, appliedAnisotropy) << "patterns drawn at the new level";
         Frame direct = drawDirectFrame();
@@ -98,7 +98,7 @@ TEST(MapPatterns, FramesMatchPatternsDrawnFromTheLightTextures) {
             varies = !std::equal(&map.rgba[0], &map.rgba[0] + 3, &map.rgba[i]);
         EXPECT_TRUE(varies);
     }
-    applyAnisotropy(anisotropyLevel);
+    applyAnisotropy(caps.anisotropyLevel);
     mapFramebuffersOn = 1;
 }
 

@@ -379,7 +379,7 @@ TEST(PassContents, NoLightsDrawOnlyTheAmbientPassAndParallelLightsNoLamps) {
 
 TEST(PassRules, OddWindowsDrawWithoutError) {
     startScene(256, 256);
-    const int savedMax = maxTextureSize;
+    const int savedMax = caps.maxTextureSize;
     const struct {
         const char* name;
         int width, height, maxSize, minimiseTo;
@@ -393,7 +393,7 @@ TEST(PassRules, OddWindowsDrawWithoutError) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         startScene(c.width, c.height);
-        maxTextureSize = c.maxSize;
+        caps.maxTextureSize = c.maxSize;
         reshape(c.width, c.height);
         if (c.minimiseTo >= 0) reshape(c.width, c.minimiseTo);
         for (int lights : {0, 2, 4}) {
@@ -403,7 +403,7 @@ TEST(PassRules, OddWindowsDrawWithoutError) {
         }
         EXPECT_LE(shadowWidth, c.width);
         EXPECT_LE(shadowHeight, c.height);
-        maxTextureSize = savedMax;
+        caps.maxTextureSize = savedMax;
     }
 }
 
@@ -432,7 +432,7 @@ TEST(PassRules, EveryLightAndObjectCountDrawsWithoutError) {
 // in windows closer to a square, and other renderers keep the keys' level.
 TEST(PassRules, StretchedLightViewsSampleIsotropicallyWhereAnisotropyIsUnbounded) {
     startScene(128, 128);
-    if (!anisotropyFilterName) GTEST_SKIP() << "no anisotropic filtering here";
+    if (!caps.anisotropyFilterName) GTEST_SKIP() << "no anisotropic filtering here";
     auto floorAnisotropy = [] {
         float value = 0.0f;
         glBindTexture(GL_TEXTURE_2D, floorTexture);
@@ -440,9 +440,9 @@ TEST(PassRules, StretchedLightViewsSampleIsotropicallyWhereAnisotropyIsUnbounded
         return value;
     };
     bool unbounded = anisotropyUnbounded;
-    float level = anisotropyLevel;
-    anisotropyLevel = 8.0f;
-    applyAnisotropy(anisotropyLevel);
+    float level = caps.anisotropyLevel;
+    caps.anisotropyLevel = 8.0f;
+    applyAnisotropy(caps.anisotropyLevel);
     struct Case {
         bool unbounded;
         int view, width, height;
@@ -468,8 +468,8 @@ TEST(PassRules, StretchedLightViewsSampleIsotropicallyWhereAnisotropyIsUnbounded
     windowWidth = windowHeight = 128;
     viewLight = -1;
     anisotropyUnbounded = unbounded;
-    anisotropyLevel = level;
-    applyAnisotropy(anisotropyLevel);
+    caps.anisotropyLevel = level;
+    applyAnisotropy(caps.anisotropyLevel);
 }
 
 }  // namespace

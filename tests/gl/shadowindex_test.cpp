@@ -35,7 +35,7 @@ namespace {
 
 // The caster index a shadow-map texel holds.
 int texelIndex(const unsigned char* texel) {
-    return int(std::lround(texel[3] / 255.0 / alphaIndexStep));
+    return int(std::lround(texel[3] / 255.0 / caps.alphaIndexStep));
 }
 
 // Whether the (2r+1)^2 texels around (x, y) all hold the same index, so
@@ -124,7 +124,7 @@ struct CasterCount {
 };
 
 TEST(IndexShadows, EveryCasterIsLitWhereItsLightSeesIt) {
-    ASSERT_TRUE(shadowMappingSupported);
+    ASSERT_TRUE(caps.shadowMappingSupported);
     const int expected[] = {
         kFloorIndex, kTruncatedConeIndex, kIcosahedronIndex, kGeodesicSphereIndex, 4, 5, 6, 7, 8, 9,
         10};

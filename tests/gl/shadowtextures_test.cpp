@@ -33,7 +33,7 @@ GLint textureParameter(GLuint texture, GLenum name) {
 
 TEST(ShadowTextures, SizeScissorFilterAndFormatFollowTheWindowAndAlphaDepth) {
     startScene(256, 256);
-    const int savedMax = maxTextureSize, savedAlpha = alphaBits;
+    const int savedMax = caps.maxTextureSize, savedAlpha = caps.alphaBits;
     const struct {
         int width, height, maxSize, alpha;
         GLenum filter, format;
@@ -52,8 +52,8 @@ TEST(ShadowTextures, SizeScissorFilterAndFormatFollowTheWindowAndAlphaDepth) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " limit " +
                      std::to_string(c.maxSize) + " alpha " + std::to_string(c.alpha));
         startScene(c.width, c.height);
-        maxTextureSize = c.maxSize;
-        alphaBits = c.alpha;
+        caps.maxTextureSize = c.maxSize;
+        caps.alphaBits = c.alpha;
         shadowMapFilter = int(c.filter);
         shadowMapsDirty = 0;
         remakeShadowMaps();
@@ -82,8 +82,8 @@ TEST(ShadowTextures, SizeScissorFilterAndFormatFollowTheWindowAndAlphaDepth) {
         for (int i = 0; i < 4; ++i)
             for (int k = i + 1; k < 4; ++k) EXPECT_NE(shadowTextures[i], shadowTextures[k]);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        maxTextureSize = savedMax;
-        alphaBits = savedAlpha;
+        caps.maxTextureSize = savedMax;
+        caps.alphaBits = savedAlpha;
     }
 }
 

@@ -213,8 +213,8 @@ protected:
 TEST_F(SceneTextureSet, LoadsEachTextureAsTheTableSays) {
     for (int filter : {GL_NEAREST, GL_LINEAR_MIPMAP_LINEAR}) {
         textureFilter = filter;
-        anisotropyFilterName = kAnisotropic;
-        anisotropyLevel = 4.0f;
+        caps.anisotropyFilterName = kAnisotropic;
+        caps.anisotropyLevel = 4.0f;
         selectTextureUnit(projectionTextureUnit);
         for (GLenum coordinate : {GL_S, GL_T, GL_R, GL_Q})
             glTexGeni(coordinate, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
@@ -296,8 +296,8 @@ TEST_F(SceneTextureSet, LoadsEachTextureAsTheTableSays) {
 
 TEST_F(SceneTextureSet, ApplyAnisotropyTouchesItsSevenAndEndsOnHelp) {
     textureFilter = GL_LINEAR;
-    anisotropyFilterName = kAnisotropic;
-    anisotropyLevel = 2.0f;
+    caps.anisotropyFilterName = kAnisotropic;
+    caps.anisotropyLevel = 2.0f;
     testing::internal::CaptureStdout();
     loadSceneTextures();
     testing::internal::GetCapturedStdout();
@@ -323,7 +323,7 @@ TEST_F(SceneTextureSet, ApplyAnisotropyTouchesItsSevenAndEndsOnHelp) {
     applyAnisotropy(8.0f);
 
     // Without the extension nothing is set, but the help texture still ends bound.
-    anisotropyFilterName = nullptr;
+    caps.anisotropyFilterName = nullptr;
     glBindTexture(GL_TEXTURE_2D, objectTexture);
     applyAnisotropy(16.0f);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);

@@ -204,10 +204,10 @@ TEST(ViewAnisotropy, LightViewsFallBackOnlyBeyondTheMeasuredStretch) {
         {true, 0, 480, 0, 1.0f},   {true, -1, 6, 861, 8.0f},  {false, 0, 6, 861, 8.0f},
     };
     bool unbounded = anisotropyUnbounded;
-    float level = anisotropyLevel;
+    float level = caps.anisotropyLevel;
     for (const auto& c : cases) {
         anisotropyUnbounded = c.unbounded;
-        anisotropyLevel = 8.0f;
+        caps.anisotropyLevel = 8.0f;
         viewLight = c.view;
         windowWidth = c.width;
         windowHeight = c.height;
@@ -215,7 +215,7 @@ TEST(ViewAnisotropy, LightViewsFallBackOnlyBeyondTheMeasuredStretch) {
             << c.unbounded << " view " << c.view << " " << c.width << "x" << c.height;
     }
     anisotropyUnbounded = unbounded;
-    anisotropyLevel = level;
+    caps.anisotropyLevel = level;
     viewLight = -1;
     windowWidth = kDefaultWindowSize;
     windowHeight = kDefaultWindowSize;

@@ -57,7 +57,7 @@ TEST(Fresnel, FollowsTheReferenceAndIsContinuousAtThePerpendicular) {
 }
 
 TEST(ShadowTextureSize, LargestPowerOfTwoCappedByTheTextureLimit) {
-    const int savedMax = maxTextureSize;
+    const int savedMax = caps.maxTextureSize;
     const struct {
         int dimension, maxSize, expected;
     } cases[] = {
@@ -67,11 +67,11 @@ TEST(ShadowTextureSize, LargestPowerOfTwoCappedByTheTextureLimit) {
         {8192, 4096, 4096},
     };
     for (const auto& c : cases) {
-        maxTextureSize = c.maxSize;
+        caps.maxTextureSize = c.maxSize;
         EXPECT_EQ(shadowTextureSize(c.dimension), c.expected)
             << c.dimension << " with limit " << c.maxSize;
     }
-    maxTextureSize = savedMax;
+    caps.maxTextureSize = savedMax;
 }
 
 }  // namespace

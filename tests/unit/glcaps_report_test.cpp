@@ -32,15 +32,15 @@ protected:
         fakegl::install();
         boxes.clear();
         setMessageBoxHandler(recordBox);
-        shadowMappingSupported = true;
-        glossMappingSupported = true;
-        alphaBits = 0;
-        colorBufferBits = 0;
-        alphaIndexStep = 0.0f;
-        anisotropyFilterName = nullptr;
-        maxAnisotropy = 0.0f;
-        anisotropyLevel = 0.0f;
-        maxTextureSize = 0;
+        caps.shadowMappingSupported = true;
+        caps.glossMappingSupported = true;
+        caps.alphaBits = 0;
+        caps.colorBufferBits = 0;
+        caps.alphaIndexStep = 0.0f;
+        caps.anisotropyFilterName = nullptr;
+        caps.maxAnisotropy = 0.0f;
+        caps.anisotropyLevel = 0.0f;
+        caps.maxTextureSize = 0;
         fakegl::integers[GL_MAX_TEXTURE_SIZE] = 8192;
         fakegl::integers[kArbMaxUnits] = 8;
         fakegl::floats[kMaxAnisotropyQuery] = 16.0f;
@@ -87,15 +87,15 @@ TEST_F(Report, AlphaPlanesDecidePrecisionAndSupport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bits);
-        shadowMappingSupported = glossMappingSupported = true;
+        caps.shadowMappingSupported = caps.glossMappingSupported = true;
         fakegl::integers[GL_ALPHA_BITS] = c.bits;
         fakegl::glutBufferSize = 16;
         EXPECT_EQ(runAlphaQuery(), c.output);
-        EXPECT_EQ(alphaBits, c.bits);
-        EXPECT_EQ(colorBufferBits, 16);
-        EXPECT_EQ(shadowMappingSupported, c.supported);
-        EXPECT_EQ(glossMappingSupported, c.supported);
-        EXPECT_EQ(alphaIndexStep, c.step);
+        EXPECT_EQ(caps.alphaBits, c.bits);
+        EXPECT_EQ(caps.colorBufferBits, 16);
+        EXPECT_EQ(caps.shadowMappingSupported, c.supported);
+        EXPECT_EQ(caps.glossMappingSupported, c.supported);
+        EXPECT_EQ(caps.alphaIndexStep, c.step);
     }
 }
 
@@ -108,12 +108,12 @@ TEST_F(Report, CapableSystemPrintsItsLinesInOrder) {
               "GL_ARB_multitexture is supported.\n"
               "GL_EXT_texture_filter_anisotropic (max anisotropy: 16) is supported.\n");
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(shadowMappingSupported);
-    EXPECT_TRUE(glossMappingSupported);
-    EXPECT_STREQ(anisotropyFilterName, "GL_EXT_texture_filter_anisotropic");
-    EXPECT_EQ(maxAnisotropy, 16.0f);
-    EXPECT_EQ(anisotropyLevel, 2.0f);
-    EXPECT_EQ(maxTextureSize, 8192);
+    EXPECT_TRUE(caps.shadowMappingSupported);
+    EXPECT_TRUE(caps.glossMappingSupported);
+    EXPECT_STREQ(caps.anisotropyFilterName, "GL_EXT_texture_filter_anisotropic");
+    EXPECT_EQ(caps.maxAnisotropy, 16.0f);
+    EXPECT_EQ(caps.anisotropyLevel, 2.0f);
+    EXPECT_EQ(caps.maxTextureSize, 8192);
     EXPECT_EQ(textureUnitCount, 8);
     EXPECT_TRUE(boxes.empty());
 }
@@ -126,9 +126,9 @@ TEST_F(Report, NvidiaCombineIsPreferred) {
               "GL_NV_texture_env_combine4 is supported.\n"
               "GL_ARB_multitexture is supported.\n");
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(anisotropyFilterName, nullptr);
-    EXPECT_EQ(maxAnisotropy, 1.0f);
-    EXPECT_EQ(anisotropyLevel, 1.0f);
+    EXPECT_EQ(caps.anisotropyFilterName, nullptr);
+    EXPECT_EQ(caps.maxAnisotropy, 1.0f);
+    EXPECT_EQ(caps.anisotropyLevel, 1.0f);
 }
 
 TEST_F(Report, MissingCombineAfterEightAlphaBits) {
@@ -142,8 +142,8 @@ TEST_F(Report, MissingCombineAfterEightAlphaBits) {
               "Texture env combine extension is not supported (disable shadows, gloss mapping).\n"
               "GL_ARB_multitexture is supported.\n");
     EXPECT_EQ(status, 0);
-    EXPECT_FALSE(shadowMappingSupported);
-    EXPECT_FALSE(glossMappingSupported);
+    EXPECT_FALSE(caps.shadowMappingSupported);
+    EXPECT_FALSE(caps.glossMappingSupported);
 }
 
 TEST_F(Report, AnisotropyLineAndLevel) {
@@ -184,11 +184,11 @@ TEST_F(Report, AnisotropyLineAndLevel) {
         ASSERT_GE(output.size(), expected.size());
         EXPECT_EQ(output.substr(output.size() - expected.size()), expected);
         if (std::isnan(c.max)) {
-            EXPECT_TRUE(std::isnan(maxAnisotropy)) << maxAnisotropy;
+            EXPECT_TRUE(std::isnan(caps.maxAnisotropy)) << caps.maxAnisotropy;
         } else {
-            EXPECT_EQ(maxAnisotropy, c.max);
+            EXPECT_EQ(caps.maxAnisotropy, c.max);
         }
-        EXPECT_EQ(anisotropyLevel, c.level);
+        EXPECT_EQ(caps.anisotropyLevel, c.level);
     }
 }
 
@@ -207,9 +207,9 @@ TEST_F(Report, NoMultitextureFailsAfterTheBox) {
     EXPECT_EQ(boxes[0].caption, "Initialize Failure");
     EXPECT_EQ(boxes[0].type, MB_ICONERROR);
     // Nothing after the failure ran.
-    EXPECT_EQ(anisotropyFilterName, nullptr);
-    EXPECT_EQ(anisotropyLevel, 0.0f);
-    EXPECT_EQ(maxTextureSize, 0);
+    EXPECT_EQ(caps.anisotropyFilterName, nullptr);
+    EXPECT_EQ(caps.anisotropyLevel, 0.0f);
+    EXPECT_EQ(caps.maxTextureSize, 0);
 }
 
 TEST_F(Report, OnlySgisStillStarts) {
@@ -250,22 +250,22 @@ TEST_F(Report, DepthShadowsNeedBothExtensionsByWholeNameAndThreeUnits) {
         SCOPED_TRACE(std::string(c.extensions) + ", units " + std::to_string(c.units));
         fakegl::extensions = c.extensions;
         fakegl::integers[kArbMaxUnits] = c.units;
-        depthShadowSupported = !c.supported;
+        caps.depthShadowSupported = !c.supported;
         ::testing::internal::CaptureStdout();
         queryDepthShadowSupport();
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-        EXPECT_EQ(depthShadowSupported, c.supported);
+        EXPECT_EQ(caps.depthShadowSupported, c.supported);
     }
     fakegl::extensions = nullptr;
     queryDepthShadowSupport();
-    EXPECT_FALSE(depthShadowSupported) << "no extension string at all";
+    EXPECT_FALSE(caps.depthShadowSupported) << "no extension string at all";
     // Without shadow mapping (too few alpha planes, no combiner) there are
     // no shadows for the depth maps to draw.
     fakegl::extensions = "GL_ARB_depth_texture GL_ARB_shadow";
     fakegl::integers[kArbMaxUnits] = 8;
-    shadowMappingSupported = false;
+    caps.shadowMappingSupported = false;
     queryDepthShadowSupport();
-    EXPECT_FALSE(depthShadowSupported) << "without shadow mapping";
+    EXPECT_FALSE(caps.depthShadowSupported) << "without shadow mapping";
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ std::map<std::string, double> settings() {
         {"shadowMapsDirty", shadowMapsDirty},
         {"showFps", showFps},
         {"alphaBias", alphaBias},
-        {"anisotropyLevel", anisotropyLevel},
+        {"anisotropyLevel", caps.anisotropyLevel},
         {"showIndexMaps", showIndexMaps},
         {"shaderPassesOn", shaderPassesOn},
         {"depthShadowsOn", depthShadowsOn},
@@ -161,13 +161,13 @@ protected:
         showFps = 0;
         showIndexMaps = 0;
         alphaBias = -0.5f;
-        shadowMappingSupported = glossMappingSupported = true;
-        anisotropyFilterName = "GL_EXT_texture_filter_anisotropic";
-        maxAnisotropy = 8.0f;
-        anisotropyLevel = 2.0f;
+        caps.shadowMappingSupported = caps.glossMappingSupported = true;
+        caps.anisotropyFilterName = "GL_EXT_texture_filter_anisotropic";
+        caps.maxAnisotropy = 8.0f;
+        caps.anisotropyLevel = 2.0f;
         depthShadowsOn = 0;
         depthBias = kDefaultDepthBias;
-        depthShadowSupported = true;
+        caps.depthShadowSupported = true;
         techniqueInForce = {false, false};
     }
 
@@ -331,11 +331,11 @@ TEST_F(Keyboard, EveryOtherRowChangesItsSettingWithItsMessage) {
 }
 
 TEST_F(Keyboard, WithoutSupportOnlyTheCantEnableMessage) {
-    shadowMappingSupported = glossMappingSupported = false;
-    anisotropyFilterName = nullptr;
+    caps.shadowMappingSupported = caps.glossMappingSupported = false;
+    caps.anisotropyFilterName = nullptr;
     shadowsOn = glossOn = 0;
     shadersBuild = false;
-    depthShadowSupported = false;
+    caps.depthShadowSupported = false;
     const struct {
         unsigned char key;
         const char* title;
@@ -445,13 +445,13 @@ TEST_F(Keyboard, AnisotropyDoublesAndHalvesWithinItsMaximum) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.keys) + " from " + std::to_string(c.start) + " max " +
                      std::to_string(c.max));
-        maxAnisotropy = c.max;
-        anisotropyLevel = c.start;
+        caps.maxAnisotropy = c.max;
+        caps.anisotropyLevel = c.start;
         titles.clear();
         for (size_t i = 0; c.keys[i]; ++i) {
             calls.clear();
             press(c.keys[i]);
-            EXPECT_EQ(anisotropyLevel, c.levels[i]);
+            EXPECT_EQ(caps.anisotropyLevel, c.levels[i]);
             EXPECT_EQ(calls,
                       (Calls{"applyAnisotropy(" + std::to_string(c.levels[i]) + ")", kTitle}));
         }
@@ -482,10 +482,10 @@ TEST_F(Keyboard, AnisotropyMessageNamesTheLevelTheViewSamplesAt) {
         viewLight = c.view;
         windowWidth = c.width;
         windowHeight = c.height;
-        anisotropyLevel = 2.0f;
+        caps.anisotropyLevel = 2.0f;
         calls.clear();
         EXPECT_EQ(press('u'), c.title);
-        EXPECT_EQ(anisotropyLevel, 4.0f);
+        EXPECT_EQ(caps.anisotropyLevel, 4.0f);
         EXPECT_EQ(calls, (Calls{"applyAnisotropy(" + std::to_string(c.applied) + ")", kTitle}));
     }
     anisotropyUnbounded = unbounded;

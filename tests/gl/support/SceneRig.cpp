@@ -43,8 +43,8 @@ void restoreSettings() {
     lightCount = kDefaultLightCount;
     objectCount = kDefaultObjectCount;
     spotLight = 1;
-    shadowsOn = shadowMappingSupported ? 1 : 0;
-    glossOn = glossMappingSupported ? 1 : 0;
+    shadowsOn = caps.shadowMappingSupported ? 1 : 0;
+    glossOn = caps.glossMappingSupported ? 1 : 0;
     shadowMapFilter = GL_LINEAR;
     reflectionOn = 1;
     maskingReflectionOn = 1;
