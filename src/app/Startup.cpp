@@ -201,7 +201,7 @@ int initialize(CommandLine& commandLine, char** argv) {
     sceneSeed = static_cast<unsigned>(std::time(nullptr));
     seedRandom(sceneSeed);
     std::cout << kBanner << '\n' << kCredits << "\n\n" << std::flush;
-    timerPeriodStatus = timeBeginPeriod(1);
+    timerPeriodStatus = requestTimerPeriod(1);
     int refusals = readOptions(commandLine);
     if (unattended) setMessageBoxHandler(answerAtOnce);
     // What is left goes to GLUT; what GLUT does not take either is named.
@@ -209,7 +209,7 @@ int initialize(CommandLine& commandLine, char** argv) {
     LeftoverWords leftover = reportLeftoverWords(commandLine);
     bool anyLeftover = leftover.unknown + leftover.missingValues > 0;
     if (refusals > 0 || leftover.unattended > 0 || (unattended && anyLeftover)) {
-        if (timerPeriodStatus == TIMERR_NOERROR) timeEndPeriod(1);
+        if (timerPeriodStatus == TIMERR_NOERROR) releaseTimerPeriod(1);
         return 1;
     }
     currentLight = -1;
@@ -238,7 +238,7 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     applySwapInterval();
     queryAlphaPlanes();
     queryRenderer();
-    if (tntRenderer) {
+    if (polygonOffsetWorkaround) {
         shadowMapFilter = GL_NEAREST;
         spotLight = 0;
     } else {
@@ -258,7 +258,7 @@ int startGraphics(CommandLine& commandLine, char** argv) {
         glossOn = 0;
         String warning = effectsWarningText(caps.alphaBits, caps.colorBufferBits);
         consoleLine(warning);
-        MessageBoxA(nullptr, warning.data, "Can't Enable some Effects", MB_ICONWARNING);
+        showMessageBox(nullptr, warning.data, "Can't Enable some Effects", MB_ICONWARNING);
     } else {
         shadowsOn = 1;
         glossOn = 1;

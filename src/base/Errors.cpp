@@ -30,14 +30,14 @@ void consoleLine(const String& text) { std::cout << text << '\n' << std::flush; 
 void errorLine(const String& text) { std::cerr << text << '\n' << std::flush; }
 
 void quit(int code) {
-    if (timerPeriodStatus == TIMERR_NOERROR) timeEndPeriod(1);
+    if (timerPeriodStatus == TIMERR_NOERROR) releaseTimerPeriod(1);
     if (windowId != 0) glutDestroyWindow(windowId);
     std::exit(code == 0 ? 0 : 1);
 }
 
 void fatalError(const String& line, const char* boxText, const char* caption) {
     errorLine(line);
-    MessageBoxA(nullptr, boxText, caption, MB_ICONERROR);
+    showMessageBox(nullptr, boxText, caption, MB_ICONERROR);
     quit(-1);
 }
 

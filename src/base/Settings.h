@@ -51,7 +51,7 @@ extern int dragX, dragY;    // pointer position last consumed by the view rotati
 
 // What the shell has to undo at exit.
 extern int windowId;                // GLUT window, 0 before it exists
-extern unsigned timerPeriodStatus;  // result of timeBeginPeriod(1), 0 when granted
+extern unsigned timerPeriodStatus;  // result of requestTimerPeriod(1), 0 when granted
 
 constexpr int kUnsetFilter = -999999;    // textureFilter before the filter options are read
 constexpr int kDriverSwapInterval = -1;  // swapInterval without the -vsync option

@@ -90,7 +90,7 @@ int reportCapabilities() {
     const char* multitexture = chooseMultitexture();
     if (!multitexture) {
         const char* text = "Multi texture extension is required.";
-        MessageBoxA(nullptr, text, "Initialize Failure", MB_ICONERROR);
+        showMessageBox(nullptr, text, "Initialize Failure", MB_ICONERROR);
         errorLine(text);
         return -1;
     }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-bool tntRenderer = false;
+bool polygonOffsetWorkaround = false;
 bool anisotropyUnbounded = false;
 
 namespace {
@@ -74,6 +74,6 @@ void queryRenderer() {
     const char* text = reinterpret_cast<const char*>(getGlString(GL_RENDERER));
     if (text) renderer = text;
     renderer.toUpper();
-    if (renderer.find("TNT") != 0) tntRenderer = true;
+    if (renderer.find("TNT") != 0) polygonOffsetWorkaround = true;
     if (renderer.find("LLVMPIPE") != 0) anisotropyUnbounded = true;
 }

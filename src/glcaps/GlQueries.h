@@ -3,7 +3,10 @@
 
 #include "core/String.h"
 
-extern bool tntRenderer;  // the renderer name contains "TNT"; set once, never cleared
+// A RIVA TNT (the renderer name contains "TNT"): its light passes get polygon
+// offset, its shadow maps nearest-point filtering, its lights start parallel.
+// Set once, never cleared.
+extern bool polygonOffsetWorkaround;
 // The renderer is Mesa's llvmpipe, whose anisotropic sampler takes as many
 // samples as a footprint is long, whatever the level: seconds a frame on a
 // projected texture whose q crosses zero, or in a light's view, whose square
@@ -16,6 +19,6 @@ float openGlVersion();
 // Plain case-sensitive substring test on a fresh read of GL_EXTENSIONS;
 // the empty name is always found.
 bool hasExtension(const String& name);
-// Sets tntRenderer when GL_RENDERER contains TNT in any letter case, and
+// Sets polygonOffsetWorkaround when GL_RENDERER contains TNT in any letter case, and
 // anisotropyUnbounded when it contains llvmpipe.
 void queryRenderer();

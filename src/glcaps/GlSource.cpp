@@ -11,10 +11,10 @@ void (*getGlIntegers)(GLenum, GLint*) = glGetIntegerv;
 void (*getGlFloats)(GLenum, GLfloat*) = glGetFloatv;
 GLenum (*getGlError)() = glGetError;
 int (*getGlutState)(GLenum) = realGlutGet;
-PROC (*lookUpGlEntry)(const char*) = wglGetProcAddress;
-HMODULE (*loadModule)(const char*) = LoadLibraryA;
-PROC (*lookUpModuleEntry)(HMODULE, const char*) = GetProcAddress;
-int (*freeModule)(HMODULE) = FreeLibrary;
+PROC (*lookUpGlEntry)(const char*) = glEntryPoint;
+HMODULE (*loadModule)(const char*) = openLibrary;
+PROC (*lookUpModuleEntry)(HMODULE, const char*) = libraryEntry;
+int (*freeModule)(HMODULE) = closeLibrary;
 void (*sendTexCoord)(GLfloat, GLfloat) = glTexCoord2f;
 void (*sendVertex)(const GLfloat*) = glVertex3fv;
 
@@ -24,10 +24,10 @@ void useRealGlSource() {
     getGlFloats = glGetFloatv;
     getGlError = glGetError;
     getGlutState = realGlutGet;
-    lookUpGlEntry = wglGetProcAddress;
-    loadModule = LoadLibraryA;
-    lookUpModuleEntry = GetProcAddress;
-    freeModule = FreeLibrary;
+    lookUpGlEntry = glEntryPoint;
+    loadModule = openLibrary;
+    lookUpModuleEntry = libraryEntry;
+    freeModule = closeLibrary;
     sendTexCoord = glTexCoord2f;
     sendVertex = glVertex3fv;
 }

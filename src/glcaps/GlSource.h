@@ -11,10 +11,10 @@ extern void (*getGlIntegers)(GLenum name, GLint* values);            // glGetInt
 extern void (*getGlFloats)(GLenum name, GLfloat* values);            // glGetFloatv
 extern GLenum (*getGlError)();                                       // glGetError
 extern int (*getGlutState)(GLenum state);                            // glutGet
-extern PROC (*lookUpGlEntry)(const char* name);                      // wglGetProcAddress
-extern HMODULE (*loadModule)(const char* name);                      // LoadLibraryA
-extern PROC (*lookUpModuleEntry)(HMODULE module, const char* name);  // GetProcAddress
-extern int (*freeModule)(HMODULE module);                            // FreeLibrary
+extern PROC (*lookUpGlEntry)(const char* name);                      // glEntryPoint
+extern HMODULE (*loadModule)(const char* name);                      // openLibrary
+extern PROC (*lookUpModuleEntry)(HMODULE module, const char* name);  // libraryEntry
+extern int (*freeModule)(HMODULE module);                            // closeLibrary
 extern void (*sendTexCoord)(GLfloat s, GLfloat t);                   // glTexCoord2f
 extern void (*sendVertex)(const GLfloat* vertex);                    // glVertex3fv
 

@@ -26,7 +26,7 @@ void OpenGLModule::load(const char* name) {
 }
 
 PROC OpenGLModule::procAddress(const char* name) {
-    if (!handle) load("opengl32.dll");
+    if (!handle) load(kGlLibrary);
     return handle ? lookUpModuleEntry(handle, name) : nullptr;
 }
 

@@ -30,7 +30,7 @@ public:
     OpenGLModule& operator=(const OpenGLModule&) = delete;
 
     void load(const char* name);
-    PROC procAddress(const char* name);  // loads "opengl32.dll" when nothing is loaded
+    PROC procAddress(const char* name);  // loads kGlLibrary when nothing is loaded
     void release();                      // frees the library; safe to repeat
 };
 
@@ -47,7 +47,7 @@ extern String multitextureExtensionName;   // the chosen extension, empty before
 extern int primaryTextureUnit;             // unit of a surface's own texture (0)
 extern int projectionTextureUnit;          // unit of the texture projected from a light (1)
 
-// wglGetProcAddress, then the module by plain, then by decorated name.
+// glEntryPoint, then the module by plain, then by decorated name.
 PROC resolveEntryPoint(const char* plainName, const char* decoratedName);
 // Tries ARB, EXT, SGIS; publishes the first that works. Null when none does.
 const char* chooseMultitexture();

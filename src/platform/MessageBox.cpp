@@ -231,7 +231,7 @@ void runBox(Display* display, const char* text, const char* caption, UINT type) 
 
 void setMessageBoxHandler(MessageBoxHandler handler) { messageBoxHandler = handler; }
 
-int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
+int showMessageBox(HWND, const char* text, const char* caption, UINT type) {
     if (!text) text = "";
     if (!caption) caption = "Error";
     if (messageBoxHandler) return messageBoxHandler(text, caption, type);

@@ -2,7 +2,6 @@
 
 #include <GL/glx.h>
 #include <dlfcn.h>
-#include <strings.h>
 
 #include <ctime>
 
@@ -18,35 +17,32 @@ DWORD monotonicMilliseconds() {
                               static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
 }
 
-const char* const kSystemGlLibrary = "libGL.so.1";
-
 }  // namespace
 
 DWORD timeGetTime() { return clockSource ? clockSource() : monotonicMilliseconds(); }
 
 // The monotonic clock already has millisecond granularity: every period is granted.
-UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
-UINT timeEndPeriod(UINT) { return TIMERR_NOERROR; }
+UINT requestTimerPeriod(UINT) { return TIMERR_NOERROR; }
+UINT releaseTimerPeriod(UINT) { return TIMERR_NOERROR; }
 
 void setClockSource(ClockSource source) { clockSource = source; }
 
-HMODULE LoadLibraryA(const char* name) {
+HMODULE openLibrary(const char* name) {
     if (!name) return nullptr;
-    if (strcasecmp(name, "opengl32.dll") == 0) name = kSystemGlLibrary;
     return dlopen(name, RTLD_NOW | RTLD_LOCAL);
 }
 
-PROC GetProcAddress(HMODULE module, const char* name) {
+PROC libraryEntry(HMODULE module, const char* name) {
     if (!module || !name) return nullptr;
     return reinterpret_cast<PROC>(dlsym(module, name));
 }
 
-int FreeLibrary(HMODULE module) {
+int closeLibrary(HMODULE module) {
     if (!module) return 0;
     return dlclose(module) == 0 ? 1 : 0;
 }
 
-PROC wglGetProcAddress(const char* name) {
+PROC glEntryPoint(const char* name) {
     if (!name) return nullptr;
     return reinterpret_cast<PROC>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
 }

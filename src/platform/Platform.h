@@ -1,5 +1,5 @@
-// The Windows interfaces the program is written against, provided on Linux:
-// the multimedia clock, the message box and run-time library loading.
+// What the program needs of the system, on Linux: the millisecond clock, the
+// message box and run-time library loading.
 #pragma once
 
 #include <cstdint>
@@ -18,17 +18,18 @@ constexpr UINT TIMERR_NOERROR = 0;
 
 // Milliseconds since an arbitrary origin, wrapping at 2^32 as on Windows.
 DWORD timeGetTime();
-UINT timeBeginPeriod(UINT periodMs);
-UINT timeEndPeriod(UINT periodMs);
+UINT requestTimerPeriod(UINT periodMs);
+UINT releaseTimerPeriod(UINT periodMs);
 
 // A modal dialog on the X display; returns IDOK once the user answered it.
-int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+int showMessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
-// "opengl32.dll" stands for the system's GL library.
-HMODULE LoadLibraryA(const char* name);
-PROC GetProcAddress(HMODULE module, const char* name);
-int FreeLibrary(HMODULE module);
-PROC wglGetProcAddress(const char* name);
+// The system's GL library, where the entry points are looked up.
+constexpr const char* kGlLibrary = "libGL.so.1";
+HMODULE openLibrary(const char* name);
+PROC libraryEntry(HMODULE module, const char* name);
+int closeLibrary(HMODULE module);
+PROC glEntryPoint(const char* name);
 
 // Seams for tests: replace the clock and the message box; null restores them.
 using ClockSource = DWORD (*)();

@@ -1,5 +1,5 @@
-// The two texture-combiner set-ups, compiled into envTwoUnitList and
-// envOneUnitList at start-up. buildDisplayLists in scene/DisplayLists.cpp
+// The two texture-combiner set-ups, compiled into indexCombinerList and
+// glossCombinerList at start-up. buildDisplayLists in scene/DisplayLists.cpp
 // is the one place where scene calls up into render.
 #pragma once
 

@@ -91,7 +91,7 @@ void drawGlossFloorOverReflection() {
         if (vertexFresnel) drawFloorWithCornerColours(corners);
         else drawFloorQuad(false);
     };
-    glCallList(sceneLists.envOneUnitList);
+    glCallList(sceneLists.glossCombinerList);
     if (blendFuncSeparateProc && glossFloorOneDrawOn) {
         // Both draws' factors at once: the colour blended over the
         // reflection, the alpha replaced by the opacity.
@@ -173,7 +173,7 @@ void drawScenePasses(bool reflected, bool depthMaps) {
     glPopMatrix();
 
     if (spotLight) drawLightMarkers();
-    if (tntRenderer) glEnable(GL_POLYGON_OFFSET_FILL);
+    if (polygonOffsetWorkaround) glEnable(GL_POLYGON_OFFSET_FILL);
     // Depth maps compare on their own unit; the alpha test is the index maps'.
     bool indexTest = shadowsOn && !depthMaps;
     if (indexTest) glEnable(GL_ALPHA_TEST);
@@ -210,7 +210,7 @@ void drawScenePasses(bool reflected, bool depthMaps) {
     if (depthMaps) endDepthComparison();
     currentLight = -1;
     if (indexTest) glDisable(GL_ALPHA_TEST);
-    if (tntRenderer) glDisable(GL_POLYGON_OFFSET_FILL);
+    if (polygonOffsetWorkaround) glDisable(GL_POLYGON_OFFSET_FILL);
 
     drawAtmosphere(reflected);
     glDepthMask(GL_TRUE);

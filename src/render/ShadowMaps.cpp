@@ -130,7 +130,7 @@ void applyShadowCombiner(bool useShadows) {
     if (useShadows) {
         // At start-up the textures come before the lists; GL refuses to
         // call list 0, so the set-up runs directly that once.
-        if (sceneLists.envTwoUnitList != 0) glCallList(sceneLists.envTwoUnitList);
+        if (sceneLists.indexCombinerList != 0) glCallList(sceneLists.indexCombinerList);
         else setupShadowCombiner();
     } else {
         selectTextureUnit(projectionTextureUnit);

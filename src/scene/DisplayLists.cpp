@@ -224,11 +224,11 @@ void buildDisplayLists() {
 
     // The one call from scene up into render: the combiners live with the
     // passes that use them. Leaves the projection unit selected.
-    beginList(sceneLists.envTwoUnitList);
+    beginList(sceneLists.indexCombinerList);
     setupShadowCombiner();
     glEndList();
     // Leaves the primary unit selected.
-    beginList(sceneLists.envOneUnitList);
+    beginList(sceneLists.glossCombinerList);
     setupGlossCombiner();
     glEndList();
 }

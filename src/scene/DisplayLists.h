@@ -34,8 +34,8 @@ struct SceneLists {
     GLuint screenQuadList;             // full-viewport textured quad, identity matrices
     GLuint helpQuadList;               // textured quad of the help overlay
     GLuint fpsList;                    // name only; the overlay compiles the frame-rate text
-    GLuint envTwoUnitList;             // index-comparison combiners on both units
-    GLuint envOneUnitList;             // gloss combiner on the primary unit
+    GLuint indexCombinerList;          // index-comparison combiners on both units
+    GLuint glossCombinerList;          // gloss combiner on the primary unit
 };
 extern SceneLists sceneLists;
 

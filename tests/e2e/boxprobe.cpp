@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
     }
     std::printf("showing\n");
     std::fflush(stdout);
-    int answer = MessageBoxA(nullptr, argv[1], argv[2],
-                             static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)));
+    int answer = showMessageBox(nullptr, argv[1], argv[2],
+                                static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)));
     std::printf("answer %d\n", answer);
     return 0;
 }

@@ -55,8 +55,8 @@ std::vector<GLuint> allListNames() {
                                  sceneLists.spotLensList,      sceneLists.parallelLensList,
                                  sceneLists.spotInnerDiscList, sceneLists.parallelInnerDiscList,
                                  sceneLists.screenQuadList,    sceneLists.helpQuadList,
-                                 sceneLists.fpsList,           sceneLists.envTwoUnitList,
-                                 sceneLists.envOneUnitList};
+                                 sceneLists.fpsList,           sceneLists.indexCombinerList,
+                                 sceneLists.glossCombinerList};
     for (int i = 0; i < 4; ++i) {
         for (GLuint n : {objectList[i], objectIndexList[i], sceneLists.markerMaterialList[i],
                          sceneLists.spotBeamList[i], sceneLists.spotBeamBrightList[i],
@@ -568,7 +568,7 @@ TEST_F(DisplayLists, ShadowCombinerComparesIndices) {
     for (const CombineCase& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.primaryAlpha * 256 << " against " << int(c.texelAlpha));
-        glCallList(sceneLists.envTwoUnitList);
+        glCallList(sceneLists.indexCombinerList);
         GLint active = 0;
         glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
         EXPECT_EQ(active, GL_TEXTURE1);
@@ -593,7 +593,7 @@ TEST_F(DisplayLists, GlossCombinerAddsSigned) {
     const CombineCase cases[] = {{0.5f, 200, 200}, {0.25f, 255, 191}, {0.75f, 64, 128}};
     for (const CombineCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.primaryAlpha << " with " << int(c.texelAlpha));
-        glCallList(sceneLists.envOneUnitList);
+        glCallList(sceneLists.glossCombinerList);
         GLint active = 0;
         glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
         EXPECT_EQ(active, GL_TEXTURE0);
@@ -686,12 +686,12 @@ TEST_F(DisplayLists, CombinerListsSetEveryParameter) {
         {0, GL_OPERAND0_ALPHA_EXT, GL_SRC_ALPHA},
     };
     {
-        SCOPED_TRACE("sceneLists.envTwoUnitList");
-        expectEnvironment(sceneLists.envTwoUnitList, shadow);
+        SCOPED_TRACE("sceneLists.indexCombinerList");
+        expectEnvironment(sceneLists.indexCombinerList, shadow);
     }
     {
-        SCOPED_TRACE("sceneLists.envOneUnitList");
-        expectEnvironment(sceneLists.envOneUnitList, gloss);
+        SCOPED_TRACE("sceneLists.glossCombinerList");
+        expectEnvironment(sceneLists.glossCombinerList, gloss);
     }
 }
 

@@ -20,7 +20,7 @@ inline std::map<GLenum, GLint> integers;
 inline std::map<GLenum, GLfloat> floats;
 inline std::deque<GLenum> errors;  // glGetError pops these, then GL_NO_ERROR
 inline int glutBufferSize = 32;
-inline std::map<std::string, int> glEntries;      // names wglGetProcAddress knows
+inline std::map<std::string, int> glEntries;      // names glEntryPoint knows
 inline std::map<std::string, int> moduleEntries;  // names the loaded library exports
 inline bool moduleLoads = true;
 inline std::vector<std::string> lookups;  // "gl:name" / "module:name" in call order
@@ -130,7 +130,7 @@ inline void install() {
     multitextureExtensionName = "";
 }
 
-// Drops the fake library handle without calling the real FreeLibrary on it.
+// Drops the fake library handle without calling the real closeLibrary on it.
 inline void uninstall() {
     openglModule.handle = nullptr;
     useRealGlSource();

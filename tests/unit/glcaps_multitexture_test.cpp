@@ -79,7 +79,7 @@ TEST_F(Multitexture, ArbExportedOnlyUnderDecoratedNames) {
         "module:_glMultiTexCoord2fARB@12"};
     // clang-format on
     EXPECT_EQ(fakegl::lookups, order);
-    EXPECT_EQ(fakegl::loads, std::vector<std::string>{"opengl32.dll"});  // loaded once
+    EXPECT_EQ(fakegl::loads, std::vector<std::string>{kGlLibrary});  // loaded once
 }
 
 TEST_F(Multitexture, UnresolvableArbFallsBackToExt) {
@@ -189,7 +189,7 @@ TEST_F(Multitexture, ModuleLoadsOnDemandAndFreesOnce) {
     exportFromModule("glFinish");
     EXPECT_EQ(module.procAddress("glFinish"), fakegl::moduleAddress("glFinish"));
     EXPECT_EQ(module.procAddress("glFlush"), nullptr);
-    EXPECT_EQ(fakegl::loads, std::vector<std::string>{"opengl32.dll"});
+    EXPECT_EQ(fakegl::loads, std::vector<std::string>{kGlLibrary});
     module.load("other.dll");  // already loaded: ignored
     EXPECT_EQ(fakegl::loads.size(), 1u);
     module.release();

@@ -111,24 +111,24 @@ TEST_F(GlQueries, RendererFlagsFromTheNameInAnyCase) {
         {nullptr, false, false},
     };
     for (const RendererCase& c : cases) {
-        tntRenderer = false;
+        polygonOffsetWorkaround = false;
         anisotropyUnbounded = false;
         fakegl::renderer = c.renderer;
         queryRenderer();
-        EXPECT_EQ(tntRenderer, c.tnt) << (c.renderer ? c.renderer : "(no string)");
+        EXPECT_EQ(polygonOffsetWorkaround, c.tnt) << (c.renderer ? c.renderer : "(no string)");
         EXPECT_EQ(anisotropyUnbounded, c.stalls) << (c.renderer ? c.renderer : "(no string)");
     }
     anisotropyUnbounded = false;
 }
 
-TEST_F(GlQueries, TntFlagIsNeverCleared) {
-    tntRenderer = false;
+TEST_F(GlQueries, PolygonOffsetWorkaroundIsNeverCleared) {
+    polygonOffsetWorkaround = false;
     fakegl::renderer = "RIVA TNT";
     queryRenderer();
     fakegl::renderer = "llvmpipe";
     queryRenderer();
-    EXPECT_TRUE(tntRenderer);
-    tntRenderer = false;
+    EXPECT_TRUE(polygonOffsetWorkaround);
+    polygonOffsetWorkaround = false;
 }
 
 }  // namespace

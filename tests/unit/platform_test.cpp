@@ -26,30 +26,30 @@ int recordBox(const char* text, const char* caption, UINT type) {
     return 42;
 }
 
-TEST(Platform, SystemGlLibraryStandsInForOpengl32) {
-    for (const char* name : {"opengl32.dll", "OPENGL32.DLL"}) {
+TEST(Platform, GlLibraryOpensWithItsEntryPoints) {
+    for (const char* name : {kGlLibrary}) {
         SCOPED_TRACE(name);
-        HMODULE module = LoadLibraryA(name);
+        HMODULE module = openLibrary(name);
         ASSERT_NE(module, nullptr);
-        EXPECT_NE(GetProcAddress(module, "glGetString"), nullptr);
-        EXPECT_EQ(GetProcAddress(module, "glNoSuchFunction"), nullptr);
-        EXPECT_EQ(GetProcAddress(module, "_glGetString@4"), nullptr);
-        EXPECT_NE(FreeLibrary(module), 0);
+        EXPECT_NE(libraryEntry(module, "glGetString"), nullptr);
+        EXPECT_EQ(libraryEntry(module, "glNoSuchFunction"), nullptr);
+        EXPECT_EQ(libraryEntry(module, "_glGetString@4"), nullptr);
+        EXPECT_NE(closeLibrary(module), 0);
     }
 }
 
 TEST(Platform, MissingLibraryAndNullArgumentsFailQuietly) {
-    EXPECT_EQ(LoadLibraryA("no-such-library-tarnwick.so"), nullptr);
-    EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
-    EXPECT_EQ(GetProcAddress(nullptr, "glGetString"), nullptr);
-    EXPECT_EQ(FreeLibrary(nullptr), 0);
-    EXPECT_EQ(wglGetProcAddress(nullptr), nullptr);
+    EXPECT_EQ(openLibrary("no-such-library-tarnwick.so"), nullptr);
+    EXPECT_EQ(openLibrary(nullptr), nullptr);
+    EXPECT_EQ(libraryEntry(nullptr, "glGetString"), nullptr);
+    EXPECT_EQ(closeLibrary(nullptr), 0);
+    EXPECT_EQ(glEntryPoint(nullptr), nullptr);
 }
 
 TEST(Platform, MessageBoxSeamReceivesTheCall) {
     lastBox = BoxCall();
     setMessageBoxHandler(recordBox);
-    EXPECT_EQ(MessageBoxA(nullptr, "line one\nline two", "Caption", MB_ICONWARNING), 42);
+    EXPECT_EQ(showMessageBox(nullptr, "line one\nline two", "Caption", MB_ICONWARNING), 42);
     setMessageBoxHandler(nullptr);
     EXPECT_EQ(lastBox.calls, 1);
     EXPECT_EQ(lastBox.text, "line one\nline two");
@@ -63,7 +63,7 @@ TEST(Platform, MessageBoxWithoutDisplayReturnsAtOnce) {
     const char* saved = std::getenv("DISPLAY");
     std::string savedDisplay = saved ? saved : "";
     setenv("DISPLAY", ":9876", 1);
-    int answer = MessageBoxA(nullptr, "nobody sees this", "No Display", MB_ICONERROR);
+    int answer = showMessageBox(nullptr, "nobody sees this", "No Display", MB_ICONERROR);
     if (saved) setenv("DISPLAY", savedDisplay.c_str(), 1);
     else unsetenv("DISPLAY");
     EXPECT_EQ(answer, IDOK);

@@ -105,8 +105,8 @@ TEST(PlatformClock, RealClockAdvancesInMilliseconds) {
     while (later == first) later = timeGetTime();
     // Wrapping arithmetic: the difference is small even across a wrap.
     EXPECT_LT(static_cast<DWORD>(later - first), 1000u);
-    EXPECT_EQ(timeBeginPeriod(1), TIMERR_NOERROR);
-    EXPECT_EQ(timeEndPeriod(1), TIMERR_NOERROR);
+    EXPECT_EQ(requestTimerPeriod(1), TIMERR_NOERROR);
+    EXPECT_EQ(releaseTimerPeriod(1), TIMERR_NOERROR);
 }
 
 }  // namespace
