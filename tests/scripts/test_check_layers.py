@@ -1,6 +1,7 @@
 """scripts/check-layers against copies of the tree: the tree as it is
 passes; one include that crosses the layer table, or an upward include
-from any file but the one its named call is in, fails and is named."""
+from any file but the one its "up" line names, fails and is named; so do
+a table line it cannot read and an "up" line nothing needs."""
 
 import pathlib
 import shutil
@@ -18,7 +19,12 @@ class CheckLayersTest(unittest.TestCase):
         self.tree = pathlib.Path(tempfile.mkdtemp(prefix="layers-"))
         self.addCleanup(shutil.rmtree, self.tree)
         shutil.copytree(ROOT / "src", self.tree / "src")
-        shutil.copy(ROOT / "CONVENTIONS.md", self.tree)
+        (self.tree / "cmake").mkdir()
+        self.table = self.tree / "cmake" / "layers.txt"
+        shutil.copy(ROOT / "cmake" / "layers.txt", self.table)
+
+    def upLines(self):
+        return [line for line in self.table.read_text().splitlines() if line.startswith("up ")]
 
     def check(self):
         run = subprocess.run([sys.executable, str(CHECK), str(self.tree)],
@@ -52,12 +58,41 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertIn(f"src/{source}: includes {header}", output)
                 path.write_text(kept)
 
-    def test_a_table_it_cannot_read_fails(self):
-        conventions = self.tree / "CONVENTIONS.md"
-        text = conventions.read_text()
-        conventions.write_text(text.replace("go up a layer", "go up"))
-        self.assertEqual(self.check()[0], 1)
+    def test_a_table_line_it_cannot_read_fails_and_is_named(self):
+        text = self.table.read_text()
+        cases = [
+            ("layer scene ", "layer scene render "),  # a layer above the folder
+            ("layer image ", "layer image app "),  # a layer the table does not have
+            ("up ", "upward "),
+            ("up ", "up src "),  # one word too many
+        ]
+        for old, new in cases:
+            with self.subTest(old=old, new=new):
+                self.table.write_text(text.replace(old, new, 1))
+                status, output = self.check()
+                self.assertEqual(status, 1)
+                self.assertIn("cmake/layers.txt:", output)
+        self.table.write_text(text)
 
+    def test_each_up_line_is_needed_and_removed_by_one_line(self):
+        text = self.table.read_text()
+        self.assertGreater(len(self.upLines()), 0)
+        for line in self.upLines():
+            source, header = line.split()[1:]
+            with self.subTest(line=line):
+                self.table.write_text(text.replace(line + "\n", ""))
+                status, output = self.check()
+                self.assertEqual(status, 1)
+                self.assertIn(f"src/{source}: includes {header}", output)
+                path = self.tree / "src" / source
+                kept = path.read_text()
+                path.write_text(kept.replace(f'#include "{header}"\n', ""))
+                self.assertEqual(self.check()[0], 0)
+                self.table.write_text(text)
+                status, output = self.check()
+                self.assertEqual(status, 1)
+                self.assertIn(f"src/{source} no longer includes {header}", output)
+                path.write_text(kept)
 
 if __name__ == "__main__":
     result = unittest.main(exit=False, verbosity=2).result
