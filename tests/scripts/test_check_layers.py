@@ -94,6 +94,52 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertIn(f"src/{source} no longer includes {header}", output)
                 path.write_text(kept)
 
+class CMakeReadsTheSameTableTest(unittest.TestCase):
+    """cmake/Layers.cmake, which the build links the libraries by, against
+    the table: each folder links the layers of its line and those its "up"
+    lines reach, and a layer above the folder stops the configuration."""
+
+    def read(self, table):
+        script = pathlib.Path(tempfile.mkdtemp(prefix="layers-cmake-"))
+        self.addCleanup(shutil.rmtree, script)
+        (script / "print.cmake").write_text(
+            f'include("{ROOT / "cmake" / "Layers.cmake"}")\n'
+            f'tarnwickReadLayers("{table}")\n'
+            "foreach(folder ${tarnwickLayers})\n"
+            '  message("${folder}: ${tarnwickLayerUses_${folder}};${tarnwickLayerUp_${folder}}")\n'
+            "endforeach()\n")
+        run = subprocess.run(["cmake", "-P", str(script / "print.cmake")],
+                             capture_output=True, text=True, timeout=30)
+        links = {}
+        for line in run.stderr.splitlines():
+            folder, _, names = line.partition(": ")
+            links[folder] = set(filter(None, names.split(";")))
+        return run.returncode, links, run.stderr
+
+    def test_each_library_links_its_line_and_its_up_lines(self):
+        table = ROOT / "cmake" / "layers.txt"
+        expected = {}
+        for line in table.read_text().splitlines():
+            words = line.split()
+            if words[:1] == ["layer"]:
+                expected[words[1]] = set(words[2:])
+            elif words[:1] == ["up"]:
+                expected[words[1].split("/")[0]].add(words[2].split("/")[0])
+        status, links, _ = self.read(table)
+        self.assertEqual(status, 0)
+        self.assertEqual(links, expected)
+        self.assertIn("render", links["scene"])  # the up lines are read
+
+    def test_a_layer_above_the_folder_stops_it(self):
+        table = pathlib.Path(tempfile.mkdtemp(prefix="layers-table-")) / "layers.txt"
+        self.addCleanup(shutil.rmtree, table.parent)
+        text = (ROOT / "cmake" / "layers.txt").read_text()
+        table.write_text(text.replace("layer scene ", "layer scene render ", 1))
+        status, _, output = self.read(table)
+        self.assertNotEqual(status, 0)
+        self.assertIn("scene uses render, which is not below it", " ".join(output.split()))
+
+
 if __name__ == "__main__":
     result = unittest.main(exit=False, verbosity=2).result
     sys.exit(0 if result.wasSuccessful() else 1)
