@@ -4,8 +4,8 @@
 # Run as: cmake -DOUTPUT=file.cpp -DSHADER_DIR=folder -P EmbedShaders.cmake
 file(GLOB INPUTS ${SHADER_DIR}/*.vert ${SHADER_DIR}/*.frag)
 list(SORT INPUTS)
-set(text "// Generated from src/render/shaders/ by cmake/EmbedShaders.cmake; do not edit.\n")
-string(APPEND text "#include \"render/ShaderSources.h\"\n")
+set(text "// Generated from src/render/eye/shaders/ by cmake/EmbedShaders.cmake; do not edit.\n")
+string(APPEND text "#include \"render/eye/ShaderSources.h\"\n")
 foreach(input ${INPUTS})
   get_filename_component(base ${input} NAME_WE)
   get_filename_component(extension ${input} EXT)

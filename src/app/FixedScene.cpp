@@ -10,8 +10,8 @@
 #include "base/Settings.h"
 #include "core/CommandLine.h"
 #include "input/Callbacks.h"
-#include "render/Animation.h"
-#include "render/Views.h"
+#include "render/frame/Animation.h"
+#include "render/stage/Views.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
 

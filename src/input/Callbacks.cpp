@@ -9,11 +9,11 @@
 #include "base/Settings.h"
 #include "base/Stopwatch.h"
 #include "glcaps/Capabilities.h"
-#include "render/ShadowMaps.h"
-#include "render/Technique.h"
-#include "render/FrameLoop.h"
-#include "render/Overlays.h"
-#include "render/Views.h"
+#include "render/maps/IndexMaps.h"
+#include "render/frame/Technique.h"
+#include "render/frame/FrameLoop.h"
+#include "render/frame/Overlays.h"
+#include "render/stage/Views.h"
 #include "scene/Vector3.h"
 
 int titleHoldCount = 0;

@@ -6,10 +6,10 @@
 #include "glcaps/Capabilities.h"
 #include "input/Keyboard.h"
 #include "input/ScriptedRun.h"
-#include "render/DepthMaps.h"
-#include "render/Technique.h"
-#include "render/IndexMaps.h"
-#include "render/Views.h"
+#include "render/maps/DepthMaps.h"
+#include "render/frame/Technique.h"
+#include "render/thumbnails/MapThumbnails.h"
+#include "render/stage/Views.h"
 
 namespace {
 

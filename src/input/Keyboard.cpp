@@ -7,12 +7,12 @@
 #include "base/Errors.h"
 #include "image/SceneTextures.h"
 #include "input/Callbacks.h"
-#include "render/Animation.h"
-#include "render/Overlays.h"
-#include "render/ScenePasses.h"
-#include "render/ShaderPasses.h"
-#include "render/ShadowMaps.h"
-#include "render/Technique.h"
+#include "render/frame/Animation.h"
+#include "render/frame/Overlays.h"
+#include "render/eye/FixedFunctionPasses.h"
+#include "render/eye/ShaderPasses.h"
+#include "render/maps/IndexMaps.h"
+#include "render/frame/Technique.h"
 #include "scene/Lights.h"
 
 namespace {

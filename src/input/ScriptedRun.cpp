@@ -18,7 +18,7 @@
 #include "input/Benchmark.h"
 #include "input/Callbacks.h"
 #include "input/Keyboard.h"
-#include "render/FrameLoop.h"
+#include "render/frame/FrameLoop.h"
 
 int scriptedFrames = 0;
 int windowShotRequested = 0;

@@ -7,7 +7,7 @@
 #include "base/Errors.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/Multitexture.h"
-#include "render/Combiners.h"
+#include "render/eye/Combiners.h"
 #include "scene/Lights.h"
 #include "scene/Mesh.h"
 #include "scene/ObjectLists.h"

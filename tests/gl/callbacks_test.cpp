@@ -17,9 +17,9 @@
 #include "gl/support/GlWindow.h"
 #include "input/Callbacks.h"
 #include "platform/Platform.h"
-#include "render/FrameLoop.h"
-#include "render/Overlays.h"
-#include "render/Views.h"
+#include "render/frame/FrameLoop.h"
+#include "render/frame/Overlays.h"
+#include "render/stage/Views.h"
 
 namespace {
 

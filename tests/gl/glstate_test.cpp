@@ -3,9 +3,9 @@
 #include "base/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "gl/support/GlWindow.h"
-#include "render/Animation.h"
-#include "render/ShadowMaps.h"
-#include "render/Views.h"
+#include "render/frame/Animation.h"
+#include "render/maps/IndexMaps.h"
+#include "render/stage/Views.h"
 #include "scene/Vector3.h"
 
 #include <GL/gl.h>

@@ -12,9 +12,9 @@
 #include "gl/support/SceneRig.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/Multitexture.h"
-#include "render/IndexTestProbe.h"
-#include "render/ShaderPasses.h"
-#include "render/Technique.h"
+#include "render/maps/IndexTestProbe.h"
+#include "render/eye/ShaderPasses.h"
+#include "render/frame/Technique.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "glcaps/Capabilities.h"
 #include "image/SceneTextures.h"
 #include "input/Keyboard.h"
-#include "render/FrameLoop.h"
-#include "render/ShadowMaps.h"
+#include "render/frame/FrameLoop.h"
+#include "render/maps/IndexMaps.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "gl/support/SceneRig.h"
 #include "input/Callbacks.h"
 #include "input/Keyboard.h"
-#include "render/Technique.h"
-#include "render/Animation.h"
-#include "render/IndexMaps.h"
-#include "render/MapFramebuffers.h"
-#include "render/ScenePasses.h"
-#include "render/ShadowMaps.h"
+#include "render/frame/Technique.h"
+#include "render/frame/Animation.h"
+#include "render/thumbnails/MapThumbnails.h"
+#include "render/maps/MapFramebuffers.h"
+#include "render/eye/FixedFunctionPasses.h"
+#include "render/maps/IndexMaps.h"
 
 namespace {
 

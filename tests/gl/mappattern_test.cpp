@@ -15,9 +15,9 @@
 #include "glcaps/Capabilities.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
-#include "render/Technique.h"
-#include "render/MapFramebuffers.h"
-#include "render/ShadowMaps.h"
+#include "render/frame/Technique.h"
+#include "render/maps/MapFramebuffers.h"
+#include "render/maps/IndexMaps.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "base/Settings.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
-#include "render/FrameLoop.h"
-#include "render/Reflection.h"
-#include "render/ShadowMaps.h"
-#include "render/Views.h"
+#include "render/frame/FrameLoop.h"
+#include "render/eye/Reflection.h"
+#include "render/maps/IndexMaps.h"
+#include "render/stage/Views.h"
 #include "scene/Vector3.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "base/Settings.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
-#include "render/FrameLoop.h"
-#include "render/Overlays.h"
+#include "render/frame/FrameLoop.h"
+#include "render/frame/Overlays.h"
 
 namespace {
 

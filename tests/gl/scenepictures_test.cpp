@@ -7,8 +7,8 @@
 
 #include "base/Settings.h"
 #include "gl/support/SceneRig.h"
-#include "render/Technique.h"
-#include "render/ShadowMaps.h"
+#include "render/frame/Technique.h"
+#include "render/maps/IndexMaps.h"
 
 namespace {
 

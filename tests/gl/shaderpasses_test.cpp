@@ -12,11 +12,11 @@
 
 #include "base/Settings.h"
 #include "gl/support/SceneRig.h"
-#include "render/Technique.h"
-#include "render/Reflection.h"
-#include "render/ShaderPasses.h"
-#include "render/Views.h"
-#include "render/ShadowMaps.h"
+#include "render/frame/Technique.h"
+#include "render/eye/Reflection.h"
+#include "render/eye/ShaderPasses.h"
+#include "render/stage/Views.h"
+#include "render/maps/IndexMaps.h"
 #include "scene/Lights.h"
 
 namespace {

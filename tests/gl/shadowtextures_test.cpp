@@ -12,8 +12,8 @@
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
 #include "input/Callbacks.h"
-#include "render/Technique.h"
-#include "render/ShadowMaps.h"
+#include "render/frame/Technique.h"
+#include "render/maps/IndexMaps.h"
 
 namespace {
 

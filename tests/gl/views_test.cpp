@@ -8,9 +8,9 @@
 #include "base/Settings.h"
 #include "gl/support/GlWindow.h"
 #include "input/Callbacks.h"
-#include "render/Animation.h"
-#include "render/FrameLoop.h"
-#include "render/Views.h"
+#include "render/frame/Animation.h"
+#include "render/frame/FrameLoop.h"
+#include "render/stage/Views.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
 

@@ -36,10 +36,10 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_each_crossing_fails_and_is_named(self):
         cases = [
-            ("scene/Mesh.cpp", "render/Combiners.h"),  # the named call's header, another file
-            ("image/Upload.cpp", "render/ShadowMaps.h"),
-            ("image/Pnm.h", "render/ShadowMaps.h"),
-            ("render/Views.h", "input/Keyboard.h"),
+            ("scene/Mesh.cpp", "render/eye/Combiners.h"),  # the named call's header, another file
+            ("image/Upload.cpp", "render/maps/IndexMaps.h"),
+            ("image/Pnm.h", "render/maps/IndexMaps.h"),
+            ("render/stage/Views.h", "input/Keyboard.h"),
             ("scene/Lights.cpp", "image/Pnm.h"),  # a sibling, not below
             ("base/Errors.cpp", "glcaps/GlQueries.h"),
             ("core/String.cpp", "base/Settings.h"),

@@ -9,9 +9,9 @@
 #include "base/Stopwatch.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/GlQueries.h"
-#include "render/Animation.h"
-#include "render/FrameLoop.h"
-#include "render/Views.h"
+#include "render/frame/Animation.h"
+#include "render/frame/FrameLoop.h"
+#include "render/stage/Views.h"
 #include "scene/SceneSetup.h"
 
 namespace {

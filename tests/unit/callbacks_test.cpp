@@ -10,9 +10,9 @@
 #include "base/Settings.h"
 #include "input/Callbacks.h"
 #include "platform/Platform.h"
-#include "render/FrameLoop.h"
-#include "render/Overlays.h"
-#include "render/Views.h"
+#include "render/frame/FrameLoop.h"
+#include "render/frame/Overlays.h"
+#include "render/stage/Views.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "glcaps/Capabilities.h"
-#include "render/Reflection.h"
-#include "render/ShadowMaps.h"
+#include "render/eye/Reflection.h"
+#include "render/maps/IndexMaps.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "glcaps/Capabilities.h"
 #include "glcaps/GlQueries.h"
 #include "input/Keyboard.h"
-#include "render/IndexMaps.h"
-#include "render/Technique.h"
+#include "render/thumbnails/MapThumbnails.h"
+#include "render/frame/Technique.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "base/Settings.h"
 #include "input/Keyboard.h"
 #include "input/ScriptedRun.h"
-#include "render/FrameLoop.h"
+#include "render/frame/FrameLoop.h"
 
 namespace {
 

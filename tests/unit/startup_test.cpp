@@ -9,8 +9,8 @@
 #include "app/Usage.h"
 #include "core/CommandLine.h"
 #include "input/ScriptedRun.h"
-#include "render/FrameLoop.h"
-#include "render/IndexMaps.h"
+#include "render/frame/FrameLoop.h"
+#include "render/thumbnails/MapThumbnails.h"
 
 namespace {
 

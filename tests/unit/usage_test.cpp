@@ -12,7 +12,7 @@
 #include "base/Settings.h"
 #include "core/CommandLine.h"
 #include "input/Keyboard.h"
-#include "render/IndexMaps.h"
+#include "render/thumbnails/MapThumbnails.h"
 
 namespace {
 

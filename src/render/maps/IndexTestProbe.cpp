@@ -1,6 +1,6 @@
 // The probe draws into the back buffer before the first frame, which
 // clears it, so nothing of it is ever shown.
-#include "render/IndexTestProbe.h"
+#include "render/maps/IndexTestProbe.h"
 
 #include <GL/gl.h>
 
@@ -10,8 +10,8 @@
 #include "base/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/Multitexture.h"
-#include "render/Animation.h"
-#include "render/Combiners.h"
+#include "render/frame/Animation.h"
+#include "render/eye/Combiners.h"
 
 IndexTestForm indexTestForm = {1.0f / 256.0f, false};
 bool indexTestWorks = true;

@@ -1,5 +1,5 @@
 // The animation step: lights, objects and the background colour.
-#include "render/Animation.h"
+#include "render/frame/Animation.h"
 
 #include <GL/glu.h>
 
@@ -7,7 +7,7 @@
 
 #include "base/Settings.h"
 #include "base/Stopwatch.h"
-#include "render/FrameLoop.h"
+#include "render/frame/FrameLoop.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
 
@@ -82,7 +82,7 @@ void animateLights(float stepMs) {
                            static_cast<float>(z * std::cos(azimuth)));
 
         // The light's own view, whose inverse is its frame. The shadow camera,
-        // setLightView in render/Views.cpp, is built separately as this view
+        // setLightView in render/stage/Views.cpp, is built separately as this view
         // turned 180 degrees about the viewing axis; a GL test pins the two.
         const Vector3& aim = lightAimPoint[i];
         float view[16];

@@ -1,5 +1,5 @@
 // The lit passes over the scene and the floor variants they draw.
-#include "render/ScenePasses.h"
+#include "render/eye/FixedFunctionPasses.h"
 
 #include <GL/gl.h>
 
@@ -9,11 +9,11 @@
 #include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
-#include "render/DepthMaps.h"
-#include "render/LightReach.h"
-#include "render/ObjectPlacement.h"
-#include "render/Reflection.h"
-#include "render/ShadowMaps.h"
+#include "render/maps/DepthMaps.h"
+#include "render/eye/LightReach.h"
+#include "render/stage/ObjectPlacement.h"
+#include "render/eye/Reflection.h"
+#include "render/maps/IndexMaps.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/ObjectLists.h"

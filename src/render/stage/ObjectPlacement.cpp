@@ -1,4 +1,4 @@
-#include "render/ObjectPlacement.h"
+#include "render/stage/ObjectPlacement.h"
 
 #include <GL/gl.h>
 

@@ -1,18 +1,18 @@
 // Index shadow maps: every caster is drawn from each light with its index in
 // alpha, copied into that light's texture, and compared for equality with
 // the surface's own index in the lit passes.
-#include "render/ShadowMaps.h"
+#include "render/maps/IndexMaps.h"
 
 #include "base/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
-#include "render/Combiners.h"
-#include "render/IndexTestProbe.h"
-#include "render/MapCoverage.h"
-#include "render/MapFramebuffers.h"
-#include "render/ObjectPlacement.h"
-#include "render/Views.h"
+#include "render/eye/Combiners.h"
+#include "render/maps/IndexTestProbe.h"
+#include "render/maps/MapCoverage.h"
+#include "render/maps/MapFramebuffers.h"
+#include "render/stage/ObjectPlacement.h"
+#include "render/stage/Views.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/ObjectLists.h"

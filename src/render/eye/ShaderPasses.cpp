@@ -1,4 +1,4 @@
-#include "render/ShaderPasses.h"
+#include "render/eye/ShaderPasses.h"
 
 #include <GL/gl.h>
 
@@ -12,13 +12,13 @@
 #include "glcaps/Multitexture.h"
 #include "glcaps/Shaders.h"
 #include "image/SceneTextures.h"
-#include "render/IndexTestProbe.h"
-#include "render/ObjectPlacement.h"
-#include "render/LightReach.h"
-#include "render/Reflection.h"
-#include "render/ScenePasses.h"
-#include "render/ShaderSources.h"
-#include "render/ShadowMaps.h"
+#include "render/maps/IndexTestProbe.h"
+#include "render/stage/ObjectPlacement.h"
+#include "render/eye/LightReach.h"
+#include "render/eye/Reflection.h"
+#include "render/eye/FixedFunctionPasses.h"
+#include "render/eye/ShaderSources.h"
+#include "render/maps/IndexMaps.h"
 #include "scene/DisplayLists.h"
 #include "scene/ObjectLists.h"
 

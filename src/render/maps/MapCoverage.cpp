@@ -5,7 +5,7 @@
 // the corners' images, inside the convex floor when they are. The window
 // depth over a plane is affine in window position as well, so it takes its
 // extremes at the corners.
-#include "render/MapCoverage.h"
+#include "render/maps/MapCoverage.h"
 
 #include <GL/gl.h>
 

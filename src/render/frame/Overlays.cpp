@@ -1,6 +1,6 @@
 // The help picture with its ghosting fade and the frame-rate text in its
 // display list.
-#include "render/Overlays.h"
+#include "render/frame/Overlays.h"
 
 #include <GL/glut.h>
 

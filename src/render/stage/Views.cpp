@@ -1,4 +1,4 @@
-#include "render/Views.h"
+#include "render/stage/Views.h"
 
 #include <GL/glu.h>
 
@@ -41,7 +41,7 @@ void setLightView(int light) {
     // The light's own view turned 180 degrees about its axis: the shadow
     // camera's x and y are the negated x and y of the light's frame, which
     // the projected texture coordinates rely on. The frame comes from the
-    // light's own view built in animateLights (render/Animation.cpp); a GL
+    // light's own view built in animateLights (render/frame/Animation.cpp); a GL
     // test pins the relation between the two constructions.
     const LightState& state = lights[light];
     glRotatef(state.orbitPhase.y, 0.0f, 0.0f, 1.0f);

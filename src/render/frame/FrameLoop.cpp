@@ -1,4 +1,4 @@
-#include "render/FrameLoop.h"
+#include "render/frame/FrameLoop.h"
 
 #include <GL/glut.h>
 
@@ -12,13 +12,13 @@
 #include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
-#include "render/Animation.h"
-#include "render/IndexMaps.h"
-#include "render/Overlays.h"
-#include "render/Reflection.h"
-#include "render/Technique.h"
-#include "render/ShadowMaps.h"
-#include "render/Views.h"
+#include "render/frame/Animation.h"
+#include "render/thumbnails/MapThumbnails.h"
+#include "render/frame/Overlays.h"
+#include "render/eye/Reflection.h"
+#include "render/frame/Technique.h"
+#include "render/maps/IndexMaps.h"
+#include "render/stage/Views.h"
 #include "scene/DisplayLists.h"
 #include "scene/SceneSetup.h"
 

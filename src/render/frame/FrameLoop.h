@@ -1,5 +1,5 @@
 // The display callback and the mouse-driven view motion; the animation step
-// it runs lives in render/Animation.h.
+// it runs lives in render/frame/Animation.h.
 #pragma once
 
 extern float spinX;               // view spin from horizontal drags, degrees per frame

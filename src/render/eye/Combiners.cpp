@@ -1,4 +1,4 @@
-#include "render/Combiners.h"
+#include "render/eye/Combiners.h"
 
 #include <GL/gl.h>
 

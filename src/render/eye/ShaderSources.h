@@ -1,4 +1,4 @@
-// The GLSL files of src/render/shaders/, built into the program: CMake
+// The GLSL files of src/render/eye/shaders/, built into the program: CMake
 // writes their text into a generated source (cmake/EmbedShaders.cmake).
 #pragma once
 

@@ -26,7 +26,7 @@ extern float mapPatternAnisotropy;    // the appliedAnisotropy the map patterns 
 int shadowTextureSize(int dimension);
 // Deletes the shadow textures and, while shadows are on, makes them anew at
 // the window's power-of-two size; then picks what the lights project. The
-// depth maps beside them are made by remakeShadowMaps (render/Technique.h).
+// depth maps beside them are made by remakeShadowMaps (render/frame/Technique.h).
 void createShadowTextures();
 // projectedTextures from the shadow maps or from the light patterns.
 void selectProjectedTextures(bool useShadows);

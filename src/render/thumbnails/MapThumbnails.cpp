@@ -1,7 +1,7 @@
 // The index-map view. The capture reads the shadow textures right after the
 // shadow-map pass, so it happens only when the maps were re-rendered;
 // drawing is a few pixel rectangles and bitmap texts per frame.
-#include "render/IndexMaps.h"
+#include "render/thumbnails/MapThumbnails.h"
 
 #include <GL/glut.h>
 
@@ -14,9 +14,9 @@
 #include "base/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/Multitexture.h"
-#include "render/DepthMaps.h"
-#include "render/ShadowMaps.h"
-#include "render/Views.h"
+#include "render/maps/DepthMaps.h"
+#include "render/maps/IndexMaps.h"
+#include "render/stage/Views.h"
 #include "scene/ObjectLists.h"
 
 int showIndexMaps = 0;

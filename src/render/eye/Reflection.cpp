@@ -1,7 +1,7 @@
 // The mirror floor: Fresnel terms for the current view, the scene reflected
 // in the floor plane and confined to the floor by the depth buffer, and the
 // normal scene blended over it.
-#include "render/Reflection.h"
+#include "render/eye/Reflection.h"
 
 #include <GL/gl.h>
 
@@ -9,7 +9,7 @@
 
 #include "base/Settings.h"
 #include "glcaps/Multitexture.h"
-#include "render/Views.h"
+#include "render/stage/Views.h"
 #include "scene/DisplayLists.h"
 #include "scene/Vector3.h"
 

@@ -14,7 +14,7 @@
 // averaged and shadow edges get soft. Where the comparison passes, the
 // colour is the one the index path gives where its test passes. The alpha
 // test stays off: nothing is left to compare in alpha.
-#include "render/DepthMaps.h"
+#include "render/maps/DepthMaps.h"
 
 #include <initializer_list>
 
@@ -22,11 +22,11 @@
 #include "glcaps/Capabilities.h"
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
-#include "render/MapFramebuffers.h"
-#include "render/ObjectPlacement.h"
-#include "render/ScenePasses.h"
-#include "render/ShadowMaps.h"
-#include "render/Views.h"
+#include "render/maps/MapFramebuffers.h"
+#include "render/stage/ObjectPlacement.h"
+#include "render/eye/FixedFunctionPasses.h"
+#include "render/maps/IndexMaps.h"
+#include "render/stage/Views.h"
 #include "scene/DisplayLists.h"
 #include "scene/ObjectLists.h"
 #include "scene/SceneSetup.h"

@@ -1,15 +1,15 @@
-#include "render/Technique.h"
+#include "render/frame/Technique.h"
 
 #include "base/Errors.h"
 #include "base/Settings.h"
 #include "glcaps/Capabilities.h"
-#include "render/DepthMaps.h"
-#include "render/IndexMaps.h"
-#include "render/IndexTestProbe.h"
-#include "render/Reflection.h"
-#include "render/ScenePasses.h"
-#include "render/ShaderPasses.h"
-#include "render/ShadowMaps.h"
+#include "render/maps/DepthMaps.h"
+#include "render/thumbnails/MapThumbnails.h"
+#include "render/maps/IndexTestProbe.h"
+#include "render/eye/Reflection.h"
+#include "render/eye/FixedFunctionPasses.h"
+#include "render/eye/ShaderPasses.h"
+#include "render/maps/IndexMaps.h"
 
 Technique techniqueInForce = {false, false};
 

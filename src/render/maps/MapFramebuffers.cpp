@@ -1,7 +1,7 @@
-#include "render/MapFramebuffers.h"
+#include "render/maps/MapFramebuffers.h"
 
 #include "glcaps/FastPaths.h"
-#include "render/ShadowMaps.h"
+#include "render/maps/IndexMaps.h"
 
 int mapFramebuffersOn = 1;
 bool mapFramebuffersReady = false;

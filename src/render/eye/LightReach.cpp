@@ -2,7 +2,7 @@
 // its frustum (spot) or box (parallel), since the clamped texture is black
 // beyond its edge and the light pass has no ambient term. The floor's corners
 // and a sphere around the objects bound that region in depth.
-#include "render/LightReach.h"
+#include "render/eye/LightReach.h"
 
 #include <GL/gl.h>
 
@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "base/Settings.h"
-#include "render/ShadowMaps.h"
+#include "render/maps/IndexMaps.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
