@@ -15,8 +15,12 @@ import harness
 import probes
 
 DRIVER = os.environ.get("TARNWICK_DRIVER", "llvmpipe")
-# softpipe draws slowly: a smaller window and fewer frames there.
-SIZE = (160, 120) if DRIVER == "softpipe" else (320, 240)
+# softpipe draws slowly: a smaller window, fewer frames and fewer states
+# there, unless TARNWICK_DRIVER_FULL=1 asks for the whole table at 320x240
+# (scripts/driver-figures).
+FULL = os.environ.get("TARNWICK_DRIVER_FULL") == "1"
+SLOW = DRIVER == "softpipe" and not FULL
+SIZE = (160, 120) if SLOW else (320, 240)
 FRAMES = "4" if DRIVER == "softpipe" else "12"
 # (name, arguments) of the seeded states; softpipe takes the first three.
 STATES = [
@@ -28,7 +32,7 @@ STATES = [
     ("reflection off", ["-keys", "r"]),
     ("depth maps", ["-depth"]),
 ]
-if DRIVER == "softpipe":
+if SLOW:
     STATES = STATES[:3]
 PREFIX = "The index test of this driver works in floating point: "
 LINES = {"llvmpipe": None, "zink": "index steps of 1/255 make it exact.",
