@@ -139,8 +139,8 @@ void drawAmbientFloorOverReflection() {
 }
 
 // The combiner's alpha, gloss + (1 - F) - 0.5, is the floor's opacity and
-// goes into the frame buffer's alpha as well. Leaves the colour mask with
-// alpha writes off for the rest of the frame, so the light passes can read it.
+// goes into the frame buffer's alpha as well, for the light passes to read;
+// they keep it with kStoredAlphaKept.
 void drawGlossFloorOverReflection() {
     glBindTexture(GL_TEXTURE_2D, floorGlossTexture);
     glPushAttrib(GL_ALL_ATTRIB_BITS);

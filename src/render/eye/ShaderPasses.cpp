@@ -139,7 +139,6 @@ void setUniform(GLint location, int value) { shaderCalls.uniform1i(location, val
 
 // Each light's GL light and eye planes under the camera in force, on the
 // light's own unit, with its map bound and the projection texture matrix.
-// Leaves the last of those units active.
 void placeLights() {
     for (int i = 0; i < lightCount; ++i) {
         selectTextureUnit(kFirstMapUnit + i);
@@ -295,8 +294,8 @@ float indexReferenceLevel() {
 void drawShaderPasses(bool reflected) {
     currentLight = -1;
     placeLights();
-    // As the ambient pass leaves them for the lamps: the projection unit
-    // untextured, the scene lights off, the object texture on unit 0.
+    // The projection unit untextured, the scene lights off, the object
+    // texture on unit 0, as for the lamps.
     beginAmbientPass();
     // Each program adds its lights to the ambient term at once.
     PassState litScene = ambientPassState();
@@ -307,7 +306,7 @@ void drawShaderPasses(bool reflected) {
     glDisable(GL_BLEND);
 
     if (spotLight) drawLightMarkers(false);
-    // The volumes take the projection unit as a light pass leaves it.
+    // The volumes take the projection unit's matrix as a light pass loads it.
     if (atmosphereOn && spotLight && lightCount > 0) {
         selectTextureUnit(projectionTextureUnit);
         enableProjectedTexture();

@@ -65,7 +65,7 @@ void renderMapPatterns() {
     for (int light = 0; light < 4; ++light) {
         selectTextureUnit(projectionTextureUnit);
         glDisable(GL_TEXTURE_2D);
-        // The environment every frame's eye view leaves on unit 0; right
+        // Unit 0 modulates the pattern (kMapPatternState sets it too); right
         // after the combiners are set up it would still be theirs.
         selectTextureUnit(0);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
