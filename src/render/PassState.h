@@ -69,9 +69,17 @@ constexpr UnitState kComparedWithDepthMap = {true, GL_MODULATE, Generation::proj
 // What the passes' values are written against: depth tested LESS and
 // written, nothing blended (one, zero), no alpha, stencil or scissor test,
 // every channel, back faces culled, unlit, every unit off.
-constexpr PassState kOpaqueUnlit = {true,    GL_LESS, true,         false,          GL_ONE,
-                                    GL_ZERO, false,   kAllChannels, false,          false,
-                                    true,    false,   kUnitOff,     kProjectionOff, kUnitOff};
+// clang-format off
+constexpr PassState kOpaqueUnlit = {
+    true, GL_LESS, true,          // depth test, function, writes
+    false, GL_ONE, GL_ZERO,       // blending and its factors
+    false,                        // index test
+    kAllChannels,
+    false, false,                 // stencil and scissor tests
+    true, false,                  // culling, lighting
+    kUnitOff, kProjectionOff, kUnitOff,
+};
+// clang-format on
 
 // The light's pattern into a map's colour from unit 0, over the whole map
 // and inside its rectangle; the indices stored under it stay.
