@@ -14,6 +14,7 @@
 #include "render/stage/ObjectPlacement.h"
 #include "render/eye/Reflection.h"
 #include "render/maps/IndexMaps.h"
+#include "render/PassState.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/ObjectLists.h"
@@ -29,6 +30,69 @@ const float noAmbient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 namespace {
 
 const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+// The eye view writes every channel, except after the gloss floor stored
+// its opacity in the window's alpha for the light passes.
+ColourMask eyeColourMask(bool storedAlpha) { return storedAlpha ? kStoredAlphaKept : kAllChannels; }
+
+}  // namespace
+
+PassState ambientPassState() {
+    PassState state = kOpaqueUnlit;
+    state.colourMask = eyeColourMask(false);
+    state.lighting = true;
+    state.primary = kUnitModulated;
+    return state;
+}
+
+namespace {
+
+// Added over the depth the ambient pass wrote, at equal depth and without
+// writing it, through the light's projected texture; the index test or the
+// depth comparison on the shadows.
+PassState lightPassOverAmbientDepth(bool indexTest, bool depthComparison, bool storedAlpha) {
+    PassState state = ambientPassState();
+    state.depthFunc = GL_LEQUAL;
+    state.depthWrites = false;
+    state.blend = true;
+    state.blendSource = GL_ONE;
+    state.blendDestination = GL_ONE;
+    state.indexTest = indexTest;
+    state.colourMask = eyeColourMask(storedAlpha);
+    state.projection = kProjectedFromLight;
+    state.comparison = depthComparison ? kComparedWithDepthMap : kUnitOff;
+    return state;
+}
+
+// The lamps: the ambient pass's depth test and writes, untextured; the lens
+// blends in over the housing.
+PassState lightMarkersState(bool storedAlpha) {
+    PassState state = ambientPassState();
+    state.blendSource = GL_SRC_ALPHA;
+    state.blendDestination = GL_ONE_MINUS_SRC_ALPHA;
+    state.colourMask = eyeColourMask(storedAlpha);
+    state.primary = kUnitOff;
+    return state;
+}
+
+// The volumes in screen fashion over the lit scene's depth, without writing
+// it, both faces, unlit; each shows its light's pattern on the projection
+// unit.
+PassState lightVolumesOverSceneDepth(bool storedAlpha) {
+    PassState state = kOpaqueUnlit;
+    state.depthWrites = false;
+    state.blend = true;
+    state.blendDestination = GL_ONE_MINUS_SRC_COLOR;
+    state.colourMask = eyeColourMask(storedAlpha);
+    state.cullFace = false;
+    // Without a light pass there is no volume to draw either.
+    state.projection = lightCount > 0 ? kProjectedFromLight : kProjectionOff;
+    return state;
+}
+
+// What the gloss floor leaves for the light passes: its opacity in the
+// window's alpha.
+bool glossAlphaStored(bool reflected) { return !reflected && glossOn && floorViewCosine > 0.0f; }
 
 void setLightModelAmbient(const float colour[4]) { glLightModelfv(GL_LIGHT_MODEL_AMBIENT, colour); }
 
@@ -75,8 +139,8 @@ void drawAmbientFloorOverReflection() {
 }
 
 // The combiner's alpha, gloss + (1 - F) - 0.5, is the floor's opacity and
-// goes into the frame buffer's alpha as well. Leaves the colour mask with
-// alpha writes off for the rest of the frame, so the light passes can read it.
+// goes into the frame buffer's alpha as well, for the light passes to read;
+// they keep it with kStoredAlphaKept.
 void drawGlossFloorOverReflection() {
     glBindTexture(GL_TEXTURE_2D, floorGlossTexture);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -149,6 +213,7 @@ void drawFloorLightOverReflection() {
 }  // namespace
 
 void beginAmbientPass() {
+    applyPassState(ambientPassState());
     selectTextureUnit(projectionTextureUnit);
     glDisable(GL_TEXTURE_2D);
     selectTextureUnit(primaryTextureUnit);
@@ -172,7 +237,8 @@ void drawScenePasses(bool reflected, bool depthMaps) {
     drawScene(reflected);
     glPopMatrix();
 
-    if (spotLight) drawLightMarkers();
+    bool storedAlpha = glossAlphaStored(reflected);
+    if (spotLight) drawLightMarkers(storedAlpha);
     if (polygonOffsetWorkaround) glEnable(GL_POLYGON_OFFSET_FILL);
     // Depth maps compare on their own unit; the alpha test is the index maps'.
     bool indexTest = shadowsOn && !depthMaps;
@@ -181,6 +247,10 @@ void drawScenePasses(bool reflected, bool depthMaps) {
 
     for (int i = 0; i < lightCount; ++i) {
         currentLight = i;
+        // The light the scene is seen from sees everything it lights.
+        bool viewedFrom = i == viewLight;
+        applyPassState(lightPassOverAmbientDepth(indexTest && !viewedFrom, depthMaps && !viewedFrom,
+                                                 storedAlpha));
         if (i == 0) {
             // Each light adds at the ambient pass's depth without writing it.
             glDepthMask(GL_FALSE);
@@ -195,14 +265,12 @@ void drawScenePasses(bool reflected, bool depthMaps) {
         if (depthMaps) beginDepthComparison(i);
         confineToLight(i);
         selectTextureUnit(primaryTextureUnit);
-        // The light the scene is seen from sees everything it lights.
-        bool viewedFrom = indexTest && i == viewLight;
-        if (viewedFrom) glDisable(GL_ALPHA_TEST);
+        if (indexTest && viewedFrom) glDisable(GL_ALPHA_TEST);
         glPushMatrix();
         glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
         drawScene(reflected);
         glPopMatrix();
-        if (viewedFrom) glEnable(GL_ALPHA_TEST);
+        if (indexTest && viewedFrom) glEnable(GL_ALPHA_TEST);
     }
 
     endLightConfinement();
@@ -212,7 +280,7 @@ void drawScenePasses(bool reflected, bool depthMaps) {
     if (indexTest) glDisable(GL_ALPHA_TEST);
     if (polygonOffsetWorkaround) glDisable(GL_POLYGON_OFFSET_FILL);
 
-    drawAtmosphere(reflected);
+    drawAtmosphere(reflected, storedAlpha);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -269,10 +337,11 @@ void drawFloor() {
     }
 }
 
-void drawLightMarkers() {
+void drawLightMarkers(bool storedAlpha) {
     glPushAttrib(GL_POINT_BIT | GL_POLYGON_STIPPLE_BIT | GL_PIXEL_MODE_BIT | GL_LIGHTING_BIT |
                  GL_FOG_BIT | GL_DEPTH_BUFFER_BIT | GL_ACCUM_BUFFER_BIT | GL_VIEWPORT_BIT |
                  GL_ENABLE_BIT);
+    applyPassState(lightMarkersState(storedAlpha));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
     glDisable(GL_TEXTURE_2D);
@@ -309,8 +378,9 @@ void drawLightMarker(int light) {
     glPopMatrix();
 }
 
-void drawAtmosphere(bool reflected) {
+void drawAtmosphere(bool reflected, bool storedAlpha) {
     if (!atmosphereOn || !spotLight) return;
+    applyPassState(lightVolumesOverSceneDepth(storedAlpha));
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
     glDepthMask(GL_FALSE);
@@ -321,6 +391,7 @@ void drawAtmosphere(bool reflected) {
     glDisable(GL_TEXTURE_2D);
     drawLightVolumes(reflected);
     glEnable(GL_CULL_FACE);
+    selectTextureUnit(primaryTextureUnit);
 }
 
 void drawLightVolumes(bool reflected) {

@@ -2,6 +2,8 @@
 // per light gated by the index test, the lamp housings and the light volumes.
 #pragma once
 
+#include "render/PassState.h"
+
 extern int currentLight;         // the light pass being drawn, -1 outside them; drawScenePasses
 extern int glossFloorOneDrawOn;  // gloss floor in one draw where GL can (1); tests set 0
 
@@ -10,13 +12,8 @@ extern const float floorAmbient[4];  // light-model ambient of the floor's ambie
 extern const float noAmbient[4];     // light-model ambient of every light pass
 
 // Every fixed-function pass of the scene, with the depth maps' comparison
-// or the index test; reflected inside the mirror transform.
-// Leaves depth writes on, blending off, the alpha test off, currentLight -1,
-// lighting on and the primary unit active (after the light volumes: lighting
-// off and the projection unit active), the projection unit textured with
-// coordinate generation when a light pass ran, and the blend function of its
-// last use. The colour mask stays as it was, except after the gloss floor
-// (alpha writes off). Every pass sets lighting and units for itself.
+// or the index test; reflected inside the mirror transform. Each pass
+// applies its PassState; currentLight is -1 again afterwards.
 void drawScenePasses(bool reflected, bool depthMaps);
 void beginAmbientLighting();
 void beginLightPass(int light);
@@ -26,18 +23,19 @@ void drawObject(int object);
 // The floor variant for currentLight, reflection, gloss and Fresnel mode.
 void drawFloor();
 // The lamps of the active lights but the viewed one, inside an attribute
-// push of mask 0x2BF2. Leaves the blend function at (source alpha, one
-// minus source alpha), which the attribute push does not save.
-void drawLightMarkers();
+// push of mask 0x2BF2; storedAlpha: the gloss floor's opacity is in the
+// window's alpha, which they keep.
+void drawLightMarkers(bool storedAlpha = false);
 void drawLightMarker(int light);
 // The state the ambient pass draws in: the projection unit untextured, the
 // object texture modulated on the primary unit (left selected), the scene
 // lights off but the ambient term, depth test LESS with writes, lighting on.
+PassState ambientPassState();
 void beginAmbientPass();
 // The light volumes of spot lights when atmosphereOn: added in screen
-// fashion, without depth writes, untextured on the primary unit. When it
-// draws, leaves blending on, depth writes off and the projection unit active.
-void drawAtmosphere(bool reflected);
-// Leaves the projection unit active.
+// fashion, without depth writes, untextured on the primary unit;
+// storedAlpha as for drawLightMarkers.
+void drawAtmosphere(bool reflected, bool storedAlpha);
+// Each light's pattern and planes on the projection unit, which stays selected.
 void drawLightVolumes(bool reflected);
 void drawLightVolume(int light, bool reflected);

@@ -9,6 +9,7 @@
 
 #include "base/Settings.h"
 #include "glcaps/Multitexture.h"
+#include "render/PassState.h"
 #include "render/stage/Views.h"
 #include "scene/DisplayLists.h"
 #include "scene/Vector3.h"
@@ -41,6 +42,13 @@ double fresnel(double mu) {
 }
 
 namespace {
+
+constexpr PassState kFloorMaskState = [] {
+    PassState state = kOpaqueUnlit;
+    state.depthFunc = GL_ALWAYS;
+    state.colourMask = kNoChannels;
+    return state;
+}();
 
 void computeFresnelTerms() {
     float sceneToEye[16];
@@ -101,6 +109,9 @@ void renderReflectionAndSceneWith(ViewPasses drawPasses, bool clearAlpha) {
     glDepthMask(GL_TRUE);
     clearEyeView(clearAlpha);
 
+    // The floor's depth only, unlit and untextured: the mask the reflected
+    // passes draw against.
+    applyPassState(kFloorMaskState);
     glDepthRange(1.0, 1.0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);

@@ -18,6 +18,6 @@ using ViewPasses = void (*)(bool reflected);
 // Viewport, camera of viewLight, Fresnel terms, then the reflection and
 // scene, each drawn by drawPasses; clearAlpha clears the alpha too.
 void renderEyeViewWith(ViewPasses drawPasses, bool clearAlpha);
-// Leaves the clear depth at 1, the depth range (0, 1), counter-clockwise
-// front faces, and what drawPasses leaves.
+// Leaves the clear depth at 1, the depth range (0, 1) and counter-clockwise
+// front faces.
 void renderReflectionAndSceneWith(ViewPasses drawPasses, bool clearAlpha);

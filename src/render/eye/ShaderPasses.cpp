@@ -139,7 +139,6 @@ void setUniform(GLint location, int value) { shaderCalls.uniform1i(location, val
 
 // Each light's GL light and eye planes under the camera in force, on the
 // light's own unit, with its map bound and the projection texture matrix.
-// Leaves the last of those units active.
 void placeLights() {
     for (int i = 0; i < lightCount; ++i) {
         selectTextureUnit(kFirstMapUnit + i);
@@ -291,28 +290,28 @@ float indexReferenceLevel() {
     return std::nearbyint(reference * (255.0f / 256.0f) * 256.0f);
 }
 
-// Leaves what drawScenePasses leaves, except that the projection unit is
-// textured only when the light volumes were drawn; units 1 to 4 keep their
-// light's map, planes and texture matrix, with texturing off on 2 to 4.
+// Units 1 to 4 keep their light's map, planes and texture matrix.
 void drawShaderPasses(bool reflected) {
     currentLight = -1;
     placeLights();
-    // As the ambient pass leaves them for the lamps: the projection unit
-    // untextured, the scene lights off, the object texture on unit 0.
+    // The projection unit untextured, the scene lights off, the object
+    // texture on unit 0, as for the lamps.
     beginAmbientPass();
-    glDisable(GL_ALPHA_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Each program adds its lights to the ambient term at once.
+    PassState litScene = ambientPassState();
+    litScene.blend = true;
+    litScene.blendDestination = GL_ONE_MINUS_SRC_ALPHA;
+    applyPassState(litScene);
     drawLitScene(reflected);
     glDisable(GL_BLEND);
 
-    if (spotLight) drawLightMarkers();
-    // The volumes take the projection unit as a light pass leaves it.
+    if (spotLight) drawLightMarkers(false);
+    // The volumes take the projection unit's matrix as a light pass loads it.
     if (atmosphereOn && spotLight && lightCount > 0) {
         selectTextureUnit(projectionTextureUnit);
         enableProjectedTexture();
     }
-    drawAtmosphere(reflected);
+    drawAtmosphere(reflected, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

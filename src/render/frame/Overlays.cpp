@@ -7,15 +7,42 @@
 #include "base/Settings.h"
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
+#include "render/PassState.h"
 #include "scene/DisplayLists.h"
 
 float messagePos[3] = {-0.9f, 0.9f, 0.0f};
 String fpsText;
 String overlayText;
 
+namespace {
+
+// The help picture added in screen fashion over the scene's colour, its
+// alpha kept.
+constexpr PassState kHelpState = [] {
+    PassState state = kOpaqueUnlit;
+    state.depthTest = false;
+    state.blend = true;
+    state.blendDestination = GL_ONE_MINUS_SRC_COLOR;
+    state.colourMask = kStoredAlphaKept;
+    state.cullFace = false;
+    state.primary = kUnitModulated;
+    return state;
+}();
+// The text over the scene, untextured and untested.
+constexpr PassState kTextState = [] {
+    PassState state = kOpaqueUnlit;
+    state.depthTest = false;
+    state.colourMask = kStoredAlphaKept;
+    state.cullFace = false;
+    return state;
+}();
+
+}  // namespace
+
 void drawHelpOverlay(float opacity) {
     if (opacity <= kHelpHiddenOpacity) return;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
+    applyPassState(kHelpState);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glMatrixMode(GL_PROJECTION);
@@ -67,6 +94,7 @@ void compileTextList(GLenum mode) {
 
 void drawOverlayText() {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
+    applyPassState(kTextState);
     glDisable(GL_LIGHTING);
     selectTextureUnit(projectionTextureUnit);
     glDisable(GL_TEXTURE_2D);

@@ -17,13 +17,13 @@ extern String fpsText;       // latest frame-rate text, for title and overlay; t
 extern String overlayText;   // the text fpsList was last compiled from; compileTextList
 
 // The help picture at this opacity, added to the scene in screen fashion.
-// Leaves the projection, model-view and (active unit's) texture matrices at
-// the identity; every other state as it found it.
+// The projection, model-view and (active unit's) texture matrices end at
+// the identity; every other state is restored.
 void drawHelpOverlay(float opacity);
 // Records fpsList anew from fpsText; mode GL_COMPILE or GL_COMPILE_AND_EXECUTE.
 void compileTextList(GLenum mode);
 // overlayText at messagePos with its shadow copy; what fpsList holds.
-// Leaves every state as it found it, the matrices included.
+// Restores every state, the matrices included.
 void drawOverlayText();
 // text at raster position (x, y, z), character by character in font.
 void drawBitmapText(const String& text, float x, float y, float z, void* font);

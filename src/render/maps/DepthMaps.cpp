@@ -26,6 +26,7 @@
 #include "render/stage/ObjectPlacement.h"
 #include "render/eye/FixedFunctionPasses.h"
 #include "render/maps/IndexMaps.h"
+#include "render/PassState.h"
 #include "render/stage/Views.h"
 #include "scene/DisplayLists.h"
 #include "scene/ObjectLists.h"
@@ -34,6 +35,14 @@
 GLuint depthTextures[4] = {0, 0, 0, 0};
 
 namespace {
+
+// Depth only, unlit and untextured, inside the map's rectangle.
+constexpr PassState kDepthPassState = [] {
+    PassState state = kOpaqueUnlit;
+    state.colourMask = kNoChannels;
+    state.scissorTest = true;
+    return state;
+}();
 
 // The shadow camera's depth range, as floats for the planes.
 constexpr float kNear = static_cast<float>(kLightNear);
@@ -58,8 +67,9 @@ void depthPlaneR(float plane[4]) {
     plane[3] = scale * kNear;
 }
 
-// Leaves the projection unit active, with GL_MODULATE, and the comparison
-// unit with GL_MODULATE and eye-linear generation of all four coordinates.
+// The comparison unit modulates and generates all four coordinates eye-linear,
+// the projection unit modulates by the pattern; both hold until the textures
+// are made again.
 void createDepthTextures(bool inForce) {
     for (GLuint& texture : depthTextures) {
         if (texture == 0) continue;
@@ -93,11 +103,9 @@ void createDepthTextures(bool inForce) {
 // With the maps' framebuffers the shadow texture already holds the light's
 // pattern (drawn there once, under the indices) and the depth is drawn into
 // the framebuffer's depth buffer; otherwise both go through the back buffer.
-// Leaves the map's framebuffer bound and the colour mask off (renderShadowMaps
-// then binds the window), or, through the back buffer, the colour mask at red,
-// green and blue without alpha, the depth test off and unit 0 textured with
-// GL_MODULATE; the polygon offset as it was (the eye pass's), by the push.
+// The map's framebuffer stays bound; renderShadowMaps binds the window's.
 void renderDepthMap(int light) {
+    applyPassState(kDepthPassState);
     if (mapFramebuffersReady) bindMapFramebuffer(light);
     glViewport(0, 0, shadowWidth, shadowHeight);
     setLightProjection(light);
@@ -127,6 +135,7 @@ void renderDepthMap(int light) {
 
     // The light's pattern into the shadow texture's colour, as the index
     // pass draws it, so both techniques project the same pattern.
+    applyPassState(kMapPatternState);
     selectTextureUnit(0);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_TEXTURE_2D);
@@ -146,7 +155,6 @@ void drawDepthScene() {
     for (int object = 0; object < objectCount; ++object) drawObject(object);
 }
 
-// Leaves the projection unit active.
 void beginDepthComparison(int light) {
     selectTextureUnit(kComparisonTextureUnit);
     // The light the scene is seen from sees everything it lights: no

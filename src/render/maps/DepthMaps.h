@@ -45,7 +45,7 @@ void drawDepthScene();
 // stack, after setLightAndTexGen): its depth map, the projection planes and
 // the R plane that yields the depth the light's camera gave the point.
 void beginDepthComparison(int light);
-// The comparison unit off again. Leaves the primary unit active.
+// The comparison unit off again.
 void endDepthComparison();
 // The R plane of light space for the current light type: r / q is the
 // shadow camera's window depth, as the depth buffer stored it.

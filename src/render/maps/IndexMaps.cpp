@@ -11,6 +11,7 @@
 #include "render/maps/IndexTestProbe.h"
 #include "render/maps/MapCoverage.h"
 #include "render/maps/MapFramebuffers.h"
+#include "render/PassState.h"
 #include "render/stage/ObjectPlacement.h"
 #include "render/stage/Views.h"
 #include "scene/DisplayLists.h"
@@ -31,9 +32,19 @@ float mapPatternAnisotropy = 0.0f;
 
 namespace {
 
+// Alpha only, the nearest caster's index, unlit and untextured, inside the
+// map's rectangle.
+constexpr PassState kIndexPassState = [] {
+    PassState state = kOpaqueUnlit;
+    state.colourMask = kAlphaOnly;
+    state.scissorTest = true;
+    return state;
+}();
+
 // The light's pattern stretched over the whole map, colour only; what the
 // index pass puts under the casters' indices.
 void drawMapPattern(GLuint texture) {
+    applyPassState(kMapPatternState);
     selectTextureUnit(0);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -48,13 +59,13 @@ void drawMapPattern(GLuint texture) {
 // then write only alpha over it), otherwise in a texture of its own that
 // each frame copies texel for texel. On llvmpipe an anisotropic pattern
 // texture costs as much per map as the casters, although it is magnified.
-// Leaves unit 0 at GL_MODULATE and the window's framebuffer bound.
+// Binds the window's framebuffer again.
 void renderMapPatterns() {
     glViewport(0, 0, shadowWidth, shadowHeight);
     for (int light = 0; light < 4; ++light) {
         selectTextureUnit(projectionTextureUnit);
         glDisable(GL_TEXTURE_2D);
-        // The environment every frame's eye view leaves on unit 0; right
+        // Unit 0 modulates the pattern (kMapPatternState sets it too); right
         // after the combiners are set up it would still be theirs.
         selectTextureUnit(0);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -159,6 +170,7 @@ void endShadowMaps() {
 }
 
 void renderShadowMap(int light) {
+    applyPassState(kIndexPassState);
     if (mapFramebuffersReady) bindMapFramebuffer(light);
     glViewport(0, 0, shadowWidth, shadowHeight);
     setLightProjection(light);

@@ -16,12 +16,23 @@
 #include "glcaps/Multitexture.h"
 #include "render/maps/DepthMaps.h"
 #include "render/maps/IndexMaps.h"
+#include "render/PassState.h"
 #include "render/stage/Views.h"
 #include "scene/ObjectLists.h"
 
 int showIndexMaps = 0;
 
 namespace {
+
+// Pixels and text over the picture, nothing tested, colour only: the
+// scene's stored alpha stays.
+constexpr PassState kThumbnailsState = [] {
+    PassState state = kOpaqueUnlit;
+    state.depthTest = false;
+    state.colourMask = kStoredAlphaKept;
+    state.cullFace = false;
+    return state;
+}();
 
 struct Thumbnail {
     int width = 0, height = 0;       // thumbnail size when captured
@@ -159,6 +170,7 @@ void captureIndexMaps(bool depthMaps) {
 void drawIndexMaps(bool depthMaps) {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_PIXEL_MODE_BIT);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    applyPassState(kThumbnailsState);
     selectTextureUnit(projectionTextureUnit);
     glDisable(GL_TEXTURE_2D);
     selectTextureUnit(primaryTextureUnit);

@@ -18,10 +18,8 @@ void indexColourOf(int index, bool caster, unsigned char rgb[3]);
 // renderShadowMaps, only while shown. Leaves the bound texture and the pack alignment as they were.
 void captureIndexMaps(bool depthMaps);
 // The thumbnails, their light numbers and the legend, or "Shadow Mapping
-// Off"; needs no state from the scene passes and writes no alpha.
-// Leaves the identity in both matrices with the model-view selected, the
-// colour mask at red, green and blue without alpha (the scene's stored
-// alpha stays), and the primary unit active; the rest is restored.
+// Off"; needs no state from the scene passes and writes no alpha. Both
+// matrices end at the identity with the model-view selected.
 void drawIndexMaps(bool depthMaps);
 // Where thumbnail light is drawn (window pixels, origin bottom left).
 void thumbnailRect(int light, int& x, int& y, int& width, int& height);
