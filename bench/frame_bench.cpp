@@ -92,7 +92,7 @@ void timeFrames(benchmark::State& state, int width, int height, int count,
 }
 
 void setShadows(int on) {
-    shadowsOn = on;
+    shadowing.shadowsOn = on;
     remakeShadowMaps();
 }
 
@@ -123,17 +123,17 @@ const Variant kLightAnisotropyOne = {[] { setAnisotropy(lightTextures, 2, 1.0f);
 const Variant kFloorAnisotropyOne = {[] { setFloorAnisotropy(1.0f); },
                                      [] { applyAnisotropy(caps.anisotropyLevel); }};
 const Variant kShadowsOff = {[] { setShadows(0); }, [] { setShadows(1); }};
-const Variant kReflectionOff = {[] { reflectionOn = 0; }, [] { reflectionOn = 1; }};
-const Variant kVolumesOff = {[] { atmosphereOn = 0; }, [] { atmosphereOn = 1; }};
-const Variant kGlossOff = {[] { glossOn = 0; }, [] { glossOn = 1; }};
+const Variant kReflectionOff = {[] { effects.reflectionOn = 0; }, [] { effects.reflectionOn = 1; }};
+const Variant kVolumesOff = {[] { effects.atmosphereOn = 0; }, [] { effects.atmosphereOn = 1; }};
+const Variant kGlossOff = {[] { effects.glossOn = 0; }, [] { effects.glossOn = 1; }};
 const Variant kIndexMapsShown = {[] { showIndexMaps = 1; }, [] { showIndexMaps = 0; }};
 // The eye view by the shader passes (key J) instead of the fixed-function ones.
 const Variant kShaderPasses = {[] {
-                                   shaderPassesOn = prepareShaderPasses() ? 1 : 0;
+                                   shadowing.shaderPassesOn = prepareShaderPasses() ? 1 : 0;
                                    chooseTechnique();
                                },
                                [] {
-                                   shaderPassesOn = 0;
+                                   shadowing.shaderPassesOn = 0;
                                    chooseTechnique();
                                }};
 // The ways a GL without framebuffer objects or glBlendFuncSeparate draws.
@@ -154,7 +154,7 @@ const Variant kBothOld = {[] {
                           }};
 // Depth shadow maps in place of the index maps (key K), and back.
 void setDepthMaps(int on) {
-    depthShadowsOn = on;
+    shadowing.depthShadowsOn = on;
     remakeShadowMaps();
 }
 const Variant kDepthMaps = {[] { setDepthMaps(1); }, [] { setDepthMaps(0); }};
@@ -210,7 +210,7 @@ double countFragments(void (*draw)()) {
 void countParts(benchmark::State& state, bool shaders) {
     if (!programStarted(state)) return;
     setUpFrame(1024, 768, 4);
-    shaderPassesOn = shaders && prepareShaderPasses() ? 1 : 0;
+    shadowing.shaderPassesOn = shaders && prepareShaderPasses() ? 1 : 0;
     chooseTechnique();
     shadowMapsDirty = 1;
     onDisplay();
@@ -218,17 +218,17 @@ void countParts(benchmark::State& state, bool shaders) {
     for (auto _ : state) {
         state.counters["maps"] = countFragments([] { renderShadowMaps(); });
         state.counters["eyeView"] = countFragments([] { renderEyeView(); });
-        atmosphereOn = 0;
+        effects.atmosphereOn = 0;
         state.counters["eyeViewNoVolumes"] = countFragments([] { renderEyeView(); });
-        reflectionOn = 0;
+        effects.reflectionOn = 0;
         state.counters["eyeViewNoVolumesNoMirror"] = countFragments([] { renderEyeView(); });
-        lightCount = 0;
+        sceneSettings.lightCount = 0;
         state.counters["ambientOnlyNoVolumesNoMirror"] = countFragments([] { renderEyeView(); });
-        lightCount = 4;
-        atmosphereOn = 1;
-        reflectionOn = 1;
+        sceneSettings.lightCount = 4;
+        effects.atmosphereOn = 1;
+        effects.reflectionOn = 1;
     }
-    shaderPassesOn = 0;
+    shadowing.shaderPassesOn = 0;
     chooseTechnique();
 }
 
@@ -288,8 +288,8 @@ const FourLightCase kFourLightCases[] = {
     {"fourLightShaderPasses", kShaderPasses},
     {"fourLightShaderPassesShadowsOff", {[] { setShadows(0); kShaderPasses.apply(); },
                                          [] { kShaderPasses.restore(); setShadows(1); }}},
-    {"fourLightShaderPassesVolumesOff", {[] { atmosphereOn = 0; kShaderPasses.apply(); },
-                                         [] { kShaderPasses.restore(); atmosphereOn = 1; }}},
+    {"fourLightShaderPassesVolumesOff", {[] { effects.atmosphereOn = 0; kShaderPasses.apply(); },
+                                         [] { kShaderPasses.restore(); effects.atmosphereOn = 1; }}},
 };
 // clang-format on
 // Registered while the program loads, as BENCHMARK does.
@@ -370,7 +370,7 @@ void timeLightView(benchmark::State& state, int width, int height, float level) 
         return;
     }
     setUpFrame(width, height, kDefaultLightCount);
-    viewLight = 0;
+    sceneSettings.viewLight = 0;
     float keptLevel = caps.anisotropyLevel;
     bool keptUnbounded = anisotropyUnbounded;
     caps.anisotropyLevel = level;
@@ -388,7 +388,7 @@ void timeLightView(benchmark::State& state, int width, int height, float level) 
     anisotropyUnbounded = keptUnbounded;
     caps.anisotropyLevel = keptLevel;
     applyAnisotropy(keptLevel);
-    viewLight = -1;
+    sceneSettings.viewLight = -1;
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -431,7 +431,7 @@ FragmentCount countTwice(void (*draw)()) {
 
 // The maps of `lights` lights, the patterns kept, or the eye view.
 FragmentCount countPart(bool maps, int lights) {
-    lightCount = lights;
+    sceneSettings.lightCount = lights;
     configureLights();
     if (maps) return countTwice([] { renderShadowMaps(); });
     return countTwice([] { renderEyeView(); });
@@ -445,7 +445,7 @@ void countPassFragments(benchmark::State& state, Variant variant) {
     }
     drawFirstFrame(1024, 768, 4, variant);
     for (auto _ : state) {
-        lightCount = 0;
+        sceneSettings.lightCount = 0;
         FragmentCount patterns = countTwice([] {
             mapPatternsStale = 1;
             renderShadowMaps();
@@ -473,7 +473,7 @@ void countPassFragments(benchmark::State& state, Variant variant) {
         put("eyeView", eye[4]);
     }
     variant.restore();
-    lightCount = 4;
+    sceneSettings.lightCount = 4;
     configureLights();
 }
 

@@ -33,7 +33,7 @@ void setUpFixedScene(int width, int height, unsigned seed, int lights) {
     eyeDistance = eyeDistanceTarget;
     animationSteps = 0;
     advanceEveryRecord(true);
-    paused = 1;
+    sceneSettings.paused = 1;
     glutReshapeWindow(width, height);
     // The window system takes its time on a loaded machine; drawing before
     // it has the new size would read back a buffer of the old one.
@@ -44,7 +44,7 @@ void setUpFixedScene(int width, int height, unsigned seed, int lights) {
     }
     for (int i = 0; i < 3; ++i) glutMainLoopEvent();
     reshape(width, height);
-    lightCount = lights;
+    sceneSettings.lightCount = lights;
     configureLights();
     shadowMapsDirty = 1;
 }

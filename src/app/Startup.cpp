@@ -124,33 +124,33 @@ int drawableSide(const char* name, int size, int screen) {
 }  // namespace
 
 void readTitle(CommandLine& commandLine) {
-    windowTitle = commandLine.takeString("-title", kDefaultTitle, 2);
+    startup.windowTitle = commandLine.takeString("-title", kDefaultTitle, 2);
 }
 
 int unattended = 0;
 
 int readOptions(CommandLine& commandLine) {
-    windowWidth = takeWholeNumber(commandLine, kWidthOption);
-    windowHeight = takeWholeNumber(commandLine, kHeightOption);
-    if (commandLine.takeFlag("-N", 2)) textureFilter = GL_NEAREST;
-    if (commandLine.takeFlag("-L", 2)) textureFilter = GL_LINEAR;
-    if (commandLine.takeFlag("-LL", 3) || textureFilter == kUnsetFilter)
-        textureFilter = GL_LINEAR_MIPMAP_LINEAR;
-    mouseSpeed = takeRealNumber(commandLine, kMouseSpeedOption);
-    showFps = commandLine.takeFlag("-FPS", 2);
-    bufferMode = commandLine.takeFlag("-SINGLE", 2) ? GLUT_SINGLE : GLUT_DOUBLE;
-    vertexFresnel = takeWholeNumber(commandLine, kVertexFresnelOption);
-    alphaBias = takeRealNumber(commandLine, kAlphaBiasOption);
+    startup.windowWidth = takeWholeNumber(commandLine, kWidthOption);
+    startup.windowHeight = takeWholeNumber(commandLine, kHeightOption);
+    if (commandLine.takeFlag("-N", 2)) startup.textureFilter = GL_NEAREST;
+    if (commandLine.takeFlag("-L", 2)) startup.textureFilter = GL_LINEAR;
+    if (commandLine.takeFlag("-LL", 3) || startup.textureFilter == kUnsetFilter)
+        startup.textureFilter = GL_LINEAR_MIPMAP_LINEAR;
+    startup.mouseSpeed = takeRealNumber(commandLine, kMouseSpeedOption);
+    effects.showFps = commandLine.takeFlag("-FPS", 2);
+    startup.bufferMode = commandLine.takeFlag("-SINGLE", 2) ? GLUT_SINGLE : GLUT_DOUBLE;
+    startup.vertexFresnel = takeWholeNumber(commandLine, kVertexFresnelOption);
+    shadowing.alphaBias = takeRealNumber(commandLine, kAlphaBiasOption);
     // The rest (-vsync, the map view, the techniques, repeatable runs), read
     // after the options above so that every argument those accept still goes to them.
-    swapInterval = takeWholeNumber(commandLine, kSwapIntervalOption);
+    startup.swapInterval = takeWholeNumber(commandLine, kSwapIntervalOption);
     // "-ma" at least, so that "-m" and "-ms" stay with -mspeed.
     showIndexMaps = commandLine.takeFlag("-maps", 3) ? 1 : 0;
-    depthShadowsOn = commandLine.takeFlag("-depth", 3) ? 1 : 0;
+    shadowing.depthShadowsOn = commandLine.takeFlag("-depth", 3) ? 1 : 0;
     // Repeatable runs; "-se" and "-sh" keep -seed and -shot apart.
     double seed = takeNumber(commandLine, kSeedOption);
-    if (seed >= 0.0) sceneSeed = static_cast<unsigned>(seed);
-    startKeys = commandLine.takeString("-keys", "", 2);
+    if (seed >= 0.0) startup.sceneSeed = static_cast<unsigned>(seed);
+    startup.startKeys = commandLine.takeString("-keys", "", 2);
     // -bench, -shot and -csv ask for a run that ends by itself: a value it
     // cannot honour ends it at once.
     // takeString leaves the count as it was when the option is absent.
@@ -158,33 +158,33 @@ int readOptions(CommandLine& commandLine) {
     int before = commandLine.count;
     String benchText = commandLine.takeString("-bench", "", 2);
     bool benchGiven = commandLine.count != before;
-    benchFrames = 0;
+    startup.benchFrames = 0;
     if (benchGiven) {
         double frames = 0.0;
         String problem = numberProblem(kBenchOption, benchText.data, frames);
-        if (problem.length == 0) benchFrames = static_cast<int>(frames);
+        if (problem.length == 0) startup.benchFrames = static_cast<int>(frames);
         else refusals += refuse("-bench: \"" + benchText + "\" " + problem);
     }
     before = commandLine.count;
     String shotText = commandLine.takeString("-shot", "", 3);
     bool shotGiven = commandLine.count != before;
-    if (shotGiven) refusals += outputFile("-shot", shotText, shotFile);
+    if (shotGiven) refusals += outputFile("-shot", shotText, startup.shotFile);
     before = commandLine.count;
     String csvText = commandLine.takeString("-csv", "", 2);
     bool csvGiven = commandLine.count != before;
-    if (csvGiven) refusals += outputFile("-csv", csvText, benchCsvFile);
+    if (csvGiven) refusals += outputFile("-csv", csvText, startup.benchCsvFile);
     if (csvGiven && !benchGiven) refusals += refuse("-csv: the frame times come from -bench N");
-    fixedFrameStep = benchFrames > 0 || shotFile.length > 0;
+    fixedFrameStep = startup.benchFrames > 0 || startup.shotFile.length > 0;
     unattended = benchGiven || shotGiven || csvGiven;
     // Typed after the first frame, Esc would end the run before its last.
-    if (unattended && startKeys.find("\x1b") != 0) {
+    if (unattended && startup.startKeys.find("\x1b") != 0) {
         String frame;
         formatString(frame, "%d", lastScriptedFrame());
         refusals += refuse("-keys: Esc ends the run after the first frame, before frame " + frame +
                            " is done");
     }
     // "-gls" at least: GLUT takes "-gldebug".
-    shaderPassesOn = commandLine.takeFlag("-glsl", 4) ? 1 : 0;
+    shadowing.shaderPassesOn = commandLine.takeFlag("-glsl", 4) ? 1 : 0;
     return refusals;
 }
 
@@ -198,10 +198,10 @@ String effectsWarningText(int alphaPlaneBits, int colorBits) {
 }
 
 int initialize(CommandLine& commandLine, char** argv) {
-    sceneSeed = static_cast<unsigned>(std::time(nullptr));
-    seedRandom(sceneSeed);
+    startup.sceneSeed = static_cast<unsigned>(std::time(nullptr));
+    seedRandom(startup.sceneSeed);
     std::cout << kBanner << '\n' << kCredits << "\n\n" << std::flush;
-    timerPeriodStatus = requestTimerPeriod(1);
+    shell.timerPeriodStatus = requestTimerPeriod(1);
     int refusals = readOptions(commandLine);
     if (unattended) setMessageBoxHandler(answerAtOnce);
     // What is left goes to GLUT; what GLUT does not take either is named.
@@ -209,13 +209,13 @@ int initialize(CommandLine& commandLine, char** argv) {
     LeftoverWords leftover = reportLeftoverWords(commandLine);
     bool anyLeftover = leftover.unknown + leftover.missingValues > 0;
     if (refusals > 0 || leftover.unattended > 0 || (unattended && anyLeftover)) {
-        if (timerPeriodStatus == TIMERR_NOERROR) releaseTimerPeriod(1);
+        if (shell.timerPeriodStatus == TIMERR_NOERROR) releaseTimerPeriod(1);
         return 1;
     }
     currentLight = -1;
     measuredFps = 0.0f;
     // -seed may have replaced the start time; nothing has drawn yet.
-    seedRandom(sceneSeed);
+    seedRandom(startup.sceneSeed);
     setUpScene();
     prepareObjectPlanes();
     int status = startGraphics(commandLine, argv);
@@ -239,10 +239,10 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     queryAlphaPlanes();
     queryRenderer();
     if (polygonOffsetWorkaround) {
-        shadowMapFilter = GL_NEAREST;
-        spotLight = 0;
+        effects.shadowMapFilter = GL_NEAREST;
+        sceneSettings.spotLight = 0;
     } else {
-        shadowMapFilter = GL_LINEAR;
+        effects.shadowMapFilter = GL_LINEAR;
     }
     projectionTextureUnit = 1;
     primaryTextureUnit = 0;
@@ -254,19 +254,19 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     chooseIndexTestForm();
     checkDepthOption();
     if (!caps.shadowMappingSupported) {
-        shadowsOn = 0;
-        glossOn = 0;
+        shadowing.shadowsOn = 0;
+        effects.glossOn = 0;
         String warning = effectsWarningText(caps.alphaBits, caps.colorBufferBits);
         consoleLine(warning);
         showMessageBox(nullptr, warning.data, "Can't Enable some Effects", MB_ICONWARNING);
     } else {
-        shadowsOn = 1;
-        glossOn = 1;
+        shadowing.shadowsOn = 1;
+        effects.glossOn = 1;
     }
     consoleLine("");
     // Any run, seeded or not, can be had again with this seed.
     String seedLine;
-    consoleLine(formatString(seedLine, "Scene seed: %u", sceneSeed));
+    consoleLine(formatString(seedLine, "Scene seed: %u", startup.sceneSeed));
     registerCallbacks();
     loadSceneTextures();
     buildDisplayLists();
@@ -278,33 +278,37 @@ int startGraphics(CommandLine& commandLine, char** argv) {
 
 void fitWindowToGl() {
     queryViewportLimit();
-    windowWidth = sizeWithinGl(kWidthOption, windowWidth, caps.maxViewportWidth);
-    windowHeight = sizeWithinGl(kHeightOption, windowHeight, caps.maxViewportHeight);
-    windowWidth = drawableSide(kWidthOption.name, windowWidth, glutGet(GLUT_SCREEN_WIDTH));
-    windowHeight = drawableSide(kHeightOption.name, windowHeight, glutGet(GLUT_SCREEN_HEIGHT));
+    startup.windowWidth = sizeWithinGl(kWidthOption, startup.windowWidth, caps.maxViewportWidth);
+    startup.windowHeight =
+        sizeWithinGl(kHeightOption, startup.windowHeight, caps.maxViewportHeight);
+    startup.windowWidth =
+        drawableSide(kWidthOption.name, startup.windowWidth, glutGet(GLUT_SCREEN_WIDTH));
+    startup.windowHeight =
+        drawableSide(kHeightOption.name, startup.windowHeight, glutGet(GLUT_SCREEN_HEIGHT));
     // Before anything is sized from the window: the shadow maps are made
     // from these.
-    if (windowWidth != glutGet(GLUT_WINDOW_WIDTH) || windowHeight != glutGet(GLUT_WINDOW_HEIGHT))
-        glutReshapeWindow(windowWidth, windowHeight);
+    if (startup.windowWidth != glutGet(GLUT_WINDOW_WIDTH) ||
+        startup.windowHeight != glutGet(GLUT_WINDOW_HEIGHT))
+        glutReshapeWindow(startup.windowWidth, startup.windowHeight);
 }
 
 void applySwapInterval() {
-    if (swapInterval == kDriverSwapInterval) return;
-    if (!setSwapInterval(swapInterval != 0 ? 1 : 0))
+    if (startup.swapInterval == kDriverSwapInterval) return;
+    if (!setSwapInterval(startup.swapInterval != 0 ? 1 : 0))
         consoleLine("No GLX swap control: -vsync is ignored, the driver's setting stays.");
 }
 
 int createWindow(CommandLine& commandLine, char** argv) {
     int glutArgc = commandLine.count;
     glutInit(&glutArgc, argv);
-    glutInitDisplayMode(bufferMode | GLUT_ALPHA | GLUT_DEPTH);
+    glutInitDisplayMode(startup.bufferMode | GLUT_ALPHA | GLUT_DEPTH);
     // The GL's own limit is known only once the window exists, and a window
     // beyond it can crash the driver when it is made. A GL draws at least as
     // much as the screen shows, so the window starts at most screen-sized;
     // fitWindowToGl gives it the size asked for.
-    glutInitWindowSize(atMost(windowWidth, glutGet(GLUT_SCREEN_WIDTH)),
-                       atMost(windowHeight, glutGet(GLUT_SCREEN_HEIGHT)));
-    windowId = glutCreateWindow(windowTitle.data);
+    glutInitWindowSize(atMost(startup.windowWidth, glutGet(GLUT_SCREEN_WIDTH)),
+                       atMost(startup.windowHeight, glutGet(GLUT_SCREEN_HEIGHT)));
+    shell.windowId = glutCreateWindow(startup.windowTitle.data);
     return 0;
 }
 

@@ -30,8 +30,8 @@ void consoleLine(const String& text) { std::cout << text << '\n' << std::flush; 
 void errorLine(const String& text) { std::cerr << text << '\n' << std::flush; }
 
 void quit(int code) {
-    if (timerPeriodStatus == TIMERR_NOERROR) releaseTimerPeriod(1);
-    if (windowId != 0) glutDestroyWindow(windowId);
+    if (shell.timerPeriodStatus == TIMERR_NOERROR) releaseTimerPeriod(1);
+    if (shell.windowId != 0) glutDestroyWindow(shell.windowId);
     std::exit(code == 0 ? 0 : 1);
 }
 

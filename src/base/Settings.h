@@ -1,57 +1,10 @@
-// Render settings: plain globals written by the options, the capability
-// checks, the keyboard and the mouse, and read by everything that draws.
+// Render settings: a few records written by the options, the keys, the
+// mouse and the technique chooser, and read by everything that draws.
 #pragma once
 
 #include "core/String.h"
 
-// Option-driven settings.
-extern int windowWidth;     // window width in pixels
-extern int windowHeight;    // window height in pixels
-extern int textureFilter;   // filter of the object, floor and help textures (GL enum)
-extern float mouseSpeed;    // degrees of view rotation for a drag across the window
-extern int showFps;         // frame-rate text drawn in the window when non-zero
-extern int bufferMode;      // GLUT_DOUBLE or GLUT_SINGLE
-extern int vertexFresnel;   // non-zero: Fresnel term at the floor corners, 0: at its centre
-extern float alphaBias;     // alpha-test reference offset, in index steps
-extern String windowTitle;  // the window's base title
-extern int swapInterval;    // -vsync: 0 off, 1 on, kDriverSwapInterval leaves the driver's choice
-// Repeatable runs, written by the option reader.
-extern unsigned sceneSeed;   // seed of the scene's random draws: -seed, else the start time
-extern String startKeys;     // -keys: typed after the first frame, in order
-extern int benchFrames;      // -bench: frames of the benchmark run, 0 for none
-extern String shotFile;      // -shot: the picture written after the last frame, empty for none
-extern String benchCsvFile;  // -csv: per-frame times of the benchmark run, empty for none
-
-// Scene and effect settings.
-extern int lightCount;           // active lights, 0 to 4
-extern int objectCount;          // animated shadow-casting objects, 1 to 4
-extern int spotLight;            // 1: spot lights, 0: parallel lights
-extern int shadowsOn;            // shadow mapping is drawn, with index or depth maps
-extern int glossOn;              // gloss mapping of the floor is drawn
-extern int shadowMapFilter;      // filter of the shadow textures (GL enum)
-extern int reflectionOn;         // the floor shows the reflected scene
-extern int maskingReflectionOn;  // the reflection is confined to the floor
-extern int fresnelOn;            // the reflection is weighted by the Fresnel term
-extern int atmosphereOn;         // the light volumes are drawn
-extern int shaderPassesOn;       // shader passes draw the eye view (-glsl, key J)
-extern int viewLight;            // -1: eye view, else the light the scene is seen from
-extern int paused;               // the animation does not advance by itself
-extern float helpTarget;         // target opacity of the help overlay, 0 or 1
-extern int shadowMapsDirty;      // the shadow maps must be rendered before the next eye view
-extern int depthShadowsOn;       // depth maps in place of the index maps while
-                                 // shadows are on; option -depth, key K
-extern float depthBias;          // the depth maps' polygon offset, in steps of
-                                 // (kDepthBiasFactor, kDepthBiasUnits); keys a/A with depth maps
-
-// Mouse state.
-extern int leftDragging;    // left button held: the pointer rotates the view
-extern int rightDragging;   // right button held: the pointer sets light cone and eye distance
-extern int mouseX, mouseY;  // latest pointer position, window pixels from the top left
-extern int dragX, dragY;    // pointer position last consumed by the view rotation
-
-// What the shell has to undo at exit.
-extern int windowId;                // GLUT window, 0 before it exists
-extern unsigned timerPeriodStatus;  // result of requestTimerPeriod(1), 0 when granted
+#include <GL/glut.h>
 
 constexpr int kUnsetFilter = -999999;    // textureFilter before the filter options are read
 constexpr int kDriverSwapInterval = -1;  // swapInterval without the -vsync option
@@ -69,3 +22,82 @@ constexpr int kDefaultObjectCount = 4;        // objects drawn
 constexpr int kShotFrames = 60;               // frames of a -shot run without -bench
 constexpr float kDefaultDepthBias = 2.0f;     // depth maps' polygon offset, in bias steps
 constexpr const char* kDefaultTitle = "Tarnwick -- 'H' Toggle Help Information";  // base title
+
+// Start-up options: written by the option reader (app); the window size also
+// by the reshape callback (input).
+struct StartOptions {
+    int windowWidth = kDefaultWindowSize;   // window width in pixels
+    int windowHeight = kDefaultWindowSize;  // window height in pixels
+    int textureFilter = kUnsetFilter;  // filter of the object, floor and help textures (GL enum)
+    float mouseSpeed = kDefaultMouseSpeed;  // degrees of view rotation for a drag across the window
+    int bufferMode = GLUT_DOUBLE;           // GLUT_DOUBLE or GLUT_SINGLE
+    int vertexFresnel = 1;  // non-zero: Fresnel term at the floor corners, 0: at its centre
+    String windowTitle;     // the window's base title
+    // -vsync: 0 off, 1 on, kDriverSwapInterval leaves the driver's choice.
+    int swapInterval = kDriverSwapInterval;
+    unsigned sceneSeed = 0;  // seed of the scene's random draws: -seed, else the start time
+    String startKeys;        // -keys: typed after the first frame, in order
+    int benchFrames = 0;     // -bench: frames of the benchmark run, 0 for none
+    String shotFile;         // -shot: the picture written after the last frame, empty for none
+    String benchCsvFile;     // -csv: per-frame times of the benchmark run, empty for none
+};
+extern StartOptions startup;
+
+// Effect switches: set by the options (app), toggled by the keys (input).
+struct EffectSwitches {
+    int showFps = 0;                  // frame-rate text drawn in the window when non-zero
+    int glossOn = 0;                  // gloss mapping of the floor is drawn
+    int shadowMapFilter = GL_LINEAR;  // filter of the shadow textures (GL enum)
+    int reflectionOn = 1;             // the floor shows the reflected scene
+    int maskingReflectionOn = 1;      // the reflection is confined to the floor
+    int fresnelOn = 1;                // the reflection is weighted by the Fresnel term
+    int atmosphereOn = 1;             // the light volumes are drawn
+};
+extern EffectSwitches effects;
+
+// How the shadows are drawn: set by the options (app), changed by the
+// technique chooser (render/frame/Technique.h) for the keys and failed builds.
+struct ShadowSettings {
+    int shadowsOn = 0;  // shadow mapping is drawn, with index or depth maps
+    // Depth maps in place of the index maps while shadows are on; option -depth, key K.
+    int depthShadowsOn = 0;
+    int shaderPassesOn = 0;               // shader passes draw the eye view (-glsl, key J)
+    float alphaBias = kDefaultAlphaBias;  // alpha-test reference offset, in index steps
+    // The depth maps' polygon offset, in steps of (kDepthBiasFactor, kDepthBiasUnits); keys a/A
+    // with depth maps.
+    float depthBias = kDefaultDepthBias;
+};
+extern ShadowSettings shadowing;
+
+// What the scene shows and how it moves: set by the scene set-up, the options
+// and the keys; advanceEveryRecord overrides lightCount for one step.
+struct SceneSettings {
+    int lightCount = kDefaultLightCount;    // active lights, 0 to 4
+    int objectCount = kDefaultObjectCount;  // animated shadow-casting objects, 1 to 4
+    int spotLight = 1;                      // 1: spot lights, 0: parallel lights
+    int viewLight = -1;                     // -1: eye view, else the light the scene is seen from
+    int paused = 0;                         // the animation does not advance by itself
+    float helpTarget = 0.0f;                // target opacity of the help overlay, 0 or 1
+};
+extern SceneSettings sceneSettings;
+
+// The pointer: written by the mouse callbacks (input); dragX and dragY also
+// where the frame consumes a drag.
+struct PointerState {
+    int leftDragging = 0;   // left button held: the pointer rotates the view
+    int rightDragging = 0;  // right button held: the pointer sets light cone and eye distance
+    int mouseX = 0;         // latest pointer position, window pixels from the top left
+    int mouseY = 0;         // latest pointer position, window pixels from the top left
+    int dragX = 0;          // pointer position last consumed by the view rotation
+    int dragY = 0;          // pointer position last consumed by the view rotation
+};
+extern PointerState pointer;
+
+// What the shell has to undo at exit: written by the start-up (app).
+struct ShellState {
+    int windowId = 0;                // GLUT window, 0 before it exists
+    unsigned timerPeriodStatus = 1;  // result of requestTimerPeriod(1), 0 when granted
+};
+extern ShellState shell;
+
+extern int shadowMapsDirty;  // the shadow maps must be rendered before the next eye view

@@ -53,7 +53,7 @@ std::vector<unsigned char> readFramePixels(int width, int height) {
     // Leaves the read buffer and the pack alignment as they were.
     glPushAttrib(GL_PIXEL_MODE_BIT);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glReadBuffer(bufferMode == GLUT_DOUBLE ? GL_BACK : GL_FRONT);
+    glReadBuffer(startup.bufferMode == GLUT_DOUBLE ? GL_BACK : GL_FRONT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     glPopClientAttrib();

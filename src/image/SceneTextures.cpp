@@ -138,13 +138,13 @@ void loadSceneTextures() {
     lightTextures[3] = lightTextures[1];
 
     createTexture(objectTexture);
-    loadTexture("object", GL_REPEAT, textureFilter);
+    loadTexture("object", GL_REPEAT, startup.textureFilter);
     createTexture(floorTexture);
-    loadTexture("floor.ppm", GL_REPEAT, textureFilter);
+    loadTexture("floor.ppm", GL_REPEAT, startup.textureFilter);
     createTexture(floorGlossTexture);
-    loadTextureWithAlpha("floor.ppm", "floor.pgm", GL_REPEAT, textureFilter);
+    loadTextureWithAlpha("floor.ppm", "floor.pgm", GL_REPEAT, startup.textureFilter);
     createTexture(helpTexture);
-    loadTexture("help", GL_CLAMP, textureFilter);
+    loadTexture("help", GL_CLAMP, startup.textureFilter);
 
     // Projected textures take eye-linear coordinates; planes and enables are
     // set with the shadow maps.

@@ -33,8 +33,8 @@ bool setProjectionParameters(int width, int height) {
         fovY = 50.0;
     }
     aspect = static_cast<double>(width) / height;
-    windowWidth = width;
-    windowHeight = height;
+    startup.windowWidth = width;
+    startup.windowHeight = height;
     messagePos[0] = -0.9f;
     messagePos[1] = static_cast<float>(1.0 - (1.0 / width) * 15.0 - 0.1);
     messagePos[2] = 0.0f;
@@ -60,23 +60,23 @@ void idle() { glutPostRedisplay(); }
 void mouse(int button, int state, int x, int y) {
     if (button == GLUT_LEFT_BUTTON) {
         if (state == GLUT_DOWN) {
-            leftDragging = 1;
-            dragX = x;
-            dragY = y;
+            pointer.leftDragging = 1;
+            pointer.dragX = x;
+            pointer.dragY = y;
         } else if (state == GLUT_UP) {
-            leftDragging = 0;
+            pointer.leftDragging = 0;
         }
     } else if (button == GLUT_RIGHT_BUTTON) {
-        if (state == GLUT_DOWN) rightDragging = 1;
-        else if (state == GLUT_UP) rightDragging = 0;
+        if (state == GLUT_DOWN) pointer.rightDragging = 1;
+        else if (state == GLUT_UP) pointer.rightDragging = 0;
     }
-    mouseX = x;
-    mouseY = y;
+    pointer.mouseX = x;
+    pointer.mouseY = y;
 }
 
 void motion(int x, int y) {
-    mouseX = x;
-    mouseY = y;
+    pointer.mouseX = x;
+    pointer.mouseY = y;
 }
 
 int timerClockMs() {
@@ -102,7 +102,7 @@ void measureFrameRate() {
     framesSinceFpsUpdate = 0;
 }
 
-String frameRateTitle() { return fpsText + " " + windowTitle; }
+String frameRateTitle() { return fpsText + " " + startup.windowTitle; }
 
 void timer(int value) {
     measureFrameRate();

@@ -37,11 +37,13 @@ KeyOutcome showAnisotropy() {
 // depth maps use.
 KeyOutcome stepBias(int direction) {
     int message = stepTechniqueBias(direction);
-    return say(message, message == 0 ? alphaBias : depthBias);
+    return say(message, message == 0 ? shadowing.alphaBias : shadowing.depthBias);
 }
 
 // The message of e and E: 0 for the eye, 1 naming the light.
-KeyOutcome showView() { return viewLight == -1 ? say(0) : say(1, viewLight); }
+KeyOutcome showView() {
+    return sceneSettings.viewLight == -1 ? say(0) : say(1, sceneSettings.viewLight);
+}
 
 }  // namespace
 
@@ -51,36 +53,36 @@ const KeyCommand keyTable[] = {
     // Esc
     {"\x1b", [](char) { keyActions.quit(0); return kSilence; },
      {}, kNoRebuild},
-    {" ", [](char) { paused = 1; keyActions.advanceAnimation(true); return kSilence; },
+    {" ", [](char) { sceneSettings.paused = 1; keyActions.advanceAnimation(true); return kSilence; },
      {}, kNoRebuild},
     // Before the count changes: the passes switch off only the lights below
     // the count, so one the last light pass left on would stay lit after a
     // lower count.
     {"01234", [](char key) {
          keyActions.beginLightPass(-1);
-         lightCount = key - '0';
-         return lightCount == 0 ? say(0) : say(1, lightCount); },
+         sceneSettings.lightCount = key - '0';
+         return sceneSettings.lightCount == 0 ? say(0) : say(1, sceneSettings.lightCount); },
      {"Ambient Only.", "%d Light Source(s)."}, kRebuildLights | kRebuildTextList},
-    {"5678", [](char key) { objectCount = key - '4'; return kSilence; },
+    {"5678", [](char key) { sceneSettings.objectCount = key - '4'; return kSilence; },
      {}, kRebuildLights | kRebuildTextList},
     // With depth maps drawn a and A move their bias instead.
     {"a", [](char) { return stepBias(1); },
      {"Alpha Bias: %3.1f", "Depth Bias: %3.1f"}, kRebuildAlphaTest},
     {"A", [](char) { return stepBias(-1); },
      {"Alpha Bias: %3.1f", "Depth Bias: %3.1f"}, kRebuildAlphaTest},
-    {"Dd", [](char) { return toggle(maskingReflectionOn); },
+    {"Dd", [](char) { return toggle(effects.maskingReflectionOn); },
      {"Disable Masking Reflection.", "Enable Masking Reflection."}, kRebuildTextList},
     // Past the last active light, also from a light a digit switched off: the eye.
-    {"e", [](char) { if (++viewLight >= lightCount) viewLight = -1; return showView(); },
+    {"e", [](char) { if (++sceneSettings.viewLight >= sceneSettings.lightCount) sceneSettings.viewLight = -1; return showView(); },
      {"Eye View.", "Light %d View."}, kRebuildTextList},
-    {"E", [](char) { if (--viewLight < -1) viewLight = lightCount - 1; return showView(); },
+    {"E", [](char) { if (--sceneSettings.viewLight < -1) sceneSettings.viewLight = sceneSettings.lightCount - 1; return showView(); },
      {"Eye View.", "Light %d View."}, kRebuildTextList},
-    {"Ff", [](char) { return toggle(fresnelOn); },
+    {"Ff", [](char) { return toggle(effects.fresnelOn); },
      {"Disable Fresnel Effect.", "Enable Fresnel Effect."}, kRebuildTextList},
-    {"Gg", [](char) { return caps.glossMappingSupported ? toggle(glossOn) : say(kCantEnable); },
+    {"Gg", [](char) { return caps.glossMappingSupported ? toggle(effects.glossOn) : say(kCantEnable); },
      {"Disable Gloss Mapping.", "Enable Gloss Mapping.", "Can't Enable Gloss Mapping."},
      kRebuildTextList},
-    {"Hh", [](char) { helpTarget = helpTarget > 0.0f ? 0.0f : 1.0f; return kSilence; },
+    {"Hh", [](char) { sceneSettings.helpTarget = sceneSettings.helpTarget > 0.0f ? 0.0f : 1.0f; return kSilence; },
      {}, kNoRebuild},
     // The shader passes, built at the first switch on.
     {"Jj", [](char) {
@@ -95,35 +97,35 @@ const KeyCommand keyTable[] = {
       "Depth Shadow Maps Need the Fixed-Function Passes (J).",
       "Can't Enable Fixed-Function Index Shadows."},
      kNoRebuild},
-    {"Ll", [](char) { return toggle(spotLight); },
+    {"Ll", [](char) { return toggle(sceneSettings.spotLight); },
      {"Parallel Light Source.", "Spot Light Source."},
      kRebuildLights | kRebuildTexGenPlanes | kRebuildTextList},
     // Switched on, the map view needs maps drawn while it is shown.
     {"Mm", [](char) { shadowMapsDirty = 1; return toggle(showIndexMaps); },
      {"Hide Index Maps.", "Show Index Maps."}, kNoRebuild},
     {"Oo", [](char) {
-         showFps = showFps != 0 ? 0 : 1;
-         if (showFps) keyActions.compileTextList(GL_COMPILE);
+         effects.showFps = effects.showFps != 0 ? 0 : 1;
+         if (effects.showFps) keyActions.compileTextList(GL_COMPILE);
          return kSilence; },
      {}, kNoRebuild},
     {"Pp", [](char) {
-         bool resume = paused != 0;
-         paused = resume ? 0 : 1;
+         bool resume = sceneSettings.paused != 0;
+         sceneSettings.paused = resume ? 0 : 1;
          shadowMapsDirty = 1;
          return resume ? kSilence : say(0); },
      {"Pause!!"}, kNoRebuild},
-    {"Rr", [](char) { return toggle(reflectionOn); },
+    {"Rr", [](char) { return toggle(effects.reflectionOn); },
      {"Disable Reflection.", "Enable Reflection."}, kRebuildTextList},
     {"Ss", [](char) {
          if (!caps.shadowMappingSupported) return say(kCantEnable);
-         KeyOutcome shown = toggle(shadowsOn);
+         KeyOutcome shown = toggle(shadowing.shadowsOn);
          keyActions.createShadowTextures();
          return shown; },
      {"Disable Shadow Mapping.", "Enable Shadow Mapping.", "Can't Enable Shadow Mapping."},
      kRebuildTextList},
     {"Tt", [](char) {
-         shadowMapFilter = shadowMapFilter == GL_NEAREST ? GL_LINEAR : GL_NEAREST;
-         return say(shadowMapFilter == GL_LINEAR ? 0 : 1); },
+         effects.shadowMapFilter = effects.shadowMapFilter == GL_NEAREST ? GL_LINEAR : GL_NEAREST;
+         return say(effects.shadowMapFilter == GL_LINEAR ? 0 : 1); },
      {"Shadow Map Filter: Bi-linear", "Shadow Map Filter: Nearest Point"},
      kRebuildShadowTextures},
     {"u", [](char) {
@@ -144,7 +146,7 @@ const KeyCommand keyTable[] = {
       "Enable Anisotropic Filtering (Max Anisotropy: %d).",
       "Can't Enable Enable Anisotropic Filtering. (Max Anisotropy: 1)."},
      kNoRebuild},
-    {"Vv", [](char) { return toggle(atmosphereOn); },
+    {"Vv", [](char) { return toggle(effects.atmosphereOn); },
      {"Disable Atmospheric Effect.", "Enable Atmospheric Effect."}, kRebuildTextList},
     // The next frame is saved before it is shown; that frame's title tells the name.
     {"Ww", [](char) { windowShotRequested = 1; return kSilence; },

@@ -59,13 +59,13 @@ bool writeText(const char* path, const String& text) {
 }
 
 void finishFixedStepRun() {
-    if (benchFrames > 0) {
+    if (startup.benchFrames > 0) {
         double cpuSeconds = processCpuSeconds() - benchCpuStart;
-        consoleLine(
-            benchLine(summarizeFrames(benchStampsMs), windowWidth, windowHeight, cpuSeconds));
-        if (benchCsvFile.length > 0 &&
-            !writeText(benchCsvFile.data, frameTimesCsv(benchStampsMs))) {
-            errorLine("Can't write the frame times to " + benchCsvFile + ".");
+        consoleLine(benchLine(summarizeFrames(benchStampsMs), startup.windowWidth,
+                              startup.windowHeight, cpuSeconds));
+        if (startup.benchCsvFile.length > 0 &&
+            !writeText(startup.benchCsvFile.data, frameTimesCsv(benchStampsMs))) {
+            errorLine("Can't write the frame times to " + startup.benchCsvFile + ".");
             quit(1);
         }
     }
@@ -74,9 +74,9 @@ void finishFixedStepRun() {
 
 }  // namespace
 
-bool scriptedRun() { return startKeys.length > 0 || fixedFrameStep != 0; }
+bool scriptedRun() { return startup.startKeys.length > 0 || fixedFrameStep != 0; }
 
-int lastScriptedFrame() { return benchFrames > 0 ? benchFrames : kShotFrames; }
+int lastScriptedFrame() { return startup.benchFrames > 0 ? startup.benchFrames : kShotFrames; }
 
 void onScriptedDisplay() {
     if (scriptedFrames == 0 && fixedFrameStep) {
@@ -87,14 +87,15 @@ void onScriptedDisplay() {
     ++scriptedFrames;
     if (fixedFrameStep) benchStampsMs.push_back(benchClockMs());
     // As if typed between the first frame and the second.
-    if (scriptedFrames == 1) typeKeys(startKeys);
+    if (scriptedFrames == 1) typeKeys(startup.startKeys);
     if (fixedFrameStep && scriptedFrames >= lastScriptedFrame()) finishFixedStepRun();
 }
 
 void captureFrame() {
-    if (fixedFrameStep && shotFile.length > 0 && scriptedFrames + 1 == lastScriptedFrame() &&
-        saveFramePng(shotFile.data, windowWidth, windowHeight) != 0) {
-        errorLine("Can't write the picture " + shotFile + ".");
+    if (fixedFrameStep && startup.shotFile.length > 0 &&
+        scriptedFrames + 1 == lastScriptedFrame() &&
+        saveFramePng(startup.shotFile.data, startup.windowWidth, startup.windowHeight) != 0) {
+        errorLine("Can't write the picture " + startup.shotFile + ".");
         quit(1);
     }
     if (!windowShotRequested) return;
@@ -106,7 +107,7 @@ void captureFrame() {
     }
     // The title has room for the name only; the console names the whole path.
     String path = userPath(name);
-    bool saved = saveFramePng(path.data, windowWidth, windowHeight) == 0;
+    bool saved = saveFramePng(path.data, startup.windowWidth, startup.windowHeight) == 0;
     consoleLine((saved ? "Saved " : "Can't Save ") + path + ".");
     setTitleMessage((saved ? "Saved " : "Can't Save ") + name + ".", kMessageTicks);
 }

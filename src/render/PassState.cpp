@@ -20,7 +20,7 @@ void applyUnitState(int unit, const UnitState& state) {
     bool generated = state.generation != Generation::none;
     setEnabled(GL_TEXTURE_GEN_S, generated);
     setEnabled(GL_TEXTURE_GEN_T, generated);
-    setEnabled(GL_TEXTURE_GEN_Q, generated && spotLight);
+    setEnabled(GL_TEXTURE_GEN_Q, generated && sceneSettings.spotLight);
     setEnabled(GL_TEXTURE_GEN_R, state.generation == Generation::projectedDepth);
 }
 

@@ -102,11 +102,11 @@ void setPointLight(GLenum light, const float position[4], const float colour[4],
 }
 
 void configureLights() {
-    float intensity = 1.0f / (lightCount + 0.5f) + 0.3f;
+    float intensity = 1.0f / (sceneSettings.lightCount + 0.5f) + 0.3f;
     shadowMapsDirty = 1;
     for (int i = 0; i < 4; ++i) {
         GLenum light = GL_LIGHT0 + i;
-        if (spotLight) {
+        if (sceneSettings.spotLight) {
             // A cutoff of 180 is no GL cone: the visible cone is the projected texture.
             setPointLight(light, spotLightPosition, lightColour[i], 0.0f, 0.0f, intensity, 1.1f,
                           0.02f, 0.0f, spotLightDirection, 180.0f, 0.0f);

@@ -42,8 +42,8 @@ float signedRate(float base, float spread) {
 }  // namespace
 
 void setUpScene() {
-    lightCount = kDefaultLightCount;
-    objectCount = kDefaultObjectCount;
+    sceneSettings.lightCount = kDefaultLightCount;
+    sceneSettings.objectCount = kDefaultObjectCount;
     lightSpreadTarget = 0.4f;
     lightSpread = 0.04f;
 

@@ -57,7 +57,7 @@ protected:
         for (Vector3& aim : lightAimPoint) aim = Vector3(0, 0, 0);
     }
     void TearDown() override {
-        lightCount = 2;
+        sceneSettings.lightCount = 2;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 };
@@ -76,7 +76,7 @@ TEST_F(GlAnimation, LightPositionAndFrameInvertTheView) {
         {{180, 180, 359}, {200, 120, 0}, 8.0f},
     };
     // clang-format on
-    lightCount = 1;
+    sceneSettings.lightCount = 1;
     for (const LightCase& c : cases) {
         LightState& light = lights[0];
         light.orbitPhase = c.orbitPhase;
@@ -118,7 +118,7 @@ TEST_F(GlAnimation, LightPositionAndFrameInvertTheView) {
 }
 
 TEST_F(GlAnimation, UntiltedLightShinesAtTheOrigin) {
-    lightCount = 1;
+    sceneSettings.lightCount = 1;
     LightState& light = lights[0];
     light.orbitPhase = Vector3(45, 0, 120);
     light.wobblePhase = Vector3(0, 48.590378f, 0);  // sin = 0.75: no tilt
@@ -144,7 +144,7 @@ TEST_F(GlAnimation, OnlyActiveLightsMoveAndPhasesWrap) {
         light.baseDistance = 7.0f;
         light.distance = -1.0f;
     }
-    lightCount = 3;
+    sceneSettings.lightCount = 3;
     animateLights(kStepMs);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(lights[i].orbitPhase.x, 0.5f, 1e-3) << i;
@@ -230,8 +230,8 @@ TEST_F(GlAnimation, StepMarksShadowsAndUsesTheChosenStep) {
     };
     clockResolutionMs = 1.0;
     frameDeltaMs = 200.0;
-    lightCount = 1;
-    objectCount = 1;
+    sceneSettings.lightCount = 1;
+    sceneSettings.objectCount = 1;
     for (const auto& c : cases) {
         groupAngles = Vector3(0, 0, 100);
         groupVelocity = Vector3(0, 0, 1);
@@ -242,7 +242,7 @@ TEST_F(GlAnimation, StepMarksShadowsAndUsesTheChosenStep) {
         EXPECT_EQ(shadowMapsDirty, 1);
         EXPECT_NEAR(groupAngles.z, 100.0f + c.advance, 1e-3) << c.fixed;
     }
-    objectCount = 4;
+    sceneSettings.objectCount = 4;
 }
 
 TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
@@ -253,11 +253,11 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
     setMessageBoxHandler(answerBox);
     setClockSource(fakeClock);
     clockResolutionMs = 1.0;
-    lightCount = 1;
-    objectCount = 1;
-    leftDragging = rightDragging = 0;
+    sceneSettings.lightCount = 1;
+    sceneSettings.objectCount = 1;
+    pointer.leftDragging = pointer.rightDragging = 0;
     spinX = spinY = 0.0f;
-    helpTarget = 1.0f;
+    sceneSettings.helpTarget = 1.0f;
     const struct {
         int paused;
         float groupAdvance, spreadAfter;
@@ -266,7 +266,7 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
         {1, 0.0f, 0.04f},   // paused: nothing steps, the light cone holds
     };
     for (const auto& c : cases) {
-        paused = c.paused;
+        sceneSettings.paused = c.paused;
         frameTimeMs = 1000.0;
         fakeNowMs = 1020;
         groupAngles = Vector3(0, 0, 100);
@@ -293,9 +293,9 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
     }
     setClockSource(nullptr);
     setMessageBoxHandler(nullptr);
-    paused = 0;
-    helpTarget = 0.0f;
-    objectCount = 4;
+    sceneSettings.paused = 0;
+    sceneSettings.helpTarget = 0.0f;
+    sceneSettings.objectCount = 4;
 }
 
 TEST_F(GlAnimation, ObjectsStandOnTheRingAndTumbleInTheirOrder) {
@@ -316,7 +316,7 @@ TEST_F(GlAnimation, ObjectsStandOnTheRingAndTumbleInTheirOrder) {
         {1, 1, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}},
     };
     for (const auto& c : cases) {
-        objectCount = c.count;
+        sceneSettings.objectCount = c.count;
         objectMotions[c.object].angles = c.angles;
         float m[16];
         matrixOf([&] { placeObject(c.object); }, m);
@@ -333,7 +333,7 @@ TEST_F(GlAnimation, ObjectsStandOnTheRingAndTumbleInTheirOrder) {
                 << "object " << c.object << " of " << c.count << " component " << i;
         }
     }
-    objectCount = 4;
+    sceneSettings.objectCount = 4;
 }
 
 TEST_F(GlAnimation, GroupTurnsAboutItsTiltedAxis) {

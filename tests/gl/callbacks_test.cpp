@@ -77,7 +77,7 @@ TEST_F(Callbacks, ReshapeSetsViewportAndSurvivesAWindowWithoutArea) {
         reshape(size[0], size[1]);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_DOUBLE_EQ(aspect, 2.0);
-        EXPECT_EQ(windowWidth, 800);
+        EXPECT_EQ(startup.windowWidth, 800);
         eyeDistance = 16.0f;
         setViewProjection(-1);
         float p[16];
@@ -109,8 +109,8 @@ TEST_F(Callbacks, ReshapeBeyondTheGlLimitDrawsAtTheLimit) {
         glGetIntegerv(GL_VIEWPORT, viewport);
         EXPECT_EQ(viewport[2], size[2]) << size[0] << "x" << size[1];
         EXPECT_EQ(viewport[3], size[3]) << size[0] << "x" << size[1];
-        EXPECT_EQ(windowWidth, size[2]);
-        EXPECT_EQ(windowHeight, size[3]);
+        EXPECT_EQ(startup.windowWidth, size[2]);
+        EXPECT_EQ(startup.windowHeight, size[3]);
         EXPECT_DOUBLE_EQ(aspect, static_cast<double>(size[2]) / size[3]);
     }
     caps.maxViewportWidth = limits[0];
@@ -121,7 +121,7 @@ TEST_F(Callbacks, TimerWritesRateAndTitleUnlessAMessageHoldsIt) {
     setClockSource(fakeClock);
     fakeNowMs = 10000;
     startFrameRateClock();
-    windowTitle = "Base Title";
+    startup.windowTitle = "Base Title";
     fpsText = "";
     titleHoldCount = 0;
 
@@ -152,7 +152,7 @@ TEST_F(Callbacks, TimerWritesRateAndTitleUnlessAMessageHoldsIt) {
 
 TEST_F(Callbacks, TimerReArmsByItsValue) {
     framesSinceFpsUpdate = 0;
-    windowTitle = "Base Title";
+    startup.windowTitle = "Base Title";
     // Quick ticks queued by earlier reshapes run out first; every tick counts
     // the hold down, so the count tells how many have run.
     titleHoldCount = 1000000;

@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override {
         keyActions.setTitleMessage = saved;
-        shaderPassesOn = 0;
+        shadowing.shaderPassesOn = 0;
         chooseTechnique();
         showIndexMaps = 0;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -68,15 +68,15 @@ TEST_F(DepthMaps, KeyKThereAndBackGivesTheIndexColoursByteForByte) {
     const Case cases[] = {
         {[] {}, "default scene"},
         {[] { setLightCount(4); }, "four lights"},
-        {[] { viewLight = 0; }, "seen from light 0"},
+        {[] { sceneSettings.viewLight = 0; }, "seen from light 0"},
         {[] {
-             spotLight = 0;
+             sceneSettings.spotLight = 0;
              configureLights();
              resetTexGenPlanes();
          },
          "parallel lights"},
         {[] { showIndexMaps = 1; }, "index-map view"},
-        {[] { glossOn = 0; }, "gloss off"},
+        {[] { effects.glossOn = 0; }, "gloss off"},
     };
     // Both ways the maps are drawn: into their framebuffers, and through
     // the back buffer as a GL without framebuffer objects draws them.
@@ -90,10 +90,10 @@ TEST_F(DepthMaps, KeyKThereAndBackGivesTheIndexColoursByteForByte) {
             titles.clear();
             Pixels index = frame();
             press('K');
-            EXPECT_EQ(depthShadowsOn, 1);
+            EXPECT_EQ(shadowing.depthShadowsOn, 1);
             Pixels depth = frame();
             press('k');
-            EXPECT_EQ(depthShadowsOn, 0);
+            EXPECT_EQ(shadowing.depthShadowsOn, 0);
             Pixels back = frame();
             // The colours byte for byte; the window's alpha, which no pass of
             // this picture reads, keeps what earlier frames left there.
@@ -117,12 +117,12 @@ TEST_F(DepthMaps, TheShaderPassesDrawIndexMapsWhateverKChose) {
     Pixels fixedDepth;
     press('K');
     fixedDepth = frame();
-    shaderPassesOn = 1;
+    shadowing.shaderPassesOn = 1;
     chooseTechnique();
     Pixels shadersAfterDepth = frame();
     EXPECT_FALSE(techniqueInForce.depthMaps);
     for (GLuint texture : depthTextures) EXPECT_EQ(texture, 0u);
-    shaderPassesOn = 0;
+    shadowing.shaderPassesOn = 0;
     chooseTechnique();
     // The colours; what alpha the frame buffer keeps differs between the passes.
     EXPECT_EQ(comparePictures(fixedDepth, frame(), kExactly).count, 0)
@@ -130,18 +130,18 @@ TEST_F(DepthMaps, TheShaderPassesDrawIndexMapsWhateverKChose) {
 
     press('k');
     titles.clear();
-    shaderPassesOn = 1;
+    shadowing.shaderPassesOn = 1;
     chooseTechnique();
     Pixels shaders = frame();
     EXPECT_EQ(comparePictures(shaders, shadersAfterDepth, kExactly).count, 0)
         << "shader passes after depth maps";
     press('K');
-    EXPECT_EQ(depthShadowsOn, 0);
+    EXPECT_EQ(shadowing.depthShadowsOn, 0);
     // Not the words of a GL without depth maps: the passes are the reason.
     EXPECT_EQ(titles,
               (std::vector<std::string>{"Depth Shadow Maps Need the Fixed-Function Passes (J)."}));
     EXPECT_EQ(comparePictures(shaders, frame(), kExactly).count, 0) << "shader passes after K";
-    shaderPassesOn = 0;
+    shadowing.shaderPassesOn = 0;
     chooseTechnique();
 }
 
@@ -154,14 +154,14 @@ TEST_F(DepthMaps, WithoutTheExtensionsKOnlySaysSo) {
     Pixels after = frame();
     caps.depthShadowSupported = true;
     EXPECT_EQ(titles, (std::vector<std::string>(2, "Can't Enable Depth Shadow Maps.")));
-    EXPECT_EQ(depthShadowsOn, 0);
+    EXPECT_EQ(shadowing.depthShadowsOn, 0);
     EXPECT_EQ(shadowTextures[0], shadowMap) << "the shadow textures were made anew";
     for (GLuint texture : depthTextures) EXPECT_EQ(texture, 0u);
     EXPECT_TRUE(sameBytes(before, after, "picture after K"));
     // a and A stay with the alpha bias.
     press('a');
-    EXPECT_FLOAT_EQ(alphaBias, 0.0f);
-    EXPECT_FLOAT_EQ(depthBias, kDefaultDepthBias);
+    EXPECT_FLOAT_EQ(shadowing.alphaBias, 0.0f);
+    EXPECT_FLOAT_EQ(shadowing.depthBias, kDefaultDepthBias);
     EXPECT_EQ(titles.back(), "Alpha Bias: 0.0");
 }
 
@@ -170,14 +170,14 @@ TEST_F(DepthMaps, BiasKeysNameTheBiasAndLeaveTheAlphaBias) {
     press('a');
     press('a');
     press('A');
-    EXPECT_FLOAT_EQ(depthBias, kDefaultDepthBias + kDepthBiasStep);
-    EXPECT_FLOAT_EQ(alphaBias, kDefaultAlphaBias);
+    EXPECT_FLOAT_EQ(shadowing.depthBias, kDefaultDepthBias + kDepthBiasStep);
+    EXPECT_FLOAT_EQ(shadowing.alphaBias, kDefaultAlphaBias);
     EXPECT_EQ(titles, (std::vector<std::string>{"Depth Shadow Maps.", "Depth Bias: 2.5",
                                                 "Depth Bias: 3.0", "Depth Bias: 2.5"}));
     // Back with the index maps, a and A are the alpha bias's again.
     press('K');
     press('a');
-    EXPECT_FLOAT_EQ(alphaBias, kDefaultAlphaBias + 0.5f);
+    EXPECT_FLOAT_EQ(shadowing.alphaBias, kDefaultAlphaBias + 0.5f);
     EXPECT_EQ(titles.back(), "Alpha Bias: 0.0");
 }
 
@@ -189,17 +189,17 @@ TEST_F(DepthMaps, ParallelLightsShadowWhereTheIndexMapsDo) {
     auto shadowedPixels = [&]() {
         Pixels lit = frame();
         bool depthMaps = techniqueInForce.depthMaps;
-        shadowsOn = 0;
+        shadowing.shadowsOn = 0;
         techniqueInForce.depthMaps = false;
         Pixels unshadowed = frame();
-        shadowsOn = 1;
+        shadowing.shadowsOn = 1;
         techniqueInForce.depthMaps = depthMaps;
         std::vector<bool> dark(lit.rgba.size() / 4);
         for (size_t p = 0; p < dark.size(); ++p)
             dark[p] = brightness(&unshadowed.rgba[4 * p]) - brightness(&lit.rgba[4 * p]) > 72;
         return dark;
     };
-    spotLight = 0;
+    sceneSettings.spotLight = 0;
     configureLights();
     resetTexGenPlanes();
     remakeShadowMaps();
@@ -217,7 +217,7 @@ TEST_F(DepthMaps, ParallelLightsShadowWhereTheIndexMapsDo) {
                 indexOnly, depthOnly);
     EXPECT_GT(both, int(index.size()) / 100);
     EXPECT_LT(indexOnly + depthOnly, both / 4);
-    spotLight = 1;
+    sceneSettings.spotLight = 1;
     configureLights();
     resetTexGenPlanes();
 }
@@ -247,8 +247,8 @@ TEST_F(DepthMaps, BiasKeysStepTheBiasOfWhatIsDrawn) {
         Pixels after = frame();
         EXPECT_GT(comparePictures(before, after, kVisibleLight).count, 100);
         EXPECT_EQ(titles.back(), c.title);
-        shaderPassesOn = 0;
-        depthShadowsOn = 0;
+        shadowing.shaderPassesOn = 0;
+        shadowing.depthShadowsOn = 0;
         remakeShadowMaps();
     }
 }
@@ -258,8 +258,8 @@ TEST_F(DepthMaps, BiasKeysStepTheBiasOfWhatIsDrawn) {
 // the floor in the eye view where the light sees the floor (by the indices
 // of the lit surfaces from the light), with and without the comparison.
 TEST_F(DepthMaps, AcneOnTheLitFloorFallsAsTheBiasGrows) {
-    reflectionOn = 0;
-    atmosphereOn = 0;
+    effects.reflectionOn = 0;
+    effects.atmosphereOn = 0;
     setLightCount(1);
     // Which surface the light sees at each texel: the ambient pass from the
     // light writes each surface's own index into alpha.
@@ -289,33 +289,34 @@ TEST_F(DepthMaps, AcneOnTheLitFloorFallsAsTheBiasGrows) {
 
     press('K');
     for (int i = 0; i < 4; ++i) press('A');
-    ASSERT_FLOAT_EQ(depthBias, kDefaultDepthBias - 4 * kDepthBiasStep);
+    ASSERT_FLOAT_EQ(shadowing.depthBias, kDefaultDepthBias - 4 * kDepthBiasStep);
     // (bias after the keys, the share of acne found there)
     std::vector<std::pair<float, double>> shares;
     const char* const keys = "aaaaaa";
     for (const char* key = keys;; ++key) {
         Pixels tested = frame();
-        std::vector<float> depth = readDepth(0, 0, windowWidth, windowHeight);
-        shadowsOn = 0;  // the same pattern, no comparison
+        std::vector<float> depth = readDepth(0, 0, startup.windowWidth, startup.windowHeight);
+        shadowing.shadowsOn = 0;  // the same pattern, no comparison
         techniqueInForce.depthMaps = false;
         Pixels untested = frame();
-        shadowsOn = 1;
+        shadowing.shadowsOn = 1;
         techniqueInForce.depthMaps = true;
         int lit = 0, acne = 0;
         for (size_t p = 0; p < points.size(); ++p) {
             if (!floorAt(int(texels[p].x), int(texels[p].y))) continue;
             Vector3 eye = toWindow(points[p]);
             int ex = int(eye.x), ey = int(eye.y);
-            if (ex < 0 || ey < 0 || ex >= windowWidth || ey >= windowHeight) continue;
-            if (std::fabs(depth[size_t(ey) * windowWidth + ex] - eye.z) > 1e-3f) continue;
+            if (ex < 0 || ey < 0 || ex >= startup.windowWidth || ey >= startup.windowHeight)
+                continue;
+            if (std::fabs(depth[size_t(ey) * startup.windowWidth + ex] - eye.z) > 1e-3f) continue;
             if (brightness(untested.at(ex, ey)) < 60) continue;  // the pattern's dark parts
             ++lit;
             if (pixelDifference(tested.at(ex, ey), untested.at(ex, ey)) > kVisibleLight) ++acne;
         }
         ASSERT_GT(lit, 300) << "too little lit floor to measure";
-        shares.push_back({depthBias, double(acne) / lit});
-        std::printf("depth bias %3.1f: %d of %d lit floor points with acne\n", depthBias, acne,
-                    lit);
+        shares.push_back({shadowing.depthBias, double(acne) / lit});
+        std::printf("depth bias %3.1f: %d of %d lit floor points with acne\n", shadowing.depthBias,
+                    acne, lit);
         if (*key == 0) break;
         press(*key);
     }

@@ -39,8 +39,8 @@ std::string gluText(GLenum code) {
 // Starts a fatal path the way the program does: a window that quit destroys.
 void prepareFatal() {
     openGlWindow();
-    windowId = glutGetWindow();
-    timerPeriodStatus = 0;
+    shell.windowId = glutGetWindow();
+    shell.timerPeriodStatus = 0;
     setMessageBoxHandler(printBox);
     while (glGetError() != GL_NO_ERROR) {
     }

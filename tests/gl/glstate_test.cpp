@@ -49,7 +49,7 @@ protected:
         while (glGetError() != GL_NO_ERROR) {
         }
         caps.alphaIndexStep = 1.0f / 256;
-        alphaBias = -0.5f;
+        shadowing.alphaBias = -0.5f;
         // Leave junk behind that the set-up has to override.
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -182,7 +182,7 @@ TEST_F(InitialGlState, AlphaReferenceFromBiasAndStep) {
     };
     for (const Case& c : cases) {
         caps.alphaIndexStep = c.step;
-        alphaBias = c.bias;
+        shadowing.alphaBias = c.bias;
         applyAlphaBias();
         glGetFloatv(GL_ALPHA_TEST_REF, &reference);
         EXPECT_EQ(reference, c.expected) << "step " << c.step << " bias " << c.bias;
@@ -191,7 +191,7 @@ TEST_F(InitialGlState, AlphaReferenceFromBiasAndStep) {
         EXPECT_EQ(func, GL_EQUAL);
     }
     caps.alphaIndexStep = 1.0f / 256;
-    alphaBias = -0.5f;
+    shadowing.alphaBias = -0.5f;
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ class IndexMapsView : public ::testing::Test {
 protected:
     void SetUp() override {
         startScene(480, 480, 7);
-        showFps = 0;
+        effects.showFps = 0;
         showIndexMaps = 0;
     }
     void TearDown() override {
@@ -116,9 +116,9 @@ TEST_F(IndexMapsView, HiddenItReadsNothingBackAndDrawsNothing) {
     calls.clear();
     renderFrame();
     // One texture read per map, nothing from the frame buffer.
-    EXPECT_EQ(calls["glGetTexImage"], lightCount);
+    EXPECT_EQ(calls["glGetTexImage"], sceneSettings.lightCount);
     EXPECT_EQ(calls["glReadPixels"], 0);
-    EXPECT_EQ(calls["glDrawPixels"], lightCount);
+    EXPECT_EQ(calls["glDrawPixels"], sceneSettings.lightCount);
 
     // Shown, but nothing moved: the maps stay, and so do the thumbnails.
     calls.clear();
@@ -126,7 +126,7 @@ TEST_F(IndexMapsView, HiddenItReadsNothingBackAndDrawsNothing) {
     EXPECT_EQ(calls["map viewport"], 0);
     EXPECT_EQ(calls["glGetTexImage"], 0);
     EXPECT_EQ(calls["glReadPixels"], 0);
-    EXPECT_EQ(calls["glDrawPixels"], lightCount);
+    EXPECT_EQ(calls["glDrawPixels"], sceneSettings.lightCount);
 }
 
 // A paused frame draws no map: only the first frame after something moved
@@ -148,7 +148,7 @@ TEST_F(IndexMapsView, MapsAreRenderedOnlyAfterSomethingMoved) {
             change.change();
             calls.clear();
             renderFrame();
-            EXPECT_GE(calls["map viewport"], lightCount);
+            EXPECT_GE(calls["map viewport"], sceneSettings.lightCount);
             EXPECT_EQ(shadowMapsDirty, 0);
             calls.clear();
             renderFrame();
@@ -191,7 +191,7 @@ const unsigned char* casterColour(int index) {
 // holds at the texel it stands for, black where no caster is; each object
 // the light sees shows.
 TEST_F(IndexMapsView, ThumbnailsShowEachMapInCasterColours) {
-    lightCount = 4;
+    sceneSettings.lightCount = 4;
     configureLights();
     showIndexMaps = 1;
     shadowMapsDirty = 1;
@@ -201,7 +201,7 @@ TEST_F(IndexMapsView, ThumbnailsShowEachMapInCasterColours) {
     Pixels window = readWindow();
     savePicture(window, "indexmaps");
     int emptyTotal = 0;
-    for (int light = 0; light < lightCount; ++light) {
+    for (int light = 0; light < sceneSettings.lightCount; ++light) {
         SCOPED_TRACE(light);
         Pixels map = readTexture(shadowTextures[light]);
         int x, y, width, height;
@@ -233,9 +233,9 @@ TEST_F(IndexMapsView, ThumbnailsShowEachMapInCasterColours) {
 // grey: black where no caster was drawn, lighter the nearer the light, over
 // the whole range from white to a dark grey; the legend is one line.
 TEST_F(IndexMapsView, DepthMapsShowInGreyNearLightFarDark) {
-    lightCount = 4;
+    sceneSettings.lightCount = 4;
     configureLights();
-    depthShadowsOn = 1;
+    shadowing.depthShadowsOn = 1;
     remakeShadowMaps();
     ASSERT_TRUE(techniqueInForce.depthMaps);
     showIndexMaps = 1;
@@ -248,8 +248,8 @@ TEST_F(IndexMapsView, DepthMapsShowInGreyNearLightFarDark) {
     savePicture(window, "depthmaps");
     EXPECT_EQ(calls["glRecti"], 0) << "caster swatches in the depth legend";
     EXPECT_EQ(calls["glutBitmapCharacter"],
-              lightCount + int(std::strlen("Depth: near light, far dark")));
-    for (int light = 0; light < lightCount; ++light) {
+              sceneSettings.lightCount + int(std::strlen("Depth: near light, far dark")));
+    for (int light = 0; light < sceneSettings.lightCount; ++light) {
         SCOPED_TRACE(light);
         std::vector<float> depth(size_t(shadowWidth) * shadowHeight);
         glBindTexture(GL_TEXTURE_2D, depthTextures[light]);
@@ -278,12 +278,12 @@ TEST_F(IndexMapsView, DepthMapsShowInGreyNearLightFarDark) {
         EXPECT_EQ(casters.front().second, 255) << "the nearest caster is white";
         EXPECT_NEAR(casters.back().second, 51, 2) << "the farthest is a dark grey";
     }
-    depthShadowsOn = 0;
+    shadowing.depthShadowsOn = 0;
     remakeShadowMaps();
 }
 
 TEST_F(IndexMapsView, ShadowsOffShowsTheTextInstead) {
-    shadowsOn = 0;
+    shadowing.shadowsOn = 0;
     remakeShadowMaps();
     showIndexMaps = 1;
     calls.clear();

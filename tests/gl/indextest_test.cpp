@@ -46,7 +46,7 @@ protected:
     void SetUp() override { startScene(128, 128); }
     void TearDown() override {
         chooseIndexTestForm();
-        shaderPassesOn = depthShadowsOn = 0;
+        shadowing.shaderPassesOn = shadowing.depthShadowsOn = 0;
         caps.depthShadowSupported = true;
         caps.shadowMappingSupported = true;
         startScene(128, 128);
@@ -109,7 +109,7 @@ TEST_F(IndexTest, AFailingIndexTestFallsBackInOrder) {
     const char* kept = sceneFragmentSource;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        shaderPassesOn = depthShadowsOn = 0;
+        shadowing.shaderPassesOn = shadowing.depthShadowsOn = 0;
         caps.shadowMappingSupported = true;
         startScene(128, 128);
         IndexTestForm planted[] = {{caps.alphaIndexStep, false, 1.0f}, {1.0f / 255.0f, true, 1.0f}};
@@ -127,7 +127,7 @@ TEST_F(IndexTest, AFailingIndexTestFallsBackInOrder) {
         EXPECT_NE(console.find(line), std::string::npos) << console;
         EXPECT_EQ(techniqueInForce.shaderPasses, c.shaderPasses != 0);
         EXPECT_EQ(techniqueInForce.depthMaps, c.depthMaps != 0);
-        EXPECT_EQ(shadowsOn, c.shadows);
+        EXPECT_EQ(shadowing.shadowsOn, c.shadows);
         // The lights are drawn in every case: a lit frame differs from the ambient one.
         Pixels lit = (drawSceneFrame(), readWindow());
         setLightCount(0);

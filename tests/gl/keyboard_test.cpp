@@ -32,9 +32,9 @@ protected:
     // Small: every frame after a key may need new shader variants.
     void SetUp() override { startScene(96, 80); }
     void TearDown() override {
-        showFps = 0;
-        helpTarget = 0.0f;
-        paused = 1;
+        effects.showFps = 0;
+        sceneSettings.helpTarget = 0.0f;
+        sceneSettings.paused = 1;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 };
@@ -44,45 +44,45 @@ TEST_F(GlKeyboard, EveryCommandDrawsCleanly) {
     pressAndDraw(
         " 5678 12340 2 aaAA DDdd eeEE FFff GGgg HHhh LLll MMmm OOoo PPpp RRrr SSss TTtt "
         "uUUu VVvv KaAk KKkk xb");
-    EXPECT_EQ(shadowsOn, caps.shadowMappingSupported ? 1 : 0);
-    EXPECT_EQ(spotLight, 1);
-    EXPECT_EQ(shadowMapFilter, GL_LINEAR);
-    EXPECT_EQ(paused, 1);
-    EXPECT_EQ(depthShadowsOn, 0);
+    EXPECT_EQ(shadowing.shadowsOn, caps.shadowMappingSupported ? 1 : 0);
+    EXPECT_EQ(sceneSettings.spotLight, 1);
+    EXPECT_EQ(effects.shadowMapFilter, GL_LINEAR);
+    EXPECT_EQ(sceneSettings.paused, 1);
+    EXPECT_EQ(shadowing.depthShadowsOn, 0);
 }
 
 TEST_F(GlKeyboard, ShadowMapsFollowTheShadowKey) {
     if (!caps.shadowMappingSupported) GTEST_SKIP() << "no shadow mapping here";
     pressAndDraw("s");
-    EXPECT_EQ(shadowsOn, 0);
+    EXPECT_EQ(shadowing.shadowsOn, 0);
     EXPECT_EQ(projectedTextures[0], lightTextures[0]);
     pressAndDraw("s");
-    EXPECT_EQ(shadowsOn, 1);
+    EXPECT_EQ(shadowing.shadowsOn, 1);
     EXPECT_NE(projectedTextures[0], lightTextures[0]);
     EXPECT_TRUE(glIsTexture(projectedTextures[0]));
 }
 
 TEST_F(GlKeyboard, LightViewOnASwitchedOffLightStillDraws) {
     pressAndDraw("4eeee");
-    EXPECT_EQ(viewLight, 3);
+    EXPECT_EQ(sceneSettings.viewLight, 3);
     // Fewer lights than the view names, with shadows on and off, in both light kinds.
     pressAndDraw("1");
-    EXPECT_EQ(viewLight, 3);
+    EXPECT_EQ(sceneSettings.viewLight, 3);
     pressAndDraw("sLsL0");
-    EXPECT_EQ(viewLight, 3);
+    EXPECT_EQ(sceneSettings.viewLight, 3);
     pressAndDraw("E");
-    EXPECT_EQ(viewLight, 2);
+    EXPECT_EQ(sceneSettings.viewLight, 2);
     pressAndDraw("2e");
-    EXPECT_EQ(viewLight, -1);
+    EXPECT_EQ(sceneSettings.viewLight, -1);
 }
 
 TEST_F(GlKeyboard, AlphaBiasFarOutKeepsDrawing) {
     for (int i = 0; i < 300; ++i) keyboard('a', 0, 0);
     pressAndDraw("a");
-    EXPECT_FLOAT_EQ(alphaBias, 150.0f);
+    EXPECT_FLOAT_EQ(shadowing.alphaBias, 150.0f);
     for (int i = 0; i < 600; ++i) keyboard('A', 0, 0);
     pressAndDraw("A");
-    EXPECT_FLOAT_EQ(alphaBias, -150.5f);
+    EXPECT_FLOAT_EQ(shadowing.alphaBias, -150.5f);
 }
 
 }  // namespace

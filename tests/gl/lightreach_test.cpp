@@ -33,26 +33,26 @@ struct ReachCase {
 
 Pixels frameWith(const ReachCase& c, int scissor, int shaders) {
     startScene(320, 240, c.seed);
-    lightCount = c.lights;
-    spotLight = c.spot;
+    sceneSettings.lightCount = c.lights;
+    sceneSettings.spotLight = c.spot;
     configureLights();
     resetTexGenPlanes();
     if (!c.shadows) {
-        shadowsOn = 0;
+        shadowing.shadowsOn = 0;
         remakeShadowMaps();
     }
-    glossOn = c.gloss;
-    reflectionOn = c.reflection;
-    viewLight = c.view;
+    effects.glossOn = c.gloss;
+    effects.reflectionOn = c.reflection;
+    sceneSettings.viewLight = c.view;
     eyeDistance = c.eyeDistance;
     if (c.spread > 0.0f) lightSpread = lightSpreadTarget = c.spread;
     lightPassScissorOn = scissor;
-    shaderPassesOn = shaders;
+    shadowing.shaderPassesOn = shaders;
     chooseTechnique();
     drawSceneFrame();
     Pixels pixels = readWindow();
     lightPassScissorOn = 1;
-    shaderPassesOn = 0;
+    shadowing.shaderPassesOn = 0;
     chooseTechnique();
     return pixels;
 }
@@ -89,13 +89,13 @@ TEST(LightReach, ConfinedPassesLeaveEveryPixelAsItIs) {
 
 TEST(LightReach, DefaultLightsReachPartOfTheWindow) {
     startScene(480, 480, 1);
-    glViewport(0, 0, windowWidth, windowHeight);
+    glViewport(0, 0, startup.windowWidth, startup.windowHeight);
     setViewProjection(-1);
-    for (int light = 0; light < lightCount; ++light) {
+    for (int light = 0; light < sceneSettings.lightCount; ++light) {
         SCOPED_TRACE(light);
         int box[4];
         ASSERT_TRUE(lightScreenBounds(light, box));
-        EXPECT_LT(box[2] * box[3], windowWidth * windowHeight * 3 / 4);
+        EXPECT_LT(box[2] * box[3], startup.windowWidth * startup.windowHeight * 3 / 4);
         EXPECT_GT(box[2] * box[3], 0);
     }
 }

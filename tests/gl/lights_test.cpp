@@ -196,8 +196,8 @@ TEST_F(Lights, ConfigureLightsSetsAllFour) {
     for (const ConfigureCase& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << (c.spot ? "spot" : "parallel") << ", " << c.count << " lights");
-        spotLight = c.spot;
-        lightCount = c.count;
+        sceneSettings.spotLight = c.spot;
+        sceneSettings.lightCount = c.count;
         shadowMapsDirty = 0;
         configureLights();
         EXPECT_EQ(shadowMapsDirty, 1);
@@ -220,8 +220,8 @@ TEST_F(Lights, ConfigureLightsSetsAllFour) {
             expectLight(GL_LIGHT0 + i, e);
         }
     }
-    spotLight = 1;
-    lightCount = 2;
+    sceneSettings.spotLight = 1;
+    sceneSettings.lightCount = 2;
 }
 
 }  // namespace

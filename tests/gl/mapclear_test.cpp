@@ -41,7 +41,7 @@ void fillWithStaleAlpha() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, shadowWidth, shadowHeight);
     if (mapFramebuffersReady) {
-        for (int light = 0; light < lightCount; ++light) {
+        for (int light = 0; light < sceneSettings.lightCount; ++light) {
             bindMapFramebuffer(light);
             glClear(GL_COLOR_BUFFER_BIT);
         }
@@ -64,7 +64,7 @@ Maps mapsOverStaleAlpha(int skip) {
     mapClearSkipOn = 1;
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     Maps maps;
-    for (int light = 0; light < lightCount; ++light)
+    for (int light = 0; light < sceneSettings.lightCount; ++light)
         maps.maps[light] = readTexture(shadowTextures[light]);
     return maps;
 }
@@ -111,16 +111,16 @@ TEST(MapClear, MapsMatchTheClearedOnesWhereverTheFloorCoversThem) {
         SCOPED_TRACE(c.name);
         mapFramebuffersOn = c.framebuffers;
         startScene(640, 480, c.seed);
-        if (!shadowsOn) GTEST_SKIP() << "no shadow mapping on this GL";
+        if (!shadowing.shadowsOn) GTEST_SKIP() << "no shadow mapping on this GL";
         if (c.framebuffers && !mapFramebuffersReady) {
             mapFramebuffersOn = 1;
             GTEST_SKIP() << "no framebuffer objects on this GL";
         }
         setLightCount(c.lights);
-        if (spotLight != c.spot) keyboard('L', 0, 0);
-        ASSERT_EQ(c.spot, spotLight);
+        if (sceneSettings.spotLight != c.spot) keyboard('L', 0, 0);
+        ASSERT_EQ(c.spot, sceneSettings.spotLight);
         lightSpread = c.spread;
-        for (int light = 0; light < lightCount; ++light) {
+        for (int light = 0; light < sceneSettings.lightCount; ++light) {
             Vector3& position = lights[light].position;
             position = Vector3(position.x * c.distanceScale, position.y * c.distanceScale,
                                position.z * c.distanceScale);
@@ -128,7 +128,7 @@ TEST(MapClear, MapsMatchTheClearedOnesWhereverTheFloorCoversThem) {
 
         std::string coverage;
         glViewport(0, 0, shadowWidth, shadowHeight);
-        for (int light = 0; light < lightCount; ++light) {
+        for (int light = 0; light < sceneSettings.lightCount; ++light) {
             setLightProjection(light);
             bool covers = floorCoversMap();
             if (covers) covered[c.framebuffers] += 1;
@@ -138,7 +138,7 @@ TEST(MapClear, MapsMatchTheClearedOnesWhereverTheFloorCoversThem) {
 
         Maps skipped = mapsOverStaleAlpha(1);
         Maps cleared = mapsOverStaleAlpha(0);
-        for (int light = 0; light < lightCount; ++light) {
+        for (int light = 0; light < sceneSettings.lightCount; ++light) {
             std::string what = std::string(c.name) + ": map of light " + std::to_string(light);
             EXPECT_TRUE(sameBytes(cleared.maps[light], skipped.maps[light], what));
             if (coverage[light] == '0' && anyAlphaZero(cleared.maps[light]))

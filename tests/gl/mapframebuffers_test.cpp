@@ -50,7 +50,7 @@ Frame drawFrame() {
     }
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     frame.window = readWindow();
-    for (int light = 0; light < lightCount; ++light)
+    for (int light = 0; light < sceneSettings.lightCount; ++light)
         frame.maps[light] = readTexture(shadowTextures[light]);
     return frame;
 }
@@ -79,7 +79,7 @@ Pixels colourOnly(Pixels pixels) {
 void expectSameFrames(const Frame& expected, const Frame& actual, const char* name) {
     EXPECT_TRUE(sameBytes(colourOnly(expected.window), colourOnly(actual.window),
                           std::string(name) + ": window"));
-    for (int light = 0; light < lightCount; ++light)
+    for (int light = 0; light < sceneSettings.lightCount; ++light)
         EXPECT_TRUE(sameBytes(expected.maps[light], actual.maps[light],
                               std::string(name) + ": map of light " + std::to_string(light)));
 }
@@ -98,7 +98,7 @@ bool mapHoldsCastersAndPattern(const Pixels& map) {
 bool startWithFramebuffers(int width, int height, unsigned seed) {
     mapFramebuffersOn = 1;
     startScene(width, height, seed);
-    return shadowsOn && mapFramebuffersReady;
+    return shadowing.shadowsOn && mapFramebuffersReady;
 }
 
 struct SceneCase {
@@ -125,16 +125,16 @@ TEST(MapFramebuffers, MapsAndPicturesMatchTheBackBufferPath) {
         if (!startWithFramebuffers(c.width, c.height, c.seed))
             GTEST_SKIP() << "no shadow mapping or no framebuffer objects on this GL";
         setLightCount(c.lights);
-        if (spotLight != c.spot) keyboard('L', 0, 0);
-        ASSERT_EQ(c.spot, spotLight);
-        shadowMapFilter = c.filter;
+        if (sceneSettings.spotLight != c.spot) keyboard('L', 0, 0);
+        ASSERT_EQ(c.spot, sceneSettings.spotLight);
+        effects.shadowMapFilter = c.filter;
         showIndexMaps = c.maps;
         remakeShadowMaps();
         ASSERT_TRUE(mapFramebuffersReady);
         Frame direct = drawFrame();
         Frame copied = drawThroughBackBuffer();
         expectSameFrames(copied, direct, c.name);
-        for (int light = 0; light < lightCount; ++light)
+        for (int light = 0; light < sceneSettings.lightCount; ++light)
             EXPECT_TRUE(mapHoldsCastersAndPattern(direct.maps[light])) << "light " << light;
         showIndexMaps = 0;
     }
@@ -166,7 +166,7 @@ TEST(MapFramebuffers, AttachmentsFollowReCreatedTextures) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
-        ASSERT_TRUE(shadowsOn);
+        ASSERT_TRUE(shadowing.shadowsOn);
         ASSERT_TRUE(mapFramebuffersReady);
         Frame direct = drawFrame();
         Frame copied = drawThroughBackBuffer();
@@ -181,7 +181,7 @@ TEST(MapFramebuffers, ShadowsOffReleaseTheMaps) {
     if (!startWithFramebuffers(256, 256, 2))
         GTEST_SKIP() << "no shadow mapping or no framebuffer objects on this GL";
     keyboard('S', 0, 0);
-    ASSERT_FALSE(shadowsOn);
+    ASSERT_FALSE(shadowing.shadowsOn);
     EXPECT_FALSE(mapFramebuffersReady);
     drawSceneFrame();
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
@@ -207,7 +207,7 @@ TEST(MapFramebuffers, ShadowsOffReleaseTheMaps) {
 TEST(MapFramebuffers, AZeroSizedWindowFallsBackWithoutError) {
     if (!startWithFramebuffers(256, 256, 6))
         GTEST_SKIP() << "no shadow mapping or no framebuffer objects on this GL";
-    windowWidth = 0;
+    startup.windowWidth = 0;
     remakeShadowMaps();
     EXPECT_EQ(0, shadowWidth);
     EXPECT_FALSE(mapFramebuffersReady);
@@ -236,12 +236,12 @@ TEST(GlossFloor, OneDrawMatchesTwoDraws) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startScene(640, 480, 9);
-        if (!glossOn) GTEST_SKIP() << "no gloss mapping on this GL";
+        if (!effects.glossOn) GTEST_SKIP() << "no gloss mapping on this GL";
         if (!blendFuncSeparateProc) GTEST_SKIP() << "no glBlendFuncSeparate on this GL";
         setLightCount(c.lights);
-        vertexFresnel = c.perCorner;
-        maskingReflectionOn = c.masking;
-        fresnelOn = c.fresnel;
+        startup.vertexFresnel = c.perCorner;
+        effects.maskingReflectionOn = c.masking;
+        effects.fresnelOn = c.fresnel;
         glossFloorOneDrawOn = 1;
         Frame oneDraw = drawFrame();
         glossFloorOneDrawOn = 0;
@@ -263,7 +263,7 @@ TEST(GlossFloor, OneDrawMatchesTwoDraws) {
 // indices over the pattern.
 TEST(MapFramebuffers, TheBackBufferPathServesWithoutThem) {
     startScene(320, 240, 4);
-    if (!shadowsOn) GTEST_SKIP() << "no shadow mapping on this GL";
+    if (!shadowing.shadowsOn) GTEST_SKIP() << "no shadow mapping on this GL";
     EXPECT_EQ(framebufferObjectsSupported, mapFramebuffersReady);
     bool supported = framebufferObjectsSupported;
     framebufferObjectsSupported = false;
@@ -271,7 +271,7 @@ TEST(MapFramebuffers, TheBackBufferPathServesWithoutThem) {
     EXPECT_FALSE(mapFramebuffersReady);
     setLightCount(3);
     Frame frame = drawFrame();
-    for (int light = 0; light < lightCount; ++light)
+    for (int light = 0; light < sceneSettings.lightCount; ++light)
         EXPECT_TRUE(mapHoldsCastersAndPattern(frame.maps[light])) << "light " << light;
     framebufferObjectsSupported = supported;
     remakeShadowMaps();

@@ -31,7 +31,7 @@ Frame drawFrame() {
     drawSceneFrame();
     Frame frame;
     frame.window = readWindow();
-    for (int light = 0; light < lightCount; ++light)
+    for (int light = 0; light < sceneSettings.lightCount; ++light)
         frame.maps[light] = readTexture(shadowTextures[light]);
     return frame;
 }
@@ -52,7 +52,7 @@ Frame drawDirectFrame() {
 
 void expectSameFrames(const Frame& expected, const Frame& actual) {
     EXPECT_TRUE(sameBytes(expected.window, actual.window, "window"));
-    for (int light = 0; light < lightCount; ++light)
+    for (int light = 0; light < sceneSettings.lightCount; ++light)
         EXPECT_TRUE(sameBytes(expected.maps[light], actual.maps[light],
                               "map of light " + std::to_string(light)));
 }
@@ -82,7 +82,7 @@ TEST(MapPatterns, FramesMatchPatternsDrawnFromTheLightTextures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startScene(c.width, c.height, 3);
-        if (!shadowsOn) GTEST_SKIP() << "no shadow mapping on this GL";
+        if (!shadowing.shadowsOn) GTEST_SKIP() << "no shadow mapping on this GL";
         setLightCount(c.lights);
         drawFrame();
         // As the anisotropy keys do, between two frames.
@@ -106,7 +106,7 @@ TEST(MapPatterns, FramesMatchPatternsDrawnFromTheLightTextures) {
 TEST(MapPatterns, ReCreatedMapsRedrawThePatterns) {
     mapFramebuffersOn = 0;
     startScene(512, 512, 3);
-    if (!shadowsOn) GTEST_SKIP() << "no shadow mapping on this GL";
+    if (!shadowing.shadowsOn) GTEST_SKIP() << "no shadow mapping on this GL";
     setLightCount(4);
     drawFrame();
     EXPECT_EQ(0, mapPatternsStale);

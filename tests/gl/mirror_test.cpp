@@ -75,7 +75,7 @@ struct FloorSample {
 // Floor points on a grid, with their window pixels under the eye camera left
 // by the last frame; visible where the window depth is the floor's own.
 std::vector<FloorSample> sampleFloor(float inset, int steps) {
-    std::vector<float> depth = readDepth(0, 0, windowWidth, windowHeight);
+    std::vector<float> depth = readDepth(0, 0, startup.windowWidth, startup.windowHeight);
     std::vector<FloorSample> samples;
     for (int i = 0; i <= steps; ++i)
         for (int k = 0; k <= steps; ++k) {
@@ -86,8 +86,9 @@ std::vector<FloorSample> sampleFloor(float inset, int steps) {
             Vector3 w = toWindow(sceneToWorld(s.scene));
             s.x = int(w.x);
             s.y = int(w.y);
-            if (s.x < 0 || s.y < 0 || s.x >= windowWidth || s.y >= windowHeight) continue;
-            s.visible = std::fabs(depth[size_t(s.y) * windowWidth + s.x] - w.z) < 1e-3f;
+            if (s.x < 0 || s.y < 0 || s.x >= startup.windowWidth || s.y >= startup.windowHeight)
+                continue;
+            s.visible = std::fabs(depth[size_t(s.y) * startup.windowWidth + s.x] - w.z) < 1e-3f;
             samples.push_back(s);
         }
     return samples;
@@ -116,8 +117,8 @@ WeightFrames drawWeightFrames() {
 // under ambient light, blended over the reflection.
 void plainMirror() {
     setLightCount(0);
-    atmosphereOn = 0;
-    glossOn = 0;
+    effects.atmosphereOn = 0;
+    effects.glossOn = 0;
 }
 
 TEST(Mirror, ReflectionWeightFollowsTheFresnelTermAtTheCentre) {
@@ -136,8 +137,8 @@ TEST(Mirror, ReflectionWeightFollowsTheFresnelTermAtTheCentre) {
         SCOPED_TRACE(c.name);
         startScene(256, 256);
         plainMirror();
-        vertexFresnel = 0;
-        fresnelOn = c.fresnel;
+        startup.vertexFresnel = 0;
+        effects.fresnelOn = c.fresnel;
         placeEye(c.toward, c.distance);
         WeightFrames f = drawWeightFrames();
         savePicture(f.white, (std::string("weight-") + c.name).c_str());
@@ -167,8 +168,8 @@ TEST(Mirror, PerCornerWeightsDifferAcrossTheFloorNearACorner) {
         SCOPED_TRACE(fresnelMode ? "fresnel on" : "fresnel off");
         startScene(256, 256);
         plainMirror();
-        vertexFresnel = 1;
-        fresnelOn = fresnelMode;
+        startup.vertexFresnel = 1;
+        effects.fresnelOn = fresnelMode;
         // Low beyond the corner at scene (5, 5): that corner is seen at about
         // 55 degrees from the floor's normal, the far one at about 75.
         Vector3 eyeAt = sceneToWorld(Vector3(11, 11, 4));
@@ -184,7 +185,7 @@ TEST(Mirror, PerCornerWeightsDifferAcrossTheFloorNearACorner) {
             double expected = (fresnelMode ? fresnel(viewCosine(point, eye)) : 0.25) * 255.0;
             Vector3 w = toWindow(sceneToWorld(point));
             int x = int(w.x), y = int(w.y);
-            if (x < 0 || y < 0 || x >= windowWidth || y >= windowHeight) continue;
+            if (x < 0 || y < 0 || x >= startup.windowWidth || y >= startup.windowHeight) continue;
             // Not where an object stands in front of the corner.
             // (The depth changes fast near the eye: a pixel's worth of slack.)
             if (std::fabs(readDepth(x, y, 1, 1)[0] - w.z) > 5e-3f) continue;
@@ -204,7 +205,7 @@ TEST(Mirror, FromBelowTheFloorIsOpaqueWhileTheReflectionStillRuns) {
     for (int corner : {0, 1}) {
         startScene(256, 256);
         plainMirror();
-        vertexFresnel = corner;
+        startup.vertexFresnel = corner;
         placeEye(Vector3(0.3f, 1.0f, 0.4f), 11.0f);
         WeightFrames f = drawWeightFrames();
         EXPECT_EQ(floorViewCosine, 0.0f);
@@ -239,13 +240,13 @@ TEST(Mirror, MaskingKeepsTheReflectionOnTheFloor) {
     for (int masking : {1, 0}) {
         SCOPED_TRACE(masking ? "masking on" : "masking off");
         startScene(320, 320);
-        maskingReflectionOn = masking;
+        effects.maskingReflectionOn = masking;
         // Low over the floor: the mirrored scene reaches past its far edge.
         placeEye(sceneToWorld(Vector3(12, 3, 2.5f)), 12.6f);
-        reflectionOn = 0;
+        effects.reflectionOn = 0;
         drawSceneFrame();
         Pixels plain = readWindow();
-        reflectionOn = 1;
+        effects.reflectionOn = 1;
         drawSceneFrame();
         Pixels mirrored = readWindow();
         savePicture(mirrored, masking ? "masking-on" : "masking-off");
@@ -256,9 +257,9 @@ TEST(Mirror, MaskingKeepsTheReflectionOnTheFloor) {
         // Inside the floor the mirror shows the objects: with one weight for
         // the whole floor, where the clear colour does not come through it
         // something reflected stands in front.
-        glossOn = 0;
-        fresnelOn = 0;
-        vertexFresnel = 0;
+        effects.glossOn = 0;
+        effects.fresnelOn = 0;
+        startup.vertexFresnel = 0;
         WeightFrames f = drawWeightFrames();
         int floorPoints = 0, reflected = 0;
         for (const FloorSample& s : sampleFloor(0.3f, 60)) {
@@ -273,8 +274,8 @@ TEST(Mirror, MaskingKeepsTheReflectionOnTheFloor) {
         EXPECT_GT(reflected, floorPoints / 20);
         EXPECT_LT(reflected, floorPoints * 9 / 10) << "the clear colour shows nowhere";
         int outside = 0, changed = 0;
-        for (int y = 0; y < windowHeight; ++y)
-            for (int x = 0; x < windowWidth; ++x) {
+        for (int y = 0; y < startup.windowHeight; ++y)
+            for (int x = 0; x < startup.windowWidth; ++x) {
                 // Outside the floor by a margin for its rasterised edge.
                 if (insideFloor(corners, x + 0.5f, y + 0.5f, -3.0f)) continue;
                 ++outside;
@@ -291,8 +292,8 @@ TEST(Mirror, MaskingKeepsTheReflectionOnTheFloor) {
 TEST(Mirror, GlossFloorStoresItsOpacityAndKeepsItForTheFrame) {
     startScene(256, 256);
     plainMirror();
-    glossOn = 1;
-    vertexFresnel = 0;
+    effects.glossOn = 1;
+    startup.vertexFresnel = 0;
     // Grazing enough that few texels reach full opacity.
     placeEye(Vector3(1.0f, -0.2f, 0.1f), 14.0f);
     WeightFrames f = drawWeightFrames();
@@ -305,7 +306,7 @@ TEST(Mirror, GlossFloorStoresItsOpacityAndKeepsItForTheFrame) {
     // The same view with lights, lamps and volumes: their passes must not
     // write alpha on the floor.
     setLightCount(2);
-    atmosphereOn = 1;
+    effects.atmosphereOn = 1;
     glClearColor(0, 0, 0, 0);
     drawSceneFrame();
     Pixels lit = readWindow();
@@ -339,12 +340,12 @@ TEST(Mirror, GlossFloorScalesEachLightByItsStoredOpacity) {
     // mirror, no lamps and no volumes, so the lights change the floor alone.
     auto frame = [](int reflection, int lights) {
         startScene(256, 256);
-        objectCount = 0;
-        spotLight = 0;
+        sceneSettings.objectCount = 0;
+        sceneSettings.spotLight = 0;
         resetTexGenPlanes();
-        glossOn = 1;
-        vertexFresnel = 0;
-        reflectionOn = reflection;
+        effects.glossOn = 1;
+        startup.vertexFresnel = 0;
+        effects.reflectionOn = reflection;
         setLightCount(lights);
         placeEye(Vector3(1.0f, -0.2f, 0.1f), 14.0f);
         glClearColor(0, 0, 0, 0);

@@ -20,10 +20,10 @@ constexpr int kSize = 256;
 // One frame of the display callback, kept in the back buffer: single-buffer
 // mode makes renderFrame flush instead of swapping it away.
 Pixels displayFrame() {
-    bufferMode = GLUT_SINGLE;
+    startup.bufferMode = GLUT_SINGLE;
     onDisplay();
     glFinish();
-    bufferMode = GLUT_DOUBLE;
+    startup.bufferMode = GLUT_DOUBLE;
     return readWindow();
 }
 
@@ -74,16 +74,16 @@ class Overlays : public testing::Test {
 protected:
     void SetUp() override {
         startScene(kSize, kSize);
-        showFps = 0;
-        helpTarget = 0.0f;
+        effects.showFps = 0;
+        sceneSettings.helpTarget = 0.0f;
         helpOpacity = 0.0f;
         savedHelp = helpTexture;
     }
     void TearDown() override {
         if (helpTexture != savedHelp) glDeleteTextures(1, &helpTexture);
         helpTexture = savedHelp;
-        helpTarget = helpOpacity = 0.0f;
-        showFps = 0;
+        sceneSettings.helpTarget = helpOpacity = 0.0f;
+        effects.showFps = 0;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
     GLuint savedHelp = 0;
@@ -95,7 +95,7 @@ TEST_F(Overlays, HelpFadesInAsConvergingGhostsAndOutAgain) {
     Pixels scene = displayFrame();
     const int row = kSize / 2;
 
-    helpTarget = 1.0f;
+    sceneSettings.helpTarget = 1.0f;
     float opacity = 0.0f;
     for (int frame = 1; frame <= 12; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame) + " after showing");
@@ -132,7 +132,7 @@ TEST_F(Overlays, HelpFadesInAsConvergingGhostsAndOutAgain) {
 
     // The sum is screen-like over whatever the scene has beneath, in every row.
     helpOpacity = 0.3f;
-    helpTarget = 0.3f;
+    sceneSettings.helpTarget = 0.3f;
     Pixels ghosts = displayFrame();
     int checked = 0;
     for (int y = 20; y < kSize - 20; ++y) {
@@ -149,9 +149,9 @@ TEST_F(Overlays, HelpFadesInAsConvergingGhostsAndOutAgain) {
     }
     EXPECT_GT(checked, 4 * 150);
 
-    helpTarget = 1.0f;
+    sceneSettings.helpTarget = 1.0f;
     for (int frame = 0; frame < 30; ++frame) displayFrame();
-    helpTarget = 0.0f;
+    sceneSettings.helpTarget = 0.0f;
     for (int frame = 1; frame <= 12; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame) + " after hiding");
         Pixels picture = displayFrame();
@@ -215,7 +215,7 @@ TEST_F(Overlays, FrameRateTextInTheUpperLeftWithItsShadowOnePixelRight) {
     displayFrame();
     Pixels scene = displayFrame();
     fpsText = "  60.00 FPS";
-    showFps = 1;
+    effects.showFps = 1;
     framesSinceFpsUpdate = 0;  // just measured: the list is recorded in this frame
     Pixels text = displayFrame();
     EXPECT_EQ(overlayText, "  60.00 FPS");
@@ -243,7 +243,7 @@ TEST_F(Overlays, FrameRateTextInTheUpperLeftWithItsShadowOnePixelRight) {
     EXPECT_LT(textPicture(newer, scene).minX, t.minX);
 
     // Switched off, nothing is drawn and the list is left alone.
-    showFps = 0;
+    effects.showFps = 0;
     fpsText = "  10.00 FPS";
     framesSinceFpsUpdate = 0;
     EXPECT_TRUE(sameBytes(scene, displayFrame(), "no text"));
@@ -252,19 +252,19 @@ TEST_F(Overlays, FrameRateTextInTheUpperLeftWithItsShadowOnePixelRight) {
 
 TEST_F(Overlays, ShadowOffsetKeepsTheWidthItWasCompiledAt) {
     fpsText = "88888";
-    showFps = 1;
+    effects.showFps = 1;
     framesSinceFpsUpdate = 0;
     displayFrame();  // recorded at width 256
     // Off while the window grows: the resize runs the timer and frames,
     // which would record the list anew.
-    showFps = 0;
+    effects.showFps = 0;
     startScene(2 * kSize, kSize);
     displayFrame();
     Pixels scene = displayFrame();
-    showFps = 1;
+    effects.showFps = 1;
     framesSinceFpsUpdate = 3;
     TextPicture t = textPicture(displayFrame(), scene);
-    showFps = 0;
+    effects.showFps = 0;
     EXPECT_EQ(t.other, 0);
     EXPECT_GT(t.shadow, 20);
     // 2 / 256 device units are two pixels in a window 512 wide.
@@ -276,7 +276,7 @@ TEST_F(Overlays, EmptyTextSetsTheRasterPositionAndDrawsNothing) {
     displayFrame();
     Pixels scene = displayFrame();
     fpsText = "";
-    showFps = 1;
+    effects.showFps = 1;
     framesSinceFpsUpdate = 0;
     EXPECT_TRUE(sameBytes(scene, displayFrame(), "no text"));
     EXPECT_EQ(overlayText.length, 0);

@@ -73,12 +73,12 @@ TEST(PassState, ScenePassesLeaveDepthWritesOnAndBlendingAndTheTestOff) {
                      std::to_string(c.lights) + " volumes " + std::to_string(c.atmosphere));
         startScene(256, 256);
         if (!c.shadows) {
-            shadowsOn = 0;
+            shadowing.shadowsOn = 0;
             remakeShadowMaps();
         }
         setLightCount(c.lights);
-        atmosphereOn = c.atmosphere;
-        reflectionOn = 0;
+        effects.atmosphereOn = c.atmosphere;
+        effects.reflectionOn = 0;
         drawSceneFrame();
         // The opposite of what the pass must leave.
         glDepthMask(GL_FALSE);
@@ -123,8 +123,8 @@ TEST(PassState, EyeViewLeavesFrontFaceDepthRangeAndClearDepth) {
     for (const auto& c : cases) {
         SCOPED_TRACE("masking " + std::to_string(c.masking) + " gloss " + std::to_string(c.gloss));
         startScene(256, 256);
-        maskingReflectionOn = c.masking;
-        glossOn = c.gloss;
+        effects.maskingReflectionOn = c.masking;
+        effects.glossOn = c.gloss;
         drawSceneFrame();
         glFrontFace(GL_CW);
         glDepthRange(0.25, 0.75);
@@ -224,13 +224,13 @@ TEST(PassContents, TheViewedFromLightHasNoLampAndNoVolume) {
     };
     glDisable(GL_CULL_FACE);
     for (const Kind& kind : kinds) {
-        viewLight = -1;
+        sceneSettings.viewLight = -1;
         Feedback every = capture(kind.all);
         for (int light = 0; light < 4; ++light) {
             SCOPED_TRACE(std::string(kind.name) + " without light " + std::to_string(light));
-            viewLight = light;
+            sceneSettings.viewLight = light;
             Feedback skipped = capture(kind.all);
-            viewLight = -1;
+            sceneSettings.viewLight = -1;
             Feedback own = capture([&] { kind.one(light); });
             ASSERT_GT(own.primitives, 0);
             EXPECT_EQ(skipped.primitives, every.primitives - own.primitives);
@@ -241,7 +241,7 @@ TEST(PassContents, TheViewedFromLightHasNoLampAndNoVolume) {
         }
     }
     glEnable(GL_CULL_FACE);
-    viewLight = -1;
+    sceneSettings.viewLight = -1;
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -253,11 +253,11 @@ TEST(LightVolumes, WriteNoDepth) {
         SCOPED_TRACE(reflection ? "reflection on" : "reflection off");
         auto frame = [&](int atmosphere, std::vector<float>& depth) {
             startScene(256, 256);
-            reflectionOn = reflection;
+            effects.reflectionOn = reflection;
             setLightCount(4);
-            atmosphereOn = atmosphere;
+            effects.atmosphereOn = atmosphere;
             drawSceneFrame();
-            depth = readDepth(0, 0, windowWidth, windowHeight);
+            depth = readDepth(0, 0, startup.windowWidth, startup.windowHeight);
             return readWindow();
         };
         std::vector<float> without, with;
@@ -278,9 +278,9 @@ TEST(LightVolumes, BlendInScreenFashion) {
     // the colour b it must give b + v (1 - b) in every channel.
     auto frame = [&](int atmosphere, float grey) {
         startScene(256, 256);
-        reflectionOn = 0;
+        effects.reflectionOn = 0;
         setLightCount(4);
-        atmosphereOn = atmosphere;
+        effects.atmosphereOn = atmosphere;
         glClearColor(grey, 0.8f * grey, 1.2f * grey, 0.0f);
         drawSceneFrame();
         return readWindow();
@@ -320,10 +320,10 @@ TEST(LightVolumes, BlendInScreenFashion) {
 TEST(PassContents, NoLightsDrawOnlyTheAmbientPassAndParallelLightsNoLamps) {
     auto frame = [](int lights, int spot, int atmosphere) {
         startScene(256, 256);
-        spotLight = spot;
+        sceneSettings.spotLight = spot;
         setLightCount(lights);
         resetTexGenPlanes();
-        atmosphereOn = atmosphere;
+        effects.atmosphereOn = atmosphere;
         drawSceneFrame();
         return readWindow();
     };
@@ -342,12 +342,12 @@ TEST(PassContents, NoLightsDrawOnlyTheAmbientPassAndParallelLightsNoLamps) {
     // the lighting; a parallel light's frame moved that way changes nothing.
     for (int spot : {1, 0}) {
         startScene(256, 256);
-        spotLight = spot;
+        sceneSettings.spotLight = spot;
         setLightCount(1);
         resetTexGenPlanes();
-        atmosphereOn = 0;
-        reflectionOn = 0;
-        shadowsOn = 0;
+        effects.atmosphereOn = 0;
+        effects.reflectionOn = 0;
+        shadowing.shadowsOn = 0;
         remakeShadowMaps();
         drawSceneFrame();
         Pixels before = readWindow();
@@ -412,13 +412,13 @@ TEST(PassRules, EveryLightAndObjectCountDrawsWithoutError) {
     for (int spot : {1, 0})
         for (int lights = 0; lights <= 4; ++lights)
             for (int objects = 1; objects <= 4; ++objects) {
-                spotLight = spot;
+                sceneSettings.spotLight = spot;
                 setLightCount(lights);
                 resetTexGenPlanes();
-                objectCount = objects;
-                viewLight = lights > 0 ? lights - 1 : -1;
+                sceneSettings.objectCount = objects;
+                sceneSettings.viewLight = lights > 0 ? lights - 1 : -1;
                 drawSceneFrame();
-                viewLight = -1;
+                sceneSettings.viewLight = -1;
                 drawSceneFrame();
                 EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR))
                     << (spot ? "spot " : "parallel ") << lights << " lights, " << objects
@@ -458,15 +458,15 @@ TEST(PassRules, StretchedLightViewsSampleIsotropicallyWhereAnisotropyIsUnbounded
                      std::to_string(c.view) + ", " + std::to_string(c.width) + "x" +
                      std::to_string(c.height));
         anisotropyUnbounded = c.unbounded;
-        viewLight = c.view;
-        windowWidth = c.width;
-        windowHeight = c.height;
+        sceneSettings.viewLight = c.view;
+        startup.windowWidth = c.width;
+        startup.windowHeight = c.height;
         renderFrame();
         EXPECT_FLOAT_EQ(floorAnisotropy(), c.expected);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
-    windowWidth = windowHeight = 128;
-    viewLight = -1;
+    startup.windowWidth = startup.windowHeight = 128;
+    sceneSettings.viewLight = -1;
     anisotropyUnbounded = unbounded;
     caps.anisotropyLevel = level;
     applyAnisotropy(caps.anisotropyLevel);

@@ -24,11 +24,11 @@ TEST(ScenePictures, EveryEffectChangesThePicture) {
     savePicture(reference, "default");
     // clang-format off
     const Variant variants[] = {
-        {"shadows-off", [] { shadowsOn = 0; remakeShadowMaps(); }},
-        {"reflection-off", [] { reflectionOn = 0; }},
-        {"gloss-off", [] { glossOn = 0; }},
-        {"volumes-off", [] { atmosphereOn = 0; }},
-        {"parallel-lights", [] { spotLight = 0; resetTexGenPlanes(); }},
+        {"shadows-off", [] { shadowing.shadowsOn = 0; remakeShadowMaps(); }},
+        {"reflection-off", [] { effects.reflectionOn = 0; }},
+        {"gloss-off", [] { effects.glossOn = 0; }},
+        {"volumes-off", [] { effects.atmosphereOn = 0; }},
+        {"parallel-lights", [] { sceneSettings.spotLight = 0; resetTexGenPlanes(); }},
     };
     // clang-format on
     for (const Variant& v : variants) {

@@ -25,10 +25,10 @@ constexpr int kSize = 480;
 constexpr int kLevels = 3;  // largest colour difference counted as the same
 
 Pixels drawWith(bool shaders) {
-    shaderPassesOn = shaders ? 1 : 0;
+    shadowing.shaderPassesOn = shaders ? 1 : 0;
     chooseTechnique();
     drawSceneFrame();
-    shaderPassesOn = 0;
+    shadowing.shaderPassesOn = 0;
     chooseTechnique();
     return readWindow();
 }
@@ -123,47 +123,47 @@ const State kStates[] = {
     {"four-lights", [] { setLightCount(4); }},
     {"parallel-lights",
      [] {
-         spotLight = 0;
+         sceneSettings.spotLight = 0;
          configureLights();
          resetTexGenPlanes();
      }},
     {"shadows-off",
      [] {
-         shadowsOn = 0;
+         shadowing.shadowsOn = 0;
          remakeShadowMaps();
      }},
-    {"reflection-off", [] { reflectionOn = 0; }},
-    {"gloss-off", [] { glossOn = 0; }},
-    {"masking-off", [] { maskingReflectionOn = 0; }},
-    {"light-view", [] { viewLight = 0; }},
-    {"volumes-off", [] { atmosphereOn = 0; }},
+    {"reflection-off", [] { effects.reflectionOn = 0; }},
+    {"gloss-off", [] { effects.glossOn = 0; }},
+    {"masking-off", [] { effects.maskingReflectionOn = 0; }},
+    {"light-view", [] { sceneSettings.viewLight = 0; }},
+    {"volumes-off", [] { effects.atmosphereOn = 0; }},
     {"nearest-map-filter",
      [] {
-         shadowMapFilter = GL_NEAREST;
+         effects.shadowMapFilter = GL_NEAREST;
          remakeShadowMaps();
      }},
     {"bias-minus-one",
      [] {
-         alphaBias = -1.0f;
+         shadowing.alphaBias = -1.0f;
          applyAlphaBias();
      }},
     // The reference lands on a tie between two levels: both round it alike.
     {"bias-zero",
      [] {
-         alphaBias = 0.0f;
+         shadowing.alphaBias = 0.0f;
          applyAlphaBias();
      }},
     {"ambient-only", [] { setLightCount(0); }},
     // The floor seen from below: its back face has the ambient term only.
     {"eye-below-floor", [] { turnView(180.0f); }},
-    {"centre-fresnel", [] { vertexFresnel = 0; }},
-    {"fresnel-off", [] { fresnelOn = 0; }},
-    {"one-object-three-lights", [] { objectCount = 1; setLightCount(3); }},
+    {"centre-fresnel", [] { startup.vertexFresnel = 0; }},
+    {"fresnel-off", [] { effects.fresnelOn = 0; }},
+    {"one-object-three-lights", [] { sceneSettings.objectCount = 1; setLightCount(3); }},
     {"four-parallel-gloss-off",
      [] {
          setLightCount(4);
-         spotLight = 0;
-         glossOn = 0;
+         sceneSettings.spotLight = 0;
+         effects.glossOn = 0;
          configureLights();
          resetTexGenPlanes();
      }},
@@ -177,7 +177,7 @@ protected:
         ASSERT_TRUE(prepareShaderPasses()) << "llvmpipe runs GLSL 1.10";
     }
     void TearDown() override {
-        spotLight = 1;
+        sceneSettings.spotLight = 1;
         resetTexGenPlanes();
     }
 };
@@ -195,7 +195,7 @@ TEST_F(ShaderPasses, EveryStateGivesTheFixedFunctionPicture) {
         int largest = 0;
         int apart = differing(fixed, shaded, kLevels, &largest);
         EXPECT_LE(apart, pixels / 100) << "largest difference " << largest;
-        for (int light = 0; light < lightCount; ++light) {
+        for (int light = 0; light < sceneSettings.lightCount; ++light) {
             SCOPED_TRACE("light " + std::to_string(light));
             Reach reach = lightReach(light);
             // llvmpipe rounds both passes alike; other drivers differ on a
@@ -211,7 +211,7 @@ TEST_F(ShaderPasses, EveryStateGivesTheFixedFunctionPicture) {
                 EXPECT_GT(reach.lit, pixels / 200);
             }
         }
-        spotLight = 1;
+        sceneSettings.spotLight = 1;
         resetTexGenPlanes();
     }
 }

@@ -57,9 +57,9 @@ int brightness(const unsigned char* p) { return p[0] + p[1] + p[2]; }
 // spot 0 makes every light parallel, as key L does.
 Pixels onlyThisLightMatters(int light, int spot = 1) {
     startScene(256, 256);
-    reflectionOn = 0;
-    atmosphereOn = 0;
-    spotLight = spot;
+    effects.reflectionOn = 0;
+    effects.atmosphereOn = 0;
+    sceneSettings.spotLight = spot;
     resetTexGenPlanes();
     for (int i = 0; i < light; ++i) lights[i] = lights[light];
     setLightCount(light + 1);
@@ -72,7 +72,7 @@ Pixels onlyThisLightMatters(int light, int spot = 1) {
 // alpha (its material's diffuse alpha): which lit surface the light sees at
 // each texel, without the index shells' enlargement.
 Pixels litSurfaceIndices(int light) {
-    int count = lightCount;
+    int count = sceneSettings.lightCount;
     setLightCount(0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     drawFromLight(light);
@@ -95,11 +95,11 @@ const Technique kEveryRenderer[] = {{"index maps", 0}, {"depth maps", 1}, {"shad
 void useTechnique(const Technique& t) {
     if (t.shaders) {
         ASSERT_TRUE(prepareShaderPasses());
-        shaderPassesOn = 1;
+        shadowing.shaderPassesOn = 1;
         chooseTechnique();
     }
     if (!t.depthMaps) return;
-    depthShadowsOn = 1;
+    shadowing.depthShadowsOn = 1;
     remakeShadowMaps();
     renderShadowMapsIfDirty();
 }
@@ -110,10 +110,10 @@ void useTechnique(const Technique& t) {
 // modulates by the same pattern as with the comparison.
 Pixels drawWithoutIndexTest(const std::function<Pixels()>& draw) {
     bool chosenDepth = techniqueInForce.depthMaps;
-    shadowsOn = 0;
+    shadowing.shadowsOn = 0;
     techniqueInForce.depthMaps = false;
     Pixels picture = draw();
-    shadowsOn = 1;
+    shadowing.shadowsOn = 1;
     techniqueInForce.depthMaps = chosenDepth;
     return picture;
 }
@@ -192,12 +192,12 @@ EyeFrames drawEyeFrames() {
     EyeFrames f;
     drawSceneFrame();
     f.tested = readWindow();
-    f.depth = readDepth(0, 0, windowWidth, windowHeight);
-    shadowsOn = 0;
+    f.depth = readDepth(0, 0, startup.windowWidth, startup.windowHeight);
+    shadowing.shadowsOn = 0;
     remakeShadowMaps();
     drawSceneFrame();
     f.shadowsOff = readWindow();
-    int count = lightCount;
+    int count = sceneSettings.lightCount;
     setLightCount(0);
     drawSceneFrame();
     f.ambient = readWindow();
@@ -226,8 +226,8 @@ TEST(IndexShadows, FloorBehindAnObjectIsDarkInThatLightsPassAndLitWithShadowsOff
                 // Depth maps are drawn from the lit surfaces, not from the shells.
                 if (technique.depthMaps) map = litSurfaceIndices(light);
                 useTechnique(technique);
-                reflectionOn = floor.reflection;
-                glossOn = floor.gloss;
+                effects.reflectionOn = floor.reflection;
+                effects.glossOn = floor.gloss;
                 // Floor points where the light's map sees them.
                 glViewport(0, 0, shadowWidth, shadowHeight);
                 setLightProjection(light);
@@ -249,9 +249,11 @@ TEST(IndexShadows, FloorBehindAnObjectIsDarkInThatLightsPassAndLitWithShadowsOff
                     if (!interior(map, tx, ty, 2)) continue;
                     Vector3 eye = toWindow(p.world);
                     int ex = int(eye.x), ey = int(eye.y);
-                    if (ex < 0 || ey < 0 || ex >= windowWidth || ey >= windowHeight) continue;
+                    if (ex < 0 || ey < 0 || ex >= startup.windowWidth || ey >= startup.windowHeight)
+                        continue;
                     // The eye must see the floor there, not an object in front of it.
-                    if (std::fabs(f.depth[size_t(ey) * windowWidth + ex] - eye.z) > 1e-3f) continue;
+                    if (std::fabs(f.depth[size_t(ey) * startup.windowWidth + ex] - eye.z) > 1e-3f)
+                        continue;
                     const unsigned char* off = f.shadowsOff.at(ex, ey);
                     const unsigned char* ambient = f.ambient.at(ex, ey);
                     if (brightness(off) - brightness(ambient) < 30) continue;
@@ -283,7 +285,7 @@ TEST(IndexShadows, FloorBehindAnObjectIsDarkInThatLightsPassAndLitWithShadowsOff
 
 TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
     startScene(256, 256);
-    shadowsOn = 0;
+    shadowing.shadowsOn = 0;
     remakeShadowMaps();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(projectedTextures[i], lightTextures[i]) << i;
     const Pixels patterns[2] = {readTexture(lightTextures[0]), readTexture(lightTextures[1])};
@@ -297,8 +299,8 @@ TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
     for (int light = 0; light < 4; ++light) {
         SCOPED_TRACE("light " + std::to_string(light));
         startScene(256, 256);
-        atmosphereOn = 0;
-        shadowsOn = 0;
+        effects.atmosphereOn = 0;
+        shadowing.shadowsOn = 0;
         remakeShadowMaps();
         // Light light's share: the frame with it minus the frame without it.
         shadowWidth = shadowHeight = 256;
@@ -360,14 +362,14 @@ TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
             SCOPED_TRACE(technique.name);
             SCOPED_TRACE("light " + std::to_string(light));
             startScene(256, 256);
-            atmosphereOn = 0;
+            effects.atmosphereOn = 0;
             setLightCount(4);
             shadowMapsDirty = 1;
             renderShadowMapsIfDirty();
             useTechnique(technique);
             // A reference no alpha reaches, a comparison nothing passes: every
             // tested fragment fails.
-            alphaBias = 1e6f;
+            shadowing.alphaBias = 1e6f;
             applyAlphaBias();
             for (GLuint texture : depthTextures) {
                 if (texture == 0) continue;
@@ -375,17 +377,17 @@ TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC_ARB, GL_NEVER);
             }
             auto frame = [&](int view) {
-                viewLight = view;
+                sceneSettings.viewLight = view;
                 drawFromLight(light);
                 return readPixels(0, 0, shadowWidth, shadowHeight);
             };
             Pixels seenFrom = frame(light);
             Pixels allTested = frame(-1);
             bool chosenDepth = techniqueInForce.depthMaps;
-            shadowsOn = 0;
+            shadowing.shadowsOn = 0;
             techniqueInForce.depthMaps = false;
             Pixels noneTested = frame(light);
-            shadowsOn = 1;
+            shadowing.shadowsOn = 1;
             techniqueInForce.depthMaps = chosenDepth;
             setLightCount(0);
             Pixels ambient = frame(light);
@@ -397,9 +399,9 @@ TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
             EXPECT_GT(own, 10000) << "the viewed-from light's pass was tested";
             EXPECT_GT(others, 1000) << "the other lights lost their test";
             EXPECT_LT(leak, own / 20) << "the huge bias let tested fragments through";
-            alphaBias = -0.5f;
+            shadowing.alphaBias = -0.5f;
             applyAlphaBias();
-            shaderPassesOn = 0;
+            shadowing.shaderPassesOn = 0;
             chooseTechnique();
         }
 }

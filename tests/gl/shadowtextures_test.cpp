@@ -54,7 +54,7 @@ TEST(ShadowTextures, SizeScissorFilterAndFormatFollowTheWindowAndAlphaDepth) {
         startScene(c.width, c.height);
         caps.maxTextureSize = c.maxSize;
         caps.alphaBits = c.alpha;
-        shadowMapFilter = int(c.filter);
+        effects.shadowMapFilter = int(c.filter);
         shadowMapsDirty = 0;
         remakeShadowMaps();
         EXPECT_EQ(shadowMapsDirty, 1);
@@ -95,7 +95,7 @@ TEST(ShadowTextures, DeletingAndRecreatingNeverTouchesAnotherTexture) {
     for (int i = 0; i < 6; ++i) otherWidths[i] = levelParameter(others[i], GL_TEXTURE_WIDTH);
 
     // Shadows off frees the maps; GL may hand their names out again at once.
-    shadowsOn = 0;
+    shadowing.shadowsOn = 0;
     remakeShadowMaps();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(projectedTextures[i], lightTextures[i]);
     GLuint newcomers[4];
@@ -107,7 +107,7 @@ TEST(ShadowTextures, DeletingAndRecreatingNeverTouchesAnotherTexture) {
     }
     // Off again (key S twice in a row with T between, say), then on.
     remakeShadowMaps();
-    shadowsOn = 1;
+    shadowing.shadowsOn = 1;
     remakeShadowMaps();
     for (GLuint t : newcomers) {
         EXPECT_TRUE(glIsTexture(t)) << t;
@@ -133,8 +133,8 @@ TEST(ShadowTextures, AMinimisedWindowKeepsItsMapsAndTheirSize) {
         reshape(size.width, size.height);
         EXPECT_EQ(shadowWidth, 512);
         EXPECT_EQ(shadowHeight, 256);
-        EXPECT_EQ(windowWidth, 512);
-        EXPECT_EQ(windowHeight, 256);
+        EXPECT_EQ(startup.windowWidth, 512);
+        EXPECT_EQ(startup.windowHeight, 256);
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(shadowTextures[i], before[i]) << i;
             EXPECT_TRUE(glIsTexture(before[i])) << i;

@@ -212,7 +212,7 @@ protected:
 
 TEST_F(SceneTextureSet, LoadsEachTextureAsTheTableSays) {
     for (int filter : {GL_NEAREST, GL_LINEAR_MIPMAP_LINEAR}) {
-        textureFilter = filter;
+        startup.textureFilter = filter;
         caps.anisotropyFilterName = kAnisotropic;
         caps.anisotropyLevel = 4.0f;
         selectTextureUnit(projectionTextureUnit);
@@ -295,7 +295,7 @@ TEST_F(SceneTextureSet, LoadsEachTextureAsTheTableSays) {
 }
 
 TEST_F(SceneTextureSet, ApplyAnisotropyTouchesItsSevenAndEndsOnHelp) {
-    textureFilter = GL_LINEAR;
+    startup.textureFilter = GL_LINEAR;
     caps.anisotropyFilterName = kAnisotropic;
     caps.anisotropyLevel = 2.0f;
     testing::internal::CaptureStdout();
@@ -347,7 +347,7 @@ TEST_F(SceneTextureSet, GlossTextureKeepsTheFloorColoursAtEveryLevel) {
                                                  << colours;
     std::ofstream("floor.pgm", std::ios::binary) << "P5 " << width << ' ' << height << " 255\n"
                                                  << greys;
-    textureFilter = GL_LINEAR_MIPMAP_LINEAR;
+    startup.textureFilter = GL_LINEAR_MIPMAP_LINEAR;
     testing::internal::CaptureStdout();
     loadSceneTextures();
     testing::internal::GetCapturedStdout();

@@ -54,11 +54,11 @@ protected:
             lights[i].orbitRate = lights[i].wobbleRate = Vector3(0, 0, 0);
             lights[i].baseDistance = 7.0f + 0.5f * i;
         }
-        lightCount = 2;
+        sceneSettings.lightCount = 2;
         animateLights(kStepMs);
     }
     void TearDown() override {
-        spotLight = 1;
+        sceneSettings.spotLight = 1;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 };
@@ -121,7 +121,7 @@ TEST_F(Views, ShadowCameraIsTheLightFrameTurnedHalfAboutItsAxis) {
         {0, 1, 1.6f},
     };
     for (const auto& c : cases) {
-        spotLight = c.spot;
+        sceneSettings.spotLight = c.spot;
         lightSpread = c.spread;
         setViewProjection(c.light);
         float p[16], m[16];
@@ -166,7 +166,7 @@ TEST_F(Views, ShadowCameraVolumeInLightSpace) {
     };
     lightSpread = 0.4f;  // cone half-angle atan 0.4, or an 8 by 8 square
     for (const auto& c : cases) {
-        spotLight = c.spot;
+        sceneSettings.spotLight = c.spot;
         setLightProjection(0);
         for (int axis = 0; axis < 2; ++axis) {
             float point[4] = {0, 0, c.z, 1};

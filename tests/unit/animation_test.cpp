@@ -60,7 +60,7 @@ TEST(AngleWrap, OneCorrectionIntoZeroToThreeSixty) {
 }
 
 TEST(AnimateObjects, AdvancesGroupAndActiveObjectsOnly) {
-    objectCount = 2;
+    sceneSettings.objectCount = 2;
     groupAngles = Vector3(10.0f, 0.0f, 359.5f);
     groupVelocity = Vector3(0.0f, 0.0f, 1.0f);
     for (ObjectMotion& m : objectMotions) {
@@ -83,48 +83,48 @@ TEST(AnimateObjects, AdvancesGroupAndActiveObjectsOnly) {
     EXPECT_NEAR(groupAngles.z, 1.5f, 1e-3);
     animateObjects(40.0f);
     EXPECT_NEAR(groupAngles.z, 3.9f, 1e-3);
-    objectCount = 4;
+    sceneSettings.objectCount = 4;
 }
 
 class ViewMotion : public ::testing::Test {
 protected:
     void SetUp() override {
-        windowWidth = 480;
-        windowHeight = 400;
-        mouseSpeed = 160.0f;
-        leftDragging = rightDragging = 0;
-        paused = 0;
+        startup.windowWidth = 480;
+        startup.windowHeight = 400;
+        startup.mouseSpeed = 160.0f;
+        pointer.leftDragging = pointer.rightDragging = 0;
+        sceneSettings.paused = 0;
         spinX = spinY = 0.0f;
     }
     void TearDown() override {
-        leftDragging = rightDragging = 0;
-        paused = 0;
+        pointer.leftDragging = pointer.rightDragging = 0;
+        sceneSettings.paused = 0;
         spinX = spinY = 0.0f;
     }
 };
 
 TEST_F(ViewMotion, LeftDragSetsSpinThatDecaysOnceThePointerStops) {
-    leftDragging = 1;
-    dragX = 100;
-    dragY = 100;
-    mouseX = 160;  // 60 of 480 pixels: 20 degrees
-    mouseY = 75;   // -25 of 400 pixels: -10 degrees
+    pointer.leftDragging = 1;
+    pointer.dragX = 100;
+    pointer.dragY = 100;
+    pointer.mouseX = 160;  // 60 of 480 pixels: 20 degrees
+    pointer.mouseY = 75;   // -25 of 400 pixels: -10 degrees
     updateSpin();
     EXPECT_FLOAT_EQ(spinX, 20.0f);
     EXPECT_FLOAT_EQ(spinY, -10.0f);
-    EXPECT_EQ(dragX, 160);
-    EXPECT_EQ(dragY, 75);
+    EXPECT_EQ(pointer.dragX, 160);
+    EXPECT_EQ(pointer.dragY, 75);
 
     updateSpin();  // button held, pointer still
     EXPECT_FLOAT_EQ(spinX, 18.0f);
     EXPECT_FLOAT_EQ(spinY, -9.0f);
 
-    leftDragging = 0;  // released while moving: the pointer no longer counts
-    mouseX = 400;
+    pointer.leftDragging = 0;  // released while moving: the pointer no longer counts
+    pointer.mouseX = 400;
     updateSpin();
     EXPECT_FLOAT_EQ(spinX, 16.2f);
     EXPECT_FLOAT_EQ(spinY, -8.1f);
-    EXPECT_EQ(dragX, 160);
+    EXPECT_EQ(pointer.dragX, 160);
 }
 
 TEST_F(ViewMotion, RightDragTargetsRunAcrossTheWindowAndStopAtItsEdges) {
@@ -135,10 +135,10 @@ TEST_F(ViewMotion, RightDragTargetsRunAcrossTheWindowAndStopAtItsEdges) {
         {0, 0, 0.1f, 32.0f},    {480, 400, 1.6f, 0.0f}, {240, 200, 0.4f, 16.0f},
         {120, 300, 0.2f, 8.0f}, {-50, 900, 0.1f, 0.0f}, {5000, -30, 1.6f, 32.0f},
     };
-    rightDragging = 1;
+    pointer.rightDragging = 1;
     for (const auto& c : cases) {
-        mouseX = c.x;
-        mouseY = c.y;
+        pointer.mouseX = c.x;
+        pointer.mouseY = c.y;
         followViewTargets();
         EXPECT_FLOAT_EQ(lightSpreadTarget, c.spread) << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(eyeDistanceTarget, c.distance) << c.x << "," << c.y;
@@ -146,12 +146,12 @@ TEST_F(ViewMotion, RightDragTargetsRunAcrossTheWindowAndStopAtItsEdges) {
 }
 
 TEST_F(ViewMotion, WindowSizeNotYetKnownGivesFiniteMotion) {
-    windowWidth = 0;
-    windowHeight = 0;
-    leftDragging = rightDragging = 1;
-    dragX = dragY = 0;
-    mouseX = 3;
-    mouseY = -2;
+    startup.windowWidth = 0;
+    startup.windowHeight = 0;
+    pointer.leftDragging = pointer.rightDragging = 1;
+    pointer.dragX = pointer.dragY = 0;
+    pointer.mouseX = 3;
+    pointer.mouseY = -2;
     updateSpin();
     EXPECT_TRUE(std::isfinite(spinX) && std::isfinite(spinY));
     followViewTargets();
@@ -168,7 +168,7 @@ TEST_F(ViewMotion, PauseHoldsTheLightConeButNotTheEye) {
         {0, 0.076f, 8.8f},
     };
     for (const auto& c : cases) {
-        paused = c.paused;
+        sceneSettings.paused = c.paused;
         lightSpread = 0.04f;
         lightSpreadTarget = 0.4f;
         eyeDistance = 8.0f;
@@ -178,11 +178,11 @@ TEST_F(ViewMotion, PauseHoldsTheLightConeButNotTheEye) {
         EXPECT_FLOAT_EQ(eyeDistance, c.distanceAfter) << "paused " << c.paused;
     }
     // A right drag while paused still moves the target.
-    paused = 1;
+    sceneSettings.paused = 1;
     lightSpread = 0.04f;
-    rightDragging = 1;
-    mouseX = 480;
-    mouseY = 0;
+    pointer.rightDragging = 1;
+    pointer.mouseX = 480;
+    pointer.mouseY = 0;
     followViewTargets();
     EXPECT_FLOAT_EQ(lightSpreadTarget, 1.6f);
     EXPECT_FLOAT_EQ(lightSpread, 0.04f);
@@ -208,15 +208,15 @@ TEST(ViewAnisotropy, LightViewsFallBackOnlyBeyondTheMeasuredStretch) {
     for (const auto& c : cases) {
         anisotropyUnbounded = c.unbounded;
         caps.anisotropyLevel = 8.0f;
-        viewLight = c.view;
-        windowWidth = c.width;
-        windowHeight = c.height;
+        sceneSettings.viewLight = c.view;
+        startup.windowWidth = c.width;
+        startup.windowHeight = c.height;
         EXPECT_FLOAT_EQ(viewAnisotropy(), c.expected)
             << c.unbounded << " view " << c.view << " " << c.width << "x" << c.height;
     }
     anisotropyUnbounded = unbounded;
     caps.anisotropyLevel = level;
-    viewLight = -1;
-    windowWidth = kDefaultWindowSize;
-    windowHeight = kDefaultWindowSize;
+    sceneSettings.viewLight = -1;
+    startup.windowWidth = kDefaultWindowSize;
+    startup.windowHeight = kDefaultWindowSize;
 }

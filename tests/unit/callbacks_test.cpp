@@ -31,8 +31,8 @@ TEST(ReshapeParameters, FieldOfViewAspectAndMessagePosition) {
         EXPECT_TRUE(setProjectionParameters(c.w, c.h));
         EXPECT_NEAR(fovY, c.fov, 1e-3) << c.w << "x" << c.h;
         EXPECT_DOUBLE_EQ(aspect, c.aspect) << c.w << "x" << c.h;
-        EXPECT_EQ(windowWidth, c.w);
-        EXPECT_EQ(windowHeight, c.h);
+        EXPECT_EQ(startup.windowWidth, c.w);
+        EXPECT_EQ(startup.windowHeight, c.h);
         EXPECT_FLOAT_EQ(messagePos[0], -0.9f);
         EXPECT_FLOAT_EQ(messagePos[1], static_cast<float>(0.9 - 15.0 / c.w));
         EXPECT_FLOAT_EQ(messagePos[2], 0.0f);
@@ -46,8 +46,8 @@ TEST(ReshapeParameters, SizeWithoutAreaKeepsTheLastUsableValues) {
         EXPECT_FALSE(setProjectionParameters(size[0], size[1]));
         EXPECT_NEAR(fovY, 37.4712, 1e-3);
         EXPECT_DOUBLE_EQ(aspect, 2.0);
-        EXPECT_EQ(windowWidth, 800);
-        EXPECT_EQ(windowHeight, 400);
+        EXPECT_EQ(startup.windowWidth, 800);
+        EXPECT_EQ(startup.windowHeight, 400);
         EXPECT_TRUE(std::isfinite(messagePos[1]));
     }
     ASSERT_TRUE(setProjectionParameters(300, 600));
@@ -56,35 +56,35 @@ TEST(ReshapeParameters, SizeWithoutAreaKeepsTheLastUsableValues) {
 }
 
 TEST(MouseState, ButtonsAndPointer) {
-    leftDragging = rightDragging = 0;
-    dragX = dragY = -1;
+    pointer.leftDragging = pointer.rightDragging = 0;
+    pointer.dragX = pointer.dragY = -1;
     mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 20);
-    EXPECT_EQ(leftDragging, 1);
-    EXPECT_EQ(dragX, 10);
-    EXPECT_EQ(dragY, 20);
+    EXPECT_EQ(pointer.leftDragging, 1);
+    EXPECT_EQ(pointer.dragX, 10);
+    EXPECT_EQ(pointer.dragY, 20);
     motion(30, 40);
-    EXPECT_EQ(mouseX, 30);
-    EXPECT_EQ(mouseY, 40);
-    EXPECT_EQ(dragX, 10);
+    EXPECT_EQ(pointer.mouseX, 30);
+    EXPECT_EQ(pointer.mouseY, 40);
+    EXPECT_EQ(pointer.dragX, 10);
     mouse(GLUT_LEFT_BUTTON, GLUT_UP, 50, 60);
-    EXPECT_EQ(leftDragging, 0);
-    EXPECT_EQ(mouseX, 50);
-    EXPECT_EQ(mouseY, 60);
+    EXPECT_EQ(pointer.leftDragging, 0);
+    EXPECT_EQ(pointer.mouseX, 50);
+    EXPECT_EQ(pointer.mouseY, 60);
 
     // The right button never touches the drag origin.
     mouse(GLUT_RIGHT_BUTTON, GLUT_DOWN, 70, 80);
-    EXPECT_EQ(rightDragging, 1);
-    EXPECT_EQ(dragX, 10);
-    EXPECT_EQ(dragY, 20);
+    EXPECT_EQ(pointer.rightDragging, 1);
+    EXPECT_EQ(pointer.dragX, 10);
+    EXPECT_EQ(pointer.dragY, 20);
     mouse(GLUT_RIGHT_BUTTON, GLUT_UP, 71, 81);
-    EXPECT_EQ(rightDragging, 0);
+    EXPECT_EQ(pointer.rightDragging, 0);
 
     // The middle button only moves the pointer.
     mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 90, 100);
-    EXPECT_EQ(leftDragging, 0);
-    EXPECT_EQ(rightDragging, 0);
-    EXPECT_EQ(mouseX, 90);
-    EXPECT_EQ(mouseY, 100);
+    EXPECT_EQ(pointer.leftDragging, 0);
+    EXPECT_EQ(pointer.rightDragging, 0);
+    EXPECT_EQ(pointer.mouseX, 90);
+    EXPECT_EQ(pointer.mouseY, 100);
 }
 
 class FrameRate : public ::testing::Test {
@@ -97,7 +97,7 @@ protected:
         measuredFps = 0.0f;
         titleHoldCount = 0;
         fpsText = "";
-        windowTitle = "Base Title";
+        startup.windowTitle = "Base Title";
     }
     void TearDown() override { setClockSource(nullptr); }
     void tick(DWORD afterMs, int frames) {

@@ -35,11 +35,11 @@ void recordApplyAnisotropy(float level) {
 // lightCount at the call shows whether the lights went off before it changed.
 void recordBeginLightPass(int light) {
     calls.push_back("beginLightPass(" + std::to_string(light) + ") with " +
-                    std::to_string(lightCount));
+                    std::to_string(sceneSettings.lightCount));
 }
 void recordAdvanceAnimation(bool fixedStep) {
     calls.push_back(std::string("advanceAnimation(") + (fixedStep ? "true" : "false") +
-                    ") paused " + std::to_string(paused));
+                    ") paused " + std::to_string(sceneSettings.paused));
 }
 void recordTitle(const String& text, int count) {
     titles.push_back(text.data);
@@ -58,27 +58,27 @@ const std::string kTitle = "title for 3";
 // Every setting a key may touch, by name.
 std::map<std::string, double> settings() {
     return {
-        {"lightCount", lightCount},
-        {"objectCount", objectCount},
-        {"spotLight", spotLight},
-        {"shadowsOn", shadowsOn},
-        {"glossOn", glossOn},
-        {"shadowMapFilter", shadowMapFilter},
-        {"reflectionOn", reflectionOn},
-        {"maskingReflectionOn", maskingReflectionOn},
-        {"fresnelOn", fresnelOn},
-        {"atmosphereOn", atmosphereOn},
-        {"viewLight", viewLight},
-        {"paused", paused},
-        {"helpTarget", helpTarget},
+        {"lightCount", sceneSettings.lightCount},
+        {"objectCount", sceneSettings.objectCount},
+        {"spotLight", sceneSettings.spotLight},
+        {"shadowsOn", shadowing.shadowsOn},
+        {"glossOn", effects.glossOn},
+        {"shadowMapFilter", effects.shadowMapFilter},
+        {"reflectionOn", effects.reflectionOn},
+        {"maskingReflectionOn", effects.maskingReflectionOn},
+        {"fresnelOn", effects.fresnelOn},
+        {"atmosphereOn", effects.atmosphereOn},
+        {"viewLight", sceneSettings.viewLight},
+        {"paused", sceneSettings.paused},
+        {"helpTarget", sceneSettings.helpTarget},
         {"shadowMapsDirty", shadowMapsDirty},
-        {"showFps", showFps},
-        {"alphaBias", alphaBias},
+        {"showFps", effects.showFps},
+        {"alphaBias", shadowing.alphaBias},
         {"anisotropyLevel", caps.anisotropyLevel},
         {"showIndexMaps", showIndexMaps},
-        {"shaderPassesOn", shaderPassesOn},
-        {"depthShadowsOn", depthShadowsOn},
-        {"depthBias", depthBias},
+        {"shaderPassesOn", shadowing.shaderPassesOn},
+        {"depthShadowsOn", shadowing.depthShadowsOn},
+        {"depthBias", shadowing.depthBias},
     };
 }
 
@@ -145,28 +145,29 @@ protected:
     void resetState() {
         calls.clear();
         titles.clear();
-        lightCount = 2;
-        objectCount = 4;
-        spotLight = 1;
-        shadowsOn = 1;
+        sceneSettings.lightCount = 2;
+        sceneSettings.objectCount = 4;
+        sceneSettings.spotLight = 1;
+        shadowing.shadowsOn = 1;
         shadersBuild = true;
-        shaderPassesOn = 0;
-        glossOn = 1;
-        shadowMapFilter = GL_LINEAR;
-        reflectionOn = maskingReflectionOn = fresnelOn = atmosphereOn = 1;
-        viewLight = -1;
-        paused = 0;
-        helpTarget = 0.0f;
+        shadowing.shaderPassesOn = 0;
+        effects.glossOn = 1;
+        effects.shadowMapFilter = GL_LINEAR;
+        effects.reflectionOn = effects.maskingReflectionOn = effects.fresnelOn =
+            effects.atmosphereOn = 1;
+        sceneSettings.viewLight = -1;
+        sceneSettings.paused = 0;
+        sceneSettings.helpTarget = 0.0f;
         shadowMapsDirty = 0;
-        showFps = 0;
+        effects.showFps = 0;
         showIndexMaps = 0;
-        alphaBias = -0.5f;
+        shadowing.alphaBias = -0.5f;
         caps.shadowMappingSupported = caps.glossMappingSupported = true;
         caps.anisotropyFilterName = "GL_EXT_texture_filter_anisotropic";
         caps.maxAnisotropy = 8.0f;
         caps.anisotropyLevel = 2.0f;
-        depthShadowsOn = 0;
-        depthBias = kDefaultDepthBias;
+        shadowing.depthShadowsOn = 0;
+        shadowing.depthBias = kDefaultDepthBias;
         caps.depthShadowSupported = true;
         techniqueInForce = {false, false};
     }
@@ -191,34 +192,42 @@ TEST_F(Keyboard, EveryToggleNamesTheNewStateInBothCases) {
         Calls afterwards;
     } toggles[] = {
         {"Dd",
-         &maskingReflectionOn,
+         &effects.maskingReflectionOn,
          "Disable Masking Reflection.",
          "Enable Masking Reflection.",
          {kTitle, kTextList}},
         {"Ff",
-         &fresnelOn,
+         &effects.fresnelOn,
          "Disable Fresnel Effect.",
          "Enable Fresnel Effect.",
          {kTitle, kTextList}},
-        {"Gg", &glossOn, "Disable Gloss Mapping.", "Enable Gloss Mapping.", {kTitle, kTextList}},
-        {"Rr", &reflectionOn, "Disable Reflection.", "Enable Reflection.", {kTitle, kTextList}},
+        {"Gg",
+         &effects.glossOn,
+         "Disable Gloss Mapping.",
+         "Enable Gloss Mapping.",
+         {kTitle, kTextList}},
+        {"Rr",
+         &effects.reflectionOn,
+         "Disable Reflection.",
+         "Enable Reflection.",
+         {kTitle, kTextList}},
         {"Ss",
-         &shadowsOn,
+         &shadowing.shadowsOn,
          "Disable Shadow Mapping.",
          "Enable Shadow Mapping.",
          {"createShadowTextures", kTitle, kTextList}},
         {"Vv",
-         &atmosphereOn,
+         &effects.atmosphereOn,
          "Disable Atmospheric Effect.",
          "Enable Atmospheric Effect.",
          {kTitle, kTextList}},
         {"Ll",
-         &spotLight,
+         &sceneSettings.spotLight,
          "Parallel Light Source.",
          "Spot Light Source.",
          {kTitle, "configureLights", "resetTexGenPlanes", kTextList}},
         {"Jj",
-         &shaderPassesOn,
+         &shadowing.shaderPassesOn,
          "Fixed-Function Passes.",
          "Shader Passes.",
          {"prepareShaderPasses", kTitle, kTextList}},
@@ -306,17 +315,17 @@ TEST_F(Keyboard, EveryOtherRowChangesItsSettingWithItsMessage) {
     };
     // clang-format on
     auto set = [](const std::string& name, double value) {
-        if (name == "paused") paused = int(value);
-        else if (name == "helpTarget") helpTarget = float(value);
-        else if (name == "showFps") showFps = int(value);
-        else if (name == "objectCount") objectCount = int(value);
-        else if (name == "shadowMapFilter") shadowMapFilter = int(value);
+        if (name == "paused") sceneSettings.paused = int(value);
+        else if (name == "helpTarget") sceneSettings.helpTarget = float(value);
+        else if (name == "showFps") effects.showFps = int(value);
+        else if (name == "objectCount") sceneSettings.objectCount = int(value);
+        else if (name == "shadowMapFilter") effects.shadowMapFilter = int(value);
         else if (name == "showIndexMaps") showIndexMaps = int(value);
         else if (name == "depthShadowsOn") {
             // K's switch, and the depth maps the chooser draws with it.
-            depthShadowsOn = int(value);
-            techniqueInForce.depthMaps = depthShadowsOn != 0;
-        } else if (name == "depthBias") depthBias = float(value);
+            shadowing.depthShadowsOn = int(value);
+            techniqueInForce.depthMaps = shadowing.depthShadowsOn != 0;
+        } else if (name == "depthBias") shadowing.depthBias = float(value);
         else FAIL() << "no setter for " << name;
     };
     for (const Case& c : cases) {
@@ -333,7 +342,7 @@ TEST_F(Keyboard, EveryOtherRowChangesItsSettingWithItsMessage) {
 TEST_F(Keyboard, WithoutSupportOnlyTheCantEnableMessage) {
     caps.shadowMappingSupported = caps.glossMappingSupported = false;
     caps.anisotropyFilterName = nullptr;
-    shadowsOn = glossOn = 0;
+    shadowing.shadowsOn = effects.glossOn = 0;
     shadersBuild = false;
     caps.depthShadowSupported = false;
     const struct {
@@ -380,28 +389,28 @@ TEST_F(Keyboard, LightViewsCycleThroughTheActiveLights) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.keys) + " with " + std::to_string(c.lights) + " lights");
-        lightCount = c.lights;
-        viewLight = c.view;
+        sceneSettings.lightCount = c.lights;
+        sceneSettings.viewLight = c.view;
         titles.clear();
         calls.clear();
         for (const char* key = c.keys; *key; ++key) {
             press(*key);
-            EXPECT_GE(viewLight, -1);
-            EXPECT_LT(viewLight, 4);
+            EXPECT_GE(sceneSettings.viewLight, -1);
+            EXPECT_LT(sceneSettings.viewLight, 4);
         }
         EXPECT_EQ(titles, c.titles);
-        EXPECT_EQ(viewLight, c.endView);
+        EXPECT_EQ(sceneSettings.viewLight, c.endView);
         EXPECT_EQ(calls.size(), 2 * titles.size());
         EXPECT_EQ(calls.back(), kTextList);
     }
 }
 
 TEST_F(Keyboard, DigitsKeepTheLightView) {
-    lightCount = 4;
-    viewLight = 3;
+    sceneSettings.lightCount = 4;
+    sceneSettings.viewLight = 3;
     for (unsigned char key : {'1', '0', '4', '2'}) {
         press(key);
-        EXPECT_EQ(viewLight, 3) << key;
+        EXPECT_EQ(sceneSettings.viewLight, 3) << key;
     }
 }
 
@@ -479,9 +488,9 @@ TEST_F(Keyboard, AnisotropyMessageNamesTheLevelTheViewSamplesAt) {
         SCOPED_TRACE(std::to_string(c.unbounded) + " view " + std::to_string(c.view) + " " +
                      std::to_string(c.width) + "x" + std::to_string(c.height));
         anisotropyUnbounded = c.unbounded;
-        viewLight = c.view;
-        windowWidth = c.width;
-        windowHeight = c.height;
+        sceneSettings.viewLight = c.view;
+        startup.windowWidth = c.width;
+        startup.windowHeight = c.height;
         caps.anisotropyLevel = 2.0f;
         calls.clear();
         EXPECT_EQ(press('u'), c.title);
@@ -489,7 +498,7 @@ TEST_F(Keyboard, AnisotropyMessageNamesTheLevelTheViewSamplesAt) {
         EXPECT_EQ(calls, (Calls{"applyAnisotropy(" + std::to_string(c.applied) + ")", kTitle}));
     }
     anisotropyUnbounded = unbounded;
-    windowWidth = windowHeight = kDefaultWindowSize;
+    startup.windowWidth = startup.windowHeight = kDefaultWindowSize;
 }
 
 TEST_F(Keyboard, AlphaBiasShowsOneDecimal) {
@@ -504,26 +513,26 @@ TEST_F(Keyboard, AlphaBiasShowsOneDecimal) {
     // Far in either direction it still counts and shows.
     for (int i = 0; i < 1000; ++i) last = press('A');
     EXPECT_EQ(last, "Alpha Bias: -500.5");
-    EXPECT_FLOAT_EQ(alphaBias, -500.5f);
+    EXPECT_FLOAT_EQ(shadowing.alphaBias, -500.5f);
     for (int i = 0; i < 2000; ++i) last = press('a');
     EXPECT_EQ(last, "Alpha Bias: 499.5");
 }
 
 TEST_F(Keyboard, PauseTwiceMarksTheMapsDirtyBothTimes) {
     EXPECT_EQ(press('P'), "Pause!!");
-    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(sceneSettings.paused, 1);
     EXPECT_EQ(shadowMapsDirty, 1);
     shadowMapsDirty = 0;
     calls.clear();
     EXPECT_EQ(press('p'), "");
-    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(sceneSettings.paused, 0);
     EXPECT_EQ(shadowMapsDirty, 1);
     EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(Keyboard, SpaceStepsOnceEachTimeAndStaysPaused) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(press(' '), "");
-    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(sceneSettings.paused, 1);
     EXPECT_EQ(calls, Calls(3, "advanceAnimation(true) paused 1"));
 }
 

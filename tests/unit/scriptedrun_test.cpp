@@ -41,8 +41,8 @@ protected:
                       noShaders};
         titles.clear();
         calls.clear();
-        lightCount = 2;
-        paused = 0;
+        sceneSettings.lightCount = 2;
+        sceneSettings.paused = 0;
         windowShotRequested = 0;
     }
     void TearDown() override { keyActions = saved; }
@@ -55,8 +55,8 @@ TEST_F(ScriptedKeys, EachCharacterIsTypedInOrderThroughTheKeyTable) {
     EXPECT_EQ(titles,
               (std::vector<std::string>{"3 Light Source(s).", "Pause!!", "1 Light Source(s)."}));
     EXPECT_EQ(calls, (std::vector<std::string>{"beginLightPass", "beginLightPass", "quit 0"}));
-    EXPECT_EQ(lightCount, 1);
-    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(sceneSettings.lightCount, 1);
+    EXPECT_EQ(sceneSettings.paused, 1);
 }
 
 TEST_F(ScriptedKeys, KeyWAsksForAPictureOfTheNextFrameInBothCases) {
@@ -106,14 +106,14 @@ TEST(ScriptedRunFrames, BenchCountsOrSixtyForAPicture) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        startKeys = c.keys;
-        benchFrames = c.bench;
+        startup.startKeys = c.keys;
+        startup.benchFrames = c.bench;
         fixedFrameStep = c.fixed;
         EXPECT_EQ(scriptedRun(), c.scripted) << c.keys << " " << c.bench;
         EXPECT_EQ(lastScriptedFrame(), c.last);
     }
-    startKeys = "";
-    benchFrames = 0;
+    startup.startKeys = "";
+    startup.benchFrames = 0;
     fixedFrameStep = 0;
 }
 

@@ -74,14 +74,14 @@ TEST(StartupOptions, DefaultsAreTheDocumentedValues) {
 
 // Each case starts from the settings as the program loads them.
 void resetOptionSettings() {
-    windowWidth = kDefaultWindowSize;
-    windowHeight = kDefaultWindowSize;
-    textureFilter = kUnsetFilter;
-    mouseSpeed = kDefaultMouseSpeed;
-    showFps = 0;
-    bufferMode = GLUT_DOUBLE;
-    vertexFresnel = 1;
-    alphaBias = kDefaultAlphaBias;
+    startup.windowWidth = kDefaultWindowSize;
+    startup.windowHeight = kDefaultWindowSize;
+    startup.textureFilter = kUnsetFilter;
+    startup.mouseSpeed = kDefaultMouseSpeed;
+    effects.showFps = 0;
+    startup.bufferMode = GLUT_DOUBLE;
+    startup.vertexFresnel = 1;
+    shadowing.alphaBias = kDefaultAlphaBias;
 }
 
 struct Settings {
@@ -128,14 +128,14 @@ TEST(StartupOptions, ReadIntoTheRenderSettings) {
         CommandLine commandLine(args.count(), args.argv.data());
         resetOptionSettings();
         readOptions(commandLine);
-        EXPECT_EQ(c.expected.width, windowWidth);
-        EXPECT_EQ(c.expected.height, windowHeight);
-        EXPECT_EQ(c.expected.filter, textureFilter);
-        EXPECT_EQ(c.expected.mouse, mouseSpeed);
-        EXPECT_EQ(c.expected.fps, showFps);
-        EXPECT_EQ(c.expected.buffer, bufferMode);
-        EXPECT_EQ(c.expected.fresnel, vertexFresnel);
-        EXPECT_EQ(c.expected.bias, alphaBias);
+        EXPECT_EQ(c.expected.width, startup.windowWidth);
+        EXPECT_EQ(c.expected.height, startup.windowHeight);
+        EXPECT_EQ(c.expected.filter, startup.textureFilter);
+        EXPECT_EQ(c.expected.mouse, startup.mouseSpeed);
+        EXPECT_EQ(c.expected.fps, effects.showFps);
+        EXPECT_EQ(c.expected.buffer, startup.bufferMode);
+        EXPECT_EQ(c.expected.fresnel, startup.vertexFresnel);
+        EXPECT_EQ(c.expected.bias, shadowing.alphaBias);
         EXPECT_EQ(c.left, commandLine.count);
     }
 }
@@ -204,11 +204,11 @@ TEST(StartupOptions, MistypedValuesGiveTheDefaultAndOneLine) {
         testing::internal::CaptureStdout();
         readOptions(commandLine);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.lines);
-        EXPECT_EQ(c.expected.width, windowWidth);
-        EXPECT_EQ(c.expected.height, windowHeight);
-        EXPECT_EQ(c.expected.mouse, mouseSpeed);
-        EXPECT_EQ(c.expected.fresnel, vertexFresnel);
-        EXPECT_EQ(c.expected.bias, alphaBias);
+        EXPECT_EQ(c.expected.width, startup.windowWidth);
+        EXPECT_EQ(c.expected.height, startup.windowHeight);
+        EXPECT_EQ(c.expected.mouse, startup.mouseSpeed);
+        EXPECT_EQ(c.expected.fresnel, startup.vertexFresnel);
+        EXPECT_EQ(c.expected.bias, shadowing.alphaBias);
         EXPECT_EQ(1, commandLine.count);
     }
 }
@@ -236,12 +236,12 @@ TEST(StartupOptions, SyncAndMapOptionsKeepClearOfTheOthers) {
         SCOPED_TRACE(args.joined());
         CommandLine commandLine(args.count(), args.argv.data());
         resetOptionSettings();
-        swapInterval = kDriverSwapInterval;
+        startup.swapInterval = kDriverSwapInterval;
         showIndexMaps = 0;
         readOptions(commandLine);
-        EXPECT_EQ(c.swap, swapInterval);
+        EXPECT_EQ(c.swap, startup.swapInterval);
         EXPECT_EQ(c.maps, showIndexMaps);
-        EXPECT_EQ(c.mouse, mouseSpeed);
+        EXPECT_EQ(c.mouse, startup.mouseSpeed);
         EXPECT_EQ(c.left, commandLine.count);
     }
 }
@@ -260,12 +260,12 @@ TEST(StartupOptions, GlslOptionSwitchesTheShaderPassesOn) {
         SCOPED_TRACE(args.joined());
         CommandLine commandLine(args.count(), args.argv.data());
         resetOptionSettings();
-        shaderPassesOn = 0;
+        shadowing.shaderPassesOn = 0;
         readOptions(commandLine);
-        EXPECT_EQ(c.on, shaderPassesOn);
+        EXPECT_EQ(c.on, shadowing.shaderPassesOn);
         EXPECT_EQ(c.left, commandLine.count);
     }
-    shaderPassesOn = 0;
+    shadowing.shaderPassesOn = 0;
 }
 
 // The options for repeatable runs, read after the others: -se and -sh keep
@@ -308,22 +308,23 @@ TEST(StartupOptions, RepeatableRunOptions) {
         SCOPED_TRACE(args.joined());
         CommandLine commandLine(args.count(), args.argv.data());
         resetOptionSettings();
-        sceneSeed = clock;
-        startKeys = "";
-        benchFrames = 0;
-        shotFile = "";
-        benchCsvFile = "";
+        startup.sceneSeed = clock;
+        startup.startKeys = "";
+        startup.benchFrames = 0;
+        startup.shotFile = "";
+        startup.benchCsvFile = "";
         readOptions(commandLine);
-        EXPECT_EQ(c.seed, sceneSeed);
-        EXPECT_EQ(c.keys, std::string(startKeys.data));
-        EXPECT_EQ(c.bench, benchFrames);
+        EXPECT_EQ(c.seed, startup.sceneSeed);
+        EXPECT_EQ(c.keys, std::string(startup.startKeys.data));
+        EXPECT_EQ(c.bench, startup.benchFrames);
         // Files are named in the folder the user started from.
-        EXPECT_EQ(c.shot.empty() ? "" : userPath(c.shot.c_str()).data, std::string(shotFile.data));
+        EXPECT_EQ(c.shot.empty() ? "" : userPath(c.shot.c_str()).data,
+                  std::string(startup.shotFile.data));
         EXPECT_EQ(c.csv.empty() ? "" : userPath(c.csv.c_str()).data,
-                  std::string(benchCsvFile.data));
+                  std::string(startup.benchCsvFile.data));
         EXPECT_EQ(c.fixed, fixedFrameStep);
         EXPECT_EQ(c.left, commandLine.count);
-        EXPECT_EQ(c.buffer, bufferMode);
+        EXPECT_EQ(c.buffer, startup.bufferMode);
     }
     fixedFrameStep = 0;
 }
@@ -351,14 +352,14 @@ TEST(StartupOptions, TitleTakesAnyValue) {
         SCOPED_TRACE(args.joined());
         CommandLine commandLine(args.count(), args.argv.data());
         resetOptionSettings();
-        sceneSeed = 1u;
+        startup.sceneSeed = 1u;
         showIndexMaps = 0;
         readTitle(commandLine);
         EXPECT_EQ(c.help, takeHelpRequest(commandLine));
         readOptions(commandLine);
-        EXPECT_STREQ(c.title, windowTitle.data);
+        EXPECT_STREQ(c.title, startup.windowTitle.data);
         EXPECT_EQ(c.maps, showIndexMaps);
-        EXPECT_EQ(c.seed, sceneSeed);
+        EXPECT_EQ(c.seed, startup.sceneSeed);
         EXPECT_EQ(c.left, commandLine.count);
     }
     showIndexMaps = 0;
@@ -411,17 +412,17 @@ TEST(StartupOptions, UnattendedValuesThatCannotBeHonouredAreRefused) {
         SCOPED_TRACE(args.joined());
         CommandLine commandLine(args.count(), args.argv.data());
         resetOptionSettings();
-        shotFile = "";
-        benchCsvFile = "";
+        startup.shotFile = "";
+        startup.benchCsvFile = "";
         testing::internal::CaptureStderr();
         int refusals = readOptions(commandLine);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.lines);
         EXPECT_EQ(c.refusals, refusals);
         EXPECT_EQ(c.unattendedRun, unattended);
     }
-    shotFile = "";
-    benchCsvFile = "";
-    benchFrames = 0;
+    startup.shotFile = "";
+    startup.benchCsvFile = "";
+    startup.benchFrames = 0;
     fixedFrameStep = 0;
 }
 
@@ -439,12 +440,12 @@ TEST(StartupOptions, DepthOptionChoosesTheDepthMaps) {
         SCOPED_TRACE(args.joined());
         CommandLine commandLine(args.count(), args.argv.data());
         resetOptionSettings();
-        depthShadowsOn = 0;
+        shadowing.depthShadowsOn = 0;
         readOptions(commandLine);
-        EXPECT_EQ(c.depth, depthShadowsOn);
+        EXPECT_EQ(c.depth, shadowing.depthShadowsOn);
         EXPECT_EQ(c.left, commandLine.count);
     }
-    depthShadowsOn = 0;
+    shadowing.depthShadowsOn = 0;
 }
 
 }  // namespace

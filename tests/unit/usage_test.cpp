@@ -83,7 +83,7 @@ TEST(UsageText, TheReaderTakesTheAbbreviationsShown) {
             EXPECT_EQ(commandLine.count, expected) << spelling << " of " << name;
         }
     }
-    windowWidth = windowHeight = kDefaultWindowSize;
+    startup.windowWidth = startup.windowHeight = kDefaultWindowSize;
     showIndexMaps = 0;
 }
 

@@ -86,13 +86,15 @@ PassState lightVolumesOverSceneDepth(bool storedAlpha) {
     state.colourMask = eyeColourMask(storedAlpha);
     state.cullFace = false;
     // Without a light pass there is no volume to draw either.
-    state.projection = lightCount > 0 ? kProjectedFromLight : kProjectionOff;
+    state.projection = sceneSettings.lightCount > 0 ? kProjectedFromLight : kProjectionOff;
     return state;
 }
 
 // What the gloss floor leaves for the light passes: its opacity in the
 // window's alpha.
-bool glossAlphaStored(bool reflected) { return !reflected && glossOn && floorViewCosine > 0.0f; }
+bool glossAlphaStored(bool reflected) {
+    return !reflected && effects.glossOn && floorViewCosine > 0.0f;
+}
 
 void setLightModelAmbient(const float colour[4]) { glLightModelfv(GL_LIGHT_MODEL_AMBIENT, colour); }
 
@@ -122,7 +124,7 @@ void drawAmbientFloorOverReflection() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindTexture(GL_TEXTURE_2D, floorTexture);
-    if (vertexFresnel) {
+    if (startup.vertexFresnel) {
         float corners[4][4];
         fresnelCorners(false, 0.0f, corners);
         glEnable(GL_COLOR_MATERIAL);
@@ -145,14 +147,14 @@ void drawGlossFloorOverReflection() {
     glBindTexture(GL_TEXTURE_2D, floorGlossTexture);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     float corners[4][4];
-    if (vertexFresnel) {
+    if (startup.vertexFresnel) {
         fresnelCorners(false, 0.0f, corners);
         glEnable(GL_COLOR_MATERIAL);
     } else {
         setFrontMaterial(1.0f, 1.0f - fresnelTerms[4]);
     }
     auto drawQuad = [&]() {
-        if (vertexFresnel) drawFloorWithCornerColours(corners);
+        if (startup.vertexFresnel) drawFloorWithCornerColours(corners);
         else drawFloorQuad(false);
     };
     glCallList(sceneLists.glossCombinerList);
@@ -196,7 +198,7 @@ void drawGlossFloorLight() {
 void drawFloorLightOverReflection() {
     glBindTexture(GL_TEXTURE_2D, floorTexture);
     float indexAlpha = kFloorIndex * caps.alphaIndexStep;
-    if (vertexFresnel) {
+    if (startup.vertexFresnel) {
         float corners[4][4];
         fresnelCorners(true, indexAlpha, corners);
         glEnable(GL_COLOR_MATERIAL);
@@ -238,17 +240,17 @@ void drawScenePasses(bool reflected, bool depthMaps) {
     glPopMatrix();
 
     bool storedAlpha = glossAlphaStored(reflected);
-    if (spotLight) drawLightMarkers(storedAlpha);
+    if (sceneSettings.spotLight) drawLightMarkers(storedAlpha);
     if (polygonOffsetWorkaround) glEnable(GL_POLYGON_OFFSET_FILL);
     // Depth maps compare on their own unit; the alpha test is the index maps'.
-    bool indexTest = shadowsOn && !depthMaps;
+    bool indexTest = shadowing.shadowsOn && !depthMaps;
     if (indexTest) glEnable(GL_ALPHA_TEST);
     else glDisable(GL_ALPHA_TEST);
 
-    for (int i = 0; i < lightCount; ++i) {
+    for (int i = 0; i < sceneSettings.lightCount; ++i) {
         currentLight = i;
         // The light the scene is seen from sees everything it lights.
-        bool viewedFrom = i == viewLight;
+        bool viewedFrom = i == sceneSettings.viewLight;
         applyPassState(lightPassOverAmbientDepth(indexTest && !viewedFrom, depthMaps && !viewedFrom,
                                                  storedAlpha));
         if (i == 0) {
@@ -287,11 +289,11 @@ void drawScenePasses(bool reflected, bool depthMaps) {
 
 void beginAmbientLighting() {
     setLightModelAmbient(sceneAmbient);
-    for (int j = 0; j < lightCount; ++j) glDisable(GL_LIGHT0 + j);
+    for (int j = 0; j < sceneSettings.lightCount; ++j) glDisable(GL_LIGHT0 + j);
 }
 
 void beginLightPass(int light) {
-    for (int j = 0; j < lightCount; ++j)
+    for (int j = 0; j < sceneSettings.lightCount; ++j)
         if (j != light) glDisable(GL_LIGHT0 + j);
     setLightModelAmbient(noAmbient);
     if (light >= 0) {
@@ -304,7 +306,7 @@ void drawScene(bool reflected) {
     if (!reflected) drawFloor();
     glBindTexture(GL_TEXTURE_2D, objectTexture);
     applyGroupRotation();
-    for (int object = 0; object < objectCount; ++object) drawObject(object);
+    for (int object = 0; object < sceneSettings.objectCount; ++object) drawObject(object);
 }
 
 void drawObject(int object) {
@@ -325,10 +327,10 @@ void drawFloor() {
         glBindTexture(GL_TEXTURE_2D, floorTexture);
         glCallList(sceneLists.floorList);
     } else if (ambientPass) {
-        if (glossOn) drawGlossFloorOverReflection();
+        if (effects.glossOn) drawGlossFloorOverReflection();
         else drawAmbientFloorOverReflection();
     } else {
-        if (glossOn) drawGlossFloorLight();
+        if (effects.glossOn) drawGlossFloorLight();
         else drawFloorLightOverReflection();
     }
     if (ambientPass) {
@@ -346,8 +348,8 @@ void drawLightMarkers(bool storedAlpha) {
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_LIGHT7);
-    for (int i = 0; i < lightCount; ++i) {
-        if (i == viewLight) continue;
+    for (int i = 0; i < sceneSettings.lightCount; ++i) {
+        if (i == sceneSettings.viewLight) continue;
         glCallList(sceneLists.markerMaterialList[i]);
         drawLightMarker(i);
     }
@@ -362,24 +364,26 @@ void drawLightMarker(int light) {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glEnable(GL_NORMALIZE);
     glDisable(GL_CULL_FACE);
-    glCallList(spotLight ? sceneLists.spotHousingList : sceneLists.parallelHousingList);
+    glCallList(sceneSettings.spotLight ? sceneLists.spotHousingList
+                                       : sceneLists.parallelHousingList);
     glEnable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
     glColor3fv(lightBrightColour[light]);
-    glCallList(spotLight ? sceneLists.spotInnerDiscList : sceneLists.parallelInnerDiscList);
+    glCallList(sceneSettings.spotLight ? sceneLists.spotInnerDiscList
+                                       : sceneLists.parallelInnerDiscList);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, lightTextures[light]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glEnable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
-    glCallList(spotLight ? sceneLists.spotLensList : sceneLists.parallelLensList);
+    glCallList(sceneSettings.spotLight ? sceneLists.spotLensList : sceneLists.parallelLensList);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glPopAttrib();
     glPopMatrix();
 }
 
 void drawAtmosphere(bool reflected, bool storedAlpha) {
-    if (!atmosphereOn || !spotLight) return;
+    if (!effects.atmosphereOn || !sceneSettings.spotLight) return;
     applyPassState(lightVolumesOverSceneDepth(storedAlpha));
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
@@ -398,8 +402,8 @@ void drawLightVolumes(bool reflected) {
     // The projection unit keeps the last light pass's matrix, enables and
     // generation, so each volume shows its light's pattern and shadows.
     selectTextureUnit(projectionTextureUnit);
-    for (int i = 0; i < lightCount; ++i) {
-        if (i == viewLight) continue;
+    for (int i = 0; i < sceneSettings.lightCount; ++i) {
+        if (i == sceneSettings.viewLight) continue;
         glBindTexture(GL_TEXTURE_2D, projectedTextures[i]);
         setLightAndTexGen(i);
         drawLightVolume(i, reflected);
@@ -410,8 +414,8 @@ void drawLightVolume(int light, bool reflected) {
     glPushMatrix();
     applyLightFrame(light);
     glScalef(lightSpread, lightSpread, 1.0f);
-    bool bright = reflected && maskingReflectionOn;
-    if (spotLight)
+    bool bright = reflected && effects.maskingReflectionOn;
+    if (sceneSettings.spotLight)
         glCallList(bright ? sceneLists.spotBeamBrightList[light] : sceneLists.spotBeamList[light]);
     else
         glCallList(bright ? sceneLists.parallelBeamBrightList[light]

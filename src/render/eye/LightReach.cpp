@@ -105,13 +105,13 @@ bool lightScreenBounds(int light, int box[4]) {
         farZ = std::min(farZ, z);
     }
     // A spot light projects backwards through its apex as well.
-    if (spotLight && nearZ > -0.001f) return false;
+    if (sceneSettings.spotLight && nearZ > -0.001f) return false;
 
     float toClip[16];
     toClipSpace(frame, toClip);
     ScreenBox screen(toClip);
     for (float z : {nearZ, farZ}) {
-        float half = kReachMargin * lightSpread * (spotLight ? -z : 10.0f);
+        float half = kReachMargin * lightSpread * (sceneSettings.spotLight ? -z : 10.0f);
         for (int corner = 0; corner < 4; ++corner) {
             const float point[3] = {corner & 1 ? half : -half, corner & 2 ? half : -half, z};
             if (!screen.add(point)) return false;
@@ -153,20 +153,21 @@ bool lightFloorBounds(int light, int box[4]) {
     ScreenBox screen(toClip);
 
     // Where the four edges of the light's frustum (or box) meet the floor's plane.
-    float half = kReachMargin * lightSpread * (spotLight ? 1.0f : 10.0f);
+    float half = kReachMargin * lightSpread * (sceneSettings.spotLight ? 1.0f : 10.0f);
     for (int edge = 0; edge < 4; ++edge) {
         float x = edge & 1 ? half : -half, y = edge & 2 ? half : -half;
         // A spot's edge runs from the apex along (x, y, -1); a parallel
         // light's through (x, y, 0) along z.
-        Vector3 origin = spotLight ? Vector3(0.0f, 0.0f, 0.0f) : Vector3(x, y, 0.0f);
-        Vector3 direction = spotLight ? Vector3(x, y, -1.0f) : Vector3(0.0f, 0.0f, -1.0f);
+        Vector3 origin = sceneSettings.spotLight ? Vector3(0.0f, 0.0f, 0.0f) : Vector3(x, y, 0.0f);
+        Vector3 direction =
+            sceneSettings.spotLight ? Vector3(x, y, -1.0f) : Vector3(0.0f, 0.0f, -1.0f);
         float along = dotProduct(normal, direction);
         if (std::fabs(along) < 1e-6f) return false;
         float t = (planeD - dotProduct(normal, origin)) / along;
         // An edge that misses the floor's plane leaves the footprint unbounded.
         // When all four meet it, so does every ray between them, and none of
         // the rays a spot light projects backwards through its apex does.
-        if (spotLight && t <= 0.0f) return false;
+        if (sceneSettings.spotLight && t <= 0.0f) return false;
         Vector3 hit = scaled(direction, t);
         hit += origin;
         const float point[3] = {hit.x, hit.y, hit.z};
@@ -179,7 +180,7 @@ bool lightFloorBounds(int light, int box[4]) {
 void lightReachBoxes(int boxes[4][4]) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    for (int i = 0; i < std::clamp(lightCount, 0, 4); ++i) {
+    for (int i = 0; i < std::clamp(sceneSettings.lightCount, 0, 4); ++i) {
         int* box = boxes[i];
         if (!lightPassScissorOn || !lightScreenBounds(i, box))
             for (int k = 0; k < 4; ++k) box[k] = viewport[k];
@@ -188,7 +189,7 @@ void lightReachBoxes(int boxes[4][4]) {
 
 void narrowToFloor(int boxes[4][4]) {
     if (!lightPassScissorOn) return;
-    for (int i = 0; i < std::clamp(lightCount, 0, 4); ++i) {
+    for (int i = 0; i < std::clamp(sceneSettings.lightCount, 0, 4); ++i) {
         int* box = boxes[i];
         int floorBox[4];
         if (!lightFloorBounds(i, floorBox)) continue;
@@ -204,7 +205,7 @@ void narrowToFloor(int boxes[4][4]) {
 }
 
 int lightsReachingSphere(const int boxes[4][4], float radius) {
-    int count = std::clamp(lightCount, 0, 4);
+    int count = std::clamp(sceneSettings.lightCount, 0, 4);
     int every = (1 << count) - 1;
     float toClip[16];
     toClipSpace(nullptr, toClip);
@@ -229,7 +230,7 @@ int lightReachCells(const int boxes[4][4], ReachCell cells[kMaxReachCells]) {
     int xs[10] = {viewport[0], viewport[0] + viewport[2]};
     int ys[10] = {viewport[1], viewport[1] + viewport[3]};
     int edges = 2;
-    int count = std::clamp(lightCount, 0, 4);
+    int count = std::clamp(sceneSettings.lightCount, 0, 4);
     for (int i = 0; i < count; ++i) {
         const int* box = boxes[i];
         xs[edges] = box[0];

@@ -56,7 +56,7 @@ void computeFresnelTerms() {
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     glGetFloatv(GL_MODELVIEW_MATRIX, sceneToEye);
     glPopMatrix();
-    for (int i = vertexFresnel ? 0 : 4; i <= 4; ++i) {
+    for (int i = startup.vertexFresnel ? 0 : 4; i <= 4; ++i) {
         Vector3 point = floorPoints[i];
         point.transformPoint(sceneToEye);
         Vector3 above = floorPoints[i];
@@ -67,8 +67,8 @@ void computeFresnelTerms() {
         float mu = toEye.x * normal.x + toEye.y * normal.y + toEye.z * normal.z;
         floorViewCosine = mu < 0.0f ? 0.0f : mu;
         // In per-corner mode the centre only gives floorViewCosine.
-        if (vertexFresnel && i == 4) continue;
-        fresnelTerms[i] = fresnelOn ? static_cast<float>(fresnel(mu)) : kPlainReflectance;
+        if (startup.vertexFresnel && i == 4) continue;
+        fresnelTerms[i] = effects.fresnelOn ? static_cast<float>(fresnel(mu)) : kPlainReflectance;
     }
 }
 
@@ -90,22 +90,22 @@ void clearEyeView(bool whole) {
 }  // namespace
 
 void renderEyeViewWith(ViewPasses drawPasses, bool clearAlpha) {
-    glViewport(0, 0, windowWidth, windowHeight);
-    setViewProjection(viewLight);
-    if (reflectionOn) computeFresnelTerms();
+    glViewport(0, 0, startup.windowWidth, startup.windowHeight);
+    setViewProjection(sceneSettings.viewLight);
+    if (effects.reflectionOn) computeFresnelTerms();
     else floorViewCosine = 0.0f;
     renderReflectionAndSceneWith(drawPasses, clearAlpha);
 }
 
 void renderReflectionAndSceneWith(ViewPasses drawPasses, bool clearAlpha) {
-    if (!reflectionOn) {
+    if (!effects.reflectionOn) {
         clearEyeView(clearAlpha);
         drawPasses(false);
         return;
     }
     // With masking, depth 0 everywhere except under the floor stops every
     // reflected fragment outside it.
-    glClearDepth(maskingReflectionOn ? 0.0 : 1.0);
+    glClearDepth(effects.maskingReflectionOn ? 0.0 : 1.0);
     glDepthMask(GL_TRUE);
     clearEyeView(clearAlpha);
 

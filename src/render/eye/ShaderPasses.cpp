@@ -140,7 +140,7 @@ void setUniform(GLint location, int value) { shaderCalls.uniform1i(location, val
 // Each light's GL light and eye planes under the camera in force, on the
 // light's own unit, with its map bound and the projection texture matrix.
 void placeLights() {
-    for (int i = 0; i < lightCount; ++i) {
+    for (int i = 0; i < sceneSettings.lightCount; ++i) {
         selectTextureUnit(kFirstMapUnit + i);
         glBindTexture(GL_TEXTURE_2D, projectedTextures[i]);
         loadProjectionTextureMatrix();
@@ -154,10 +154,11 @@ const SceneProgram& useSceneProgram(int mode, int lights) {
     const SceneProgram& p = programs[lights][mode];
     shaderCalls.useProgram(p.name);
     float tested[4];
-    for (int i = 0; i < kMaxLights; ++i) tested[i] = shadowsOn && i != viewLight ? 1.0f : 0.0f;
+    for (int i = 0; i < kMaxLights; ++i)
+        tested[i] = shadowing.shadowsOn && i != sceneSettings.viewLight ? 1.0f : 0.0f;
     shaderCalls.uniform4fv(p.testedLights, 1, tested);
     setUniform(p.referenceLevel, indexReferenceLevel());
-    setUniform(p.generateQ, spotLight ? 1.0f : 0.0f);
+    setUniform(p.generateQ, sceneSettings.spotLight ? 1.0f : 0.0f);
     setUniform(p.colourMaterial, kMaterialColours);
     setUniform(p.weightByAlpha, 0.0f);
     setUniform(p.indexAlpha, -1.0f);
@@ -173,10 +174,10 @@ void drawShaderFloorWith(int lights, const float (*corners)[4]) {
         return;
     }
     const SceneProgram& p =
-        useSceneProgram(glossOn ? kGlossFloorOverReflection : kFloorOverReflection, lights);
+        useSceneProgram(effects.glossOn ? kGlossFloorOverReflection : kFloorOverReflection, lights);
     setUniform(p.indexAlpha, kFloorIndex * caps.alphaIndexStep);
     // Without gloss each light's material is the floor's opacity, 1 - F.
-    setUniform(p.weightByAlpha, glossOn ? 0.0f : 1.0f);
+    setUniform(p.weightByAlpha, effects.glossOn ? 0.0f : 1.0f);
     if (corners) {
         setUniform(p.colourMaterial, kColourAmbientAndDiffuse);
         drawFloorQuad(false, corners[0], corners[1], corners[2], corners[3]);
@@ -197,7 +198,7 @@ void drawShaderFloor(const ReachCell cells[], int cellCount) {
     glDisable(GL_CULL_FACE);
     glBindTexture(GL_TEXTURE_2D, floorTexture);
     bool overReflection = floorViewCosine > 0.0f;
-    if (overReflection && glossOn) {
+    if (overReflection && effects.glossOn) {
         selectTextureUnit(kGlossUnit);
         glBindTexture(GL_TEXTURE_2D, floorGlossTexture);
         selectTextureUnit(primaryTextureUnit);
@@ -206,7 +207,7 @@ void drawShaderFloor(const ReachCell cells[], int cellCount) {
     // corner or at the centre.
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float corners[4][4];
-    bool perCorner = overReflection && vertexFresnel;
+    bool perCorner = overReflection && startup.vertexFresnel;
     if (perCorner) {
         for (int k = 0; k < 4; ++k) {
             corners[k][0] = corners[k][1] = corners[k][2] = 1.0f;
@@ -249,7 +250,7 @@ void drawLitScene(bool reflected) {
     glBindTexture(GL_TEXTURE_2D, objectTexture);
     applyGroupRotation();
     // Each object with the lights whose reach meets its picture.
-    for (int object = 0; object < objectCount; ++object) {
+    for (int object = 0; object < sceneSettings.objectCount; ++object) {
         glPushMatrix();
         placeObject(object);
         int lights = lightsReachingSphere(boxes, kObjectRadii[object]);
@@ -285,8 +286,8 @@ void resetShaderPasses() {
 
 float indexReferenceLevel() {
     // Index and stored texel the same number: the sum is 0.5 + whole steps.
-    if (indexTestForm.wholeBias) return 128.0f + std::ceil(alphaBias);
-    float reference = std::clamp(caps.alphaIndexStep * alphaBias + 0.5f, 0.0f, 1.0f);
+    if (indexTestForm.wholeBias) return 128.0f + std::ceil(shadowing.alphaBias);
+    float reference = std::clamp(caps.alphaIndexStep * shadowing.alphaBias + 0.5f, 0.0f, 1.0f);
     return std::nearbyint(reference * (255.0f / 256.0f) * 256.0f);
 }
 
@@ -305,9 +306,9 @@ void drawShaderPasses(bool reflected) {
     drawLitScene(reflected);
     glDisable(GL_BLEND);
 
-    if (spotLight) drawLightMarkers(false);
+    if (sceneSettings.spotLight) drawLightMarkers(false);
     // The volumes take the projection unit's matrix as a light pass loads it.
-    if (atmosphereOn && spotLight && lightCount > 0) {
+    if (effects.atmosphereOn && sceneSettings.spotLight && sceneSettings.lightCount > 0) {
         selectTextureUnit(projectionTextureUnit);
         enableProjectedTexture();
     }

@@ -50,11 +50,11 @@ void advanceAnimation(bool fixedStep) {
 }
 
 void advanceEveryRecord(bool fixedStep) {
-    lightCount = kLightSlots;
-    objectCount = kObjectRecords;
+    sceneSettings.lightCount = kLightSlots;
+    sceneSettings.objectCount = kObjectRecords;
     advanceAnimation(fixedStep);
-    lightCount = kDefaultLightCount;
-    objectCount = kDefaultObjectCount;
+    sceneSettings.lightCount = kDefaultLightCount;
+    sceneSettings.objectCount = kDefaultObjectCount;
 }
 
 float wrapAngle(float degrees) {
@@ -67,7 +67,7 @@ void animateLights(float stepMs) {
     float k = angleStep(stepMs);
     // Leaves the model-view matrix selected and unchanged.
     glMatrixMode(GL_MODELVIEW);
-    for (int i = 0; i < lightCount; ++i) {
+    for (int i = 0; i < sceneSettings.lightCount; ++i) {
         LightState& light = lights[i];
         advanceWrapped(light.orbitPhase, light.orbitRate, k);
         advanceWrapped(light.wobblePhase, light.wobbleRate, k);
@@ -112,7 +112,7 @@ void animateLights(float stepMs) {
 void animateObjects(float stepMs) {
     float k = angleStep(stepMs);
     advanceWrapped(groupAngles, groupVelocity, k);
-    for (int i = 0; i < objectCount; ++i)
+    for (int i = 0; i < sceneSettings.objectCount; ++i)
         advanceWrapped(objectMotions[i].angles, objectMotions[i].angularVelocity, k);
 }
 

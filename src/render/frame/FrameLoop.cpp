@@ -43,18 +43,21 @@ void onDisplay() {
     frameTimeMs = Stopwatch::now();
     frameDeltaMs = frameTimeMs - prevFrameTimeMs;
     updateViewMotion();
-    helpOpacity += (helpTarget - helpOpacity) * 0.3f;
-    if (!paused) advanceAnimation(fixedFrameStep != 0);
+    helpOpacity += (sceneSettings.helpTarget - helpOpacity) * 0.3f;
+    if (!sceneSettings.paused) advanceAnimation(fixedFrameStep != 0);
     renderFrame();
     ++framesSinceFpsUpdate;
 }
 
 void updateSpin() {
-    if (leftDragging && (mouseX != dragX || mouseY != dragY)) {
-        spinX = (mouseX - dragX) * mouseSpeed / usableExtent(windowWidth);
-        spinY = (mouseY - dragY) * mouseSpeed / usableExtent(windowHeight);
-        dragX = mouseX;
-        dragY = mouseY;
+    if (pointer.leftDragging &&
+        (pointer.mouseX != pointer.dragX || pointer.mouseY != pointer.dragY)) {
+        spinX = (pointer.mouseX - pointer.dragX) * startup.mouseSpeed /
+                usableExtent(startup.windowWidth);
+        spinY = (pointer.mouseY - pointer.dragY) * startup.mouseSpeed /
+                usableExtent(startup.windowHeight);
+        pointer.dragX = pointer.mouseX;
+        pointer.dragY = pointer.mouseY;
     } else {
         spinX *= 0.9f;
         spinY *= 0.9f;
@@ -76,19 +79,19 @@ void applySpin() {
 }
 
 void followViewTargets() {
-    if (rightDragging) {
+    if (pointer.rightDragging) {
         // The pointer leaves the window during a drag; past the edges the
         // cone would grow without bound and the eye pass through the origin.
-        float width = usableExtent(windowWidth);
-        float height = usableExtent(windowHeight);
-        float across = std::clamp(static_cast<float>(mouseX), 0.0f, width);
-        float down = std::clamp(static_cast<float>(mouseY), 0.0f, height);
+        float width = usableExtent(startup.windowWidth);
+        float height = usableExtent(startup.windowHeight);
+        float across = std::clamp(static_cast<float>(pointer.mouseX), 0.0f, width);
+        float down = std::clamp(static_cast<float>(pointer.mouseY), 0.0f, height);
         float f = 2.0f * across / width;
         lightSpreadTarget = 0.1f * std::pow(4.0f, f);
         eyeDistanceTarget = kMaxEyeDistance - kMaxEyeDistance * down / height;
     }
     // While paused the light cone, and with it the shadow maps, hold still.
-    if (!paused) lightSpread += (lightSpreadTarget - lightSpread) * 0.1f;
+    if (!sceneSettings.paused) lightSpread += (lightSpreadTarget - lightSpread) * 0.1f;
     eyeDistance += (eyeDistanceTarget - eyeDistance) * 0.1f;
 }
 
@@ -115,13 +118,13 @@ void renderFrame() {
     renderEyeView();
     if (showIndexMaps) drawTechniqueThumbnails();
     drawHelpOverlay(helpOpacity);
-    if (showFps) {
+    if (effects.showFps) {
         // Recorded anew only in the first frame after a measurement.
         if (framesSinceFpsUpdate == 0) compileTextList(GL_COMPILE_AND_EXECUTE);
         else glCallList(sceneLists.fpsList);
     }
     // The back buffer still holds exactly this frame.
     if (frameDrawnHook) frameDrawnHook();
-    if (bufferMode == GLUT_DOUBLE) glutSwapBuffers();
+    if (startup.bufferMode == GLUT_DOUBLE) glutSwapBuffers();
     else glFlush();
 }

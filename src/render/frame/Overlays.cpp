@@ -112,8 +112,8 @@ void drawOverlayText() {
     // The shadow copy one pixel to the right: two device units per window
     // width, at the width in force when the list is compiled.
     glColor3f(0.7f, 0.7f, 0.5f);
-    drawBitmapText(overlayText, messagePos[0] + 2.0f / windowWidth, messagePos[1], messagePos[2],
-                   GLUT_BITMAP_8_BY_13);
+    drawBitmapText(overlayText, messagePos[0] + 2.0f / startup.windowWidth, messagePos[1],
+                   messagePos[2], GLUT_BITMAP_8_BY_13);
     glColor3f(0.9f, 0.9f, 0.7f);
     drawBitmapText(overlayText, messagePos[0], messagePos[1], messagePos[2], GLUT_BITMAP_8_BY_13);
 

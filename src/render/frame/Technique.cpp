@@ -19,9 +19,9 @@ const char* startLine = "";
 
 Technique decide() {
     Technique t;
-    t.shaderPasses = shaderPassesOn && shaderPassesSupported;
+    t.shaderPasses = shadowing.shaderPassesOn && shaderPassesSupported;
     // The shader passes compare indices in their own program.
-    t.depthMaps = shadowsOn && depthShadowsOn && caps.depthShadowSupported &&
+    t.depthMaps = shadowing.shadowsOn && shadowing.depthShadowsOn && caps.depthShadowSupported &&
                   caps.shadowMappingSupported && !t.shaderPasses;
     return t;
 }
@@ -46,50 +46,52 @@ void remakeShadowMaps() {
     makeMaps();
 }
 
-bool fixedFunctionIndexUsable() { return indexTestWorks || !shadowsOn; }
+bool fixedFunctionIndexUsable() { return indexTestWorks || !shadowing.shadowsOn; }
 
 int switchRenderer(bool (*prepare)()) {
     if (!prepare()) return 2;
-    if (shaderPassesOn && !depthShadowsOn && !fixedFunctionIndexUsable()) return 3;
-    shaderPassesOn = shaderPassesOn ? 0 : 1;
+    if (shadowing.shaderPassesOn && !shadowing.depthShadowsOn && !fixedFunctionIndexUsable())
+        return 3;
+    shadowing.shaderPassesOn = shadowing.shaderPassesOn ? 0 : 1;
     chooseTechnique();
-    return shaderPassesOn;
+    return shadowing.shaderPassesOn;
 }
 
 int switchMapKind(void (*remake)()) {
     // The shader passes compare indices: depth maps only go off there.
     bool shaderPasses = techniqueInForce.shaderPasses;
     if (!caps.depthShadowSupported) return 2;
-    if (shaderPasses && !depthShadowsOn) return 3;
-    if (depthShadowsOn && !shaderPasses && !fixedFunctionIndexUsable()) return 4;
-    depthShadowsOn = depthShadowsOn ? 0 : 1;
+    if (shaderPasses && !shadowing.depthShadowsOn) return 3;
+    if (shadowing.depthShadowsOn && !shaderPasses && !fixedFunctionIndexUsable()) return 4;
+    shadowing.depthShadowsOn = shadowing.depthShadowsOn ? 0 : 1;
     remake();
-    return depthShadowsOn;
+    return shadowing.depthShadowsOn;
 }
 
 const char* indexTestLine() { return startLine; }
 
 void checkDepthOption() {
-    if (!depthShadowsOn || caps.depthShadowSupported) return;
-    depthShadowsOn = 0;
+    if (!shadowing.depthShadowsOn || caps.depthShadowSupported) return;
+    shadowing.depthShadowsOn = 0;
     consoleLine("No depth textures with comparison: -depth is ignored, index maps are drawn.");
 }
 
 void chooseStartTechnique() {
-    if (shaderPassesOn && !prepareShaderPasses()) shaderPassesOn = 0;
+    if (shadowing.shaderPassesOn && !prepareShaderPasses()) shadowing.shaderPassesOn = 0;
     startLine = "";
     const char* prefix = "The index test of this driver works in floating point: ";
     if (indexTestWorks && indexTestForm.wholeBias) {
         startLine = "index steps of 1/255 make it exact.";
-    } else if (!indexTestWorks && shadowsOn && !shaderPassesOn && !depthShadowsOn) {
+    } else if (!indexTestWorks && shadowing.shadowsOn && !shadowing.shaderPassesOn &&
+               !shadowing.depthShadowsOn) {
         if (prepareShaderPasses()) {
-            shaderPassesOn = 1;
+            shadowing.shaderPassesOn = 1;
             startLine = "the shader passes draw the shadows.";
         } else if (caps.depthShadowSupported) {
-            depthShadowsOn = 1;
+            shadowing.depthShadowsOn = 1;
             startLine = "depth shadow maps draw the shadows.";
         } else {
-            shadowsOn = 0;
+            shadowing.shadowsOn = 0;
             caps.shadowMappingSupported = false;
             startLine = "the lights are drawn without shadows.";
         }
@@ -100,7 +102,7 @@ void chooseStartTechnique() {
 
 void renderShadowMaps() {
     beginShadowMaps();
-    for (int light = 0; light < lightCount; ++light) {
+    for (int light = 0; light < sceneSettings.lightCount; ++light) {
         if (techniqueInForce.depthMaps) renderDepthMap(light);
         else renderShadowMap(light);
     }
@@ -108,7 +110,7 @@ void renderShadowMaps() {
 }
 
 void drawTechniqueMaps() {
-    if (!shadowsOn || !shadowMapsDirty) return;
+    if (!shadowing.shadowsOn || !shadowMapsDirty) return;
     renderShadowMaps();
     if (showIndexMaps) captureIndexMaps(techniqueInForce.depthMaps);
     shadowMapsDirty = 0;
@@ -129,11 +131,11 @@ void drawTechniqueThumbnails() { drawIndexMaps(techniqueInForce.depthMaps); }
 
 int stepTechniqueBias(int direction) {
     if (techniqueInForce.depthMaps) {
-        depthBias += direction * kDepthBiasStep;
+        shadowing.depthBias += direction * kDepthBiasStep;
         // The depth maps are drawn again with the new offset.
         shadowMapsDirty = 1;
         return 1;
     }
-    alphaBias += direction * 0.5f;
+    shadowing.alphaBias += direction * 0.5f;
     return 0;
 }

@@ -60,7 +60,8 @@ void depthPlaneR(float plane[4]) {
     // Spot: q = lightSpread z, and the frustum's window depth is
     // f (z + n) / ((f - n) z), so r = lightSpread f (z + n) / (f - n).
     // Parallel: q = 1 and the box's window depth is -(z + n) / (f - n).
-    float scale = spotLight ? lightSpread * kFar / (kFar - kNear) : -1.0f / (kFar - kNear);
+    float scale =
+        sceneSettings.spotLight ? lightSpread * kFar / (kFar - kNear) : -1.0f / (kFar - kNear);
     plane[0] = 0.0f;
     plane[1] = 0.0f;
     plane[2] = scale;
@@ -86,8 +87,8 @@ void createDepthTextures(bool inForce) {
         // filtered edge texels would shadow the map's rim.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, shadowMapFilter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shadowMapFilter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, effects.shadowMapFilter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, effects.shadowMapFilter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE_ARB, GL_COMPARE_R_TO_TEXTURE_ARB);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC_ARB, GL_LEQUAL);
         glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE_ARB, GL_LUMINANCE);
@@ -122,7 +123,7 @@ void renderDepthMap(int light) {
     glEnable(GL_DEPTH_TEST);
     // The bias pushes the stored depths away from the light, so a lit
     // surface compares in front of its own sampled depth.
-    glPolygonOffset(depthBias * kDepthBiasFactor, depthBias * kDepthBiasUnits);
+    glPolygonOffset(shadowing.depthBias * kDepthBiasFactor, shadowing.depthBias * kDepthBiasUnits);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPushMatrix();
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);  // scene axes (z up from the floor) into world space
@@ -152,14 +153,14 @@ void drawDepthScene() {
     glCallList(sceneLists.floorList);
     glEnable(GL_CULL_FACE);
     applyGroupRotation();
-    for (int object = 0; object < objectCount; ++object) drawObject(object);
+    for (int object = 0; object < sceneSettings.objectCount; ++object) drawObject(object);
 }
 
 void beginDepthComparison(int light) {
     selectTextureUnit(kComparisonTextureUnit);
     // The light the scene is seen from sees everything it lights: no
     // comparison, as the index path makes no index test for it.
-    if (light == viewLight) {
+    if (light == sceneSettings.viewLight) {
         glDisable(GL_TEXTURE_2D);
         selectTextureUnit(projectionTextureUnit);
         return;
@@ -172,7 +173,7 @@ void beginDepthComparison(int light) {
     depthPlaneR(planeR);
     glPushMatrix();
     applyLightFrame(light);
-    giveEyePlanes(spotLight != 0);
+    giveEyePlanes(sceneSettings.spotLight != 0);
     glTexGenfv(GL_R, GL_EYE_PLANE, planeR);
     glPopMatrix();
     selectTextureUnit(projectionTextureUnit);

@@ -108,11 +108,11 @@ void createShadowTextures() {
         // delete whatever texture got it.
         texture = 0;
     }
-    if (shadowsOn) {
+    if (shadowing.shadowsOn) {
         shadowMapsDirty = 1;
         mapPatternsStale = 1;
-        shadowWidth = shadowTextureSize(windowWidth);
-        shadowHeight = shadowTextureSize(windowHeight);
+        shadowWidth = shadowTextureSize(startup.windowWidth);
+        shadowHeight = shadowTextureSize(startup.windowHeight);
         glScissor(0, 0, shadowWidth, shadowHeight);
         GLenum format = GL_RGBA8;
         if (caps.alphaBits > 12) format = GL_RGBA16;
@@ -122,12 +122,12 @@ void createShadowTextures() {
             glBindTexture(GL_TEXTURE_2D, texture);
             glTexImage2D(GL_TEXTURE_2D, 0, format, shadowWidth, shadowHeight, 0, GL_RGB,
                          GL_UNSIGNED_BYTE, nullptr);
-            loadTexture("", GL_CLAMP, shadowMapFilter);
+            loadTexture("", GL_CLAMP, effects.shadowMapFilter);
         }
         attachMapFramebuffers();
     }
-    selectProjectedTextures(shadowsOn);
-    applyShadowCombiner(shadowsOn);
+    selectProjectedTextures(shadowing.shadowsOn);
+    applyShadowCombiner(shadowing.shadowsOn);
 }
 
 void selectProjectedTextures(bool useShadows) {
@@ -214,7 +214,7 @@ void drawIndexScene() {
     glCallList(sceneLists.floorIndexList);
     glEnable(GL_CULL_FACE);
     applyGroupRotation();
-    for (int object = 0; object < objectCount; ++object) drawObjectIndex(object);
+    for (int object = 0; object < sceneSettings.objectCount; ++object) drawObjectIndex(object);
 }
 
 void drawObjectIndex(int object) {
@@ -247,7 +247,7 @@ void enableProjectedTexture() {
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_TEXTURE_GEN_T);
     // A parallel light projects without perspective: q stays 1.
-    if (spotLight) glEnable(GL_TEXTURE_GEN_Q);
+    if (sceneSettings.spotLight) glEnable(GL_TEXTURE_GEN_Q);
     else glDisable(GL_TEXTURE_GEN_Q);
 }
 
@@ -266,7 +266,7 @@ void setLightAndTexGen(int light) {
     GLenum glLight = GL_LIGHT0 + light;
     glPushMatrix();
     applyLightFrame(light);
-    if (spotLight) {
+    if (sceneSettings.spotLight) {
         glLightfv(glLight, GL_POSITION, spotLightPosition);
         glLightfv(glLight, GL_SPOT_DIRECTION, spotLightDirection);
         texGenPlaneQ[2] = lightSpread;
@@ -299,4 +299,4 @@ void resetTexGenPlanes() {
     glTexGenfv(GL_Q, GL_EYE_PLANE, texGenPlaneQ);
 }
 
-void applyAlphaBias() { glAlphaFunc(GL_EQUAL, indexTestReference(alphaBias)); }
+void applyAlphaBias() { glAlphaFunc(GL_EQUAL, indexTestReference(shadowing.alphaBias)); }

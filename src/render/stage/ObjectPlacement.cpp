@@ -13,8 +13,8 @@ void applyGroupRotation() {
 
 void placeObject(int object) {
     // Object 0 stays at the centre; the others stand evenly on a circle.
-    if (object != 0 && objectCount > 1) {
-        glRotatef(object * 360.0f / (objectCount - 1), 0.0f, 0.0f, 1.0f);
+    if (object != 0 && sceneSettings.objectCount > 1) {
+        glRotatef(object * 360.0f / (sceneSettings.objectCount - 1), 0.0f, 0.0f, 1.0f);
         glTranslatef(3.0f, 0.0f, 0.0f);
     }
     const Vector3& angles = objectMotions[object].angles;

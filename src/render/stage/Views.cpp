@@ -15,9 +15,11 @@ double aspect = 1.0;
 float viewRotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 float viewAnisotropy() {
-    if (!anisotropyUnbounded || viewLight < 0) return caps.anisotropyLevel;
-    int longSide = windowWidth > windowHeight ? windowWidth : windowHeight;
-    int shortSide = windowWidth > windowHeight ? windowHeight : windowWidth;
+    if (!anisotropyUnbounded || sceneSettings.viewLight < 0) return caps.anisotropyLevel;
+    int longSide =
+        startup.windowWidth > startup.windowHeight ? startup.windowWidth : startup.windowHeight;
+    int shortSide =
+        startup.windowWidth > startup.windowHeight ? startup.windowHeight : startup.windowWidth;
     bool stretched = longSide > kMaxAnisotropicLightViewStretch * shortSide;
     return stretched ? 1.0f : caps.anisotropyLevel;
 }
@@ -26,7 +28,7 @@ void setLightProjection(int light) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     double s = lightSpread;
-    if (spotLight) {
+    if (sceneSettings.spotLight) {
         glFrustum(-s, s, -s, s, kLightNear, kLightFar);
     } else {
         double half = kOrthoFactor * s;

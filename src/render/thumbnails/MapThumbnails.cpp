@@ -74,7 +74,7 @@ void drawText(const char* text, int x, int y) {
 }
 
 int thumbnailWidth() {
-    int fit = (windowWidth - 5 * kMapsMargin) / 4;
+    int fit = (startup.windowWidth - 5 * kMapsMargin) / 4;
     return fit < kMapsMaxThumb ? fit : kMapsMaxThumb;
 }
 
@@ -84,7 +84,7 @@ int thumbnailWidth() {
 void fillDepthThumbnail(Thumbnail& thumb, const std::vector<float>& depth) {
     const float n = static_cast<float>(kLightNear), f = static_cast<float>(kLightFar);
     auto distance = [&](float d) {
-        return spotLight ? f * n / (f - d * (f - n)) : n + d * (f - n);
+        return sceneSettings.spotLight ? f * n / (f - d * (f - n)) : n + d * (f - n);
     };
     float nearest = f, farthest = n;
     for (float d : depth) {
@@ -139,7 +139,7 @@ void captureIndexMaps(bool depthMaps) {
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     std::vector<float> alpha(size_t(shadowWidth) * shadowHeight);  // or depth
-    for (int light = 0; light < lightCount; ++light) {
+    for (int light = 0; light < sceneSettings.lightCount; ++light) {
         Thumbnail& thumb = thumbnails[light];
         thumb.width = width;
         thumb.height = height;
@@ -181,22 +181,22 @@ void drawIndexMaps(bool depthMaps) {
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    glViewport(0, 0, windowWidth, windowHeight);
+    glViewport(0, 0, startup.windowWidth, startup.windowHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0.0, windowWidth, 0.0, windowHeight, -1.0, 1.0);
+    glOrtho(0.0, startup.windowWidth, 0.0, startup.windowHeight, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelZoom(1.0f, 1.0f);
 
     int textY = kMapsMargin;
-    if (!shadowsOn || !caps.shadowMappingSupported) {
+    if (!shadowing.shadowsOn || !caps.shadowMappingSupported) {
         glColor3f(1.0f, 1.0f, 1.0f);
         drawText("Shadow Mapping Off", kMapsMargin, textY + 2);
     } else {
         int top = kMapsMargin;
-        for (int light = 0; light < lightCount; ++light) {
+        for (int light = 0; light < sceneSettings.lightCount; ++light) {
             int x, y, width, height;
             thumbnailRect(light, x, y, width, height);
             const Thumbnail& thumb = thumbnails[light];
@@ -222,7 +222,7 @@ void drawIndexMaps(bool depthMaps) {
         for (int i = 0; i < entries; ++i) {
             const Caster& entry = kCasters[i];
             int entryWidth = 12 + kCharWidth * static_cast<int>(std::strlen(entry.name));
-            if (legendX > kMapsMargin && legendX + entryWidth > windowWidth - kMapsMargin) {
+            if (legendX > kMapsMargin && legendX + entryWidth > startup.windowWidth - kMapsMargin) {
                 legendX = kMapsMargin;
                 legendY += kTextHeight + 2;
             }

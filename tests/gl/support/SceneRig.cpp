@@ -38,24 +38,24 @@ int failBox(const char* text, const char* caption, UINT) {
 
 void restoreSettings() {
     // Whatever GL lights a test left on go off before the count changes.
-    lightCount = kLightSlots;
+    sceneSettings.lightCount = kLightSlots;
     beginLightPass(-1);
-    lightCount = kDefaultLightCount;
-    objectCount = kDefaultObjectCount;
-    spotLight = 1;
-    shadowsOn = caps.shadowMappingSupported ? 1 : 0;
-    glossOn = caps.glossMappingSupported ? 1 : 0;
-    shadowMapFilter = GL_LINEAR;
-    reflectionOn = 1;
-    maskingReflectionOn = 1;
-    fresnelOn = 1;
-    atmosphereOn = 1;
-    viewLight = -1;
-    vertexFresnel = 1;
-    alphaBias = kDefaultAlphaBias;
-    depthShadowsOn = 0;
-    depthBias = kDefaultDepthBias;
-    helpTarget = 0.0f;
+    sceneSettings.lightCount = kDefaultLightCount;
+    sceneSettings.objectCount = kDefaultObjectCount;
+    sceneSettings.spotLight = 1;
+    shadowing.shadowsOn = caps.shadowMappingSupported ? 1 : 0;
+    effects.glossOn = caps.glossMappingSupported ? 1 : 0;
+    effects.shadowMapFilter = GL_LINEAR;
+    effects.reflectionOn = 1;
+    effects.maskingReflectionOn = 1;
+    effects.fresnelOn = 1;
+    effects.atmosphereOn = 1;
+    sceneSettings.viewLight = -1;
+    startup.vertexFresnel = 1;
+    shadowing.alphaBias = kDefaultAlphaBias;
+    shadowing.depthShadowsOn = 0;
+    shadowing.depthBias = kDefaultDepthBias;
+    sceneSettings.helpTarget = 0.0f;
     applyAlphaBias();
     // A parallel light scales the planes as it draws; a later spot light
     // would project through them.
@@ -98,7 +98,7 @@ void drawSceneFrame() {
 
 void setLightCount(int count) {
     beginLightPass(-1);
-    lightCount = count;
+    sceneSettings.lightCount = count;
     configureLights();
 }
 
@@ -106,11 +106,11 @@ void drawFromLight(int light) {
     glViewport(0, 0, shadowWidth, shadowHeight);
     setLightProjection(light);
     // As the eye view does with the reflection off: an opaque floor.
-    int reflection = reflectionOn;
-    reflectionOn = 0;
+    int reflection = effects.reflectionOn;
+    effects.reflectionOn = 0;
     floorViewCosine = 0.0f;
     renderReflectionAndScene();
-    reflectionOn = reflection;
+    effects.reflectionOn = reflection;
     glFinish();
 }
 
@@ -131,7 +131,7 @@ Pixels readTexture(unsigned texture) {
 std::vector<float> readDepth(int x, int y, int width, int height) {
     std::vector<float> depth(size_t(width) * height);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(bufferMode == GLUT_DOUBLE ? GL_BACK : GL_FRONT);
+    glReadBuffer(startup.bufferMode == GLUT_DOUBLE ? GL_BACK : GL_FRONT);
     glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
     return depth;
 }
@@ -144,12 +144,12 @@ Pixels readPixels(int x, int y, int width, int height) {
     pixels.height = height;
     pixels.rgba.resize(size_t(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(bufferMode == GLUT_DOUBLE ? GL_BACK : GL_FRONT);
+    glReadBuffer(startup.bufferMode == GLUT_DOUBLE ? GL_BACK : GL_FRONT);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
     return pixels;
 }
 
-Pixels readWindow() { return readPixels(0, 0, windowWidth, windowHeight); }
+Pixels readWindow() { return readPixels(0, 0, startup.windowWidth, startup.windowHeight); }
 
 Vector3 toWindow(const Vector3& world) {
     double modelView[16], projection[16];
