@@ -21,6 +21,7 @@
 #include "image/SceneTextures.h"
 #include "input/Callbacks.h"
 #include "input/Keyboard.h"
+#include "input/Pointer.h"
 #include "input/ScriptedRun.h"
 #include "platform/Platform.h"
 #include "platform/SwapControl.h"
@@ -322,4 +323,5 @@ void registerCallbacks() {
     glutIdleFunc(idle);
     glutTimerFunc(1000, timer, 0);
     frameDrawnHook = captureFrame;
+    pointerMotionHook = followPointer;
 }

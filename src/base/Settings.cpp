@@ -6,7 +6,6 @@ StartOptions startup;
 EffectSwitches effects;
 ShadowSettings shadowing;
 SceneSettings sceneSettings;
-PointerState pointer;
 ShellState shell;
 
 int shadowMapsDirty = 1;

@@ -1,5 +1,5 @@
-// Render settings: a few records written by the options, the keys, the
-// mouse and the technique chooser, and read by everything that draws.
+// Render settings: a few records written by the options, the keys and the
+// technique chooser, and read by everything that draws.
 #pragma once
 
 #include "core/String.h"
@@ -80,18 +80,6 @@ struct SceneSettings {
     float helpTarget = 0.0f;                // target opacity of the help overlay, 0 or 1
 };
 extern SceneSettings sceneSettings;
-
-// The pointer: written by the mouse callbacks (input); dragX and dragY also
-// where the frame consumes a drag.
-struct PointerState {
-    int leftDragging = 0;   // left button held: the pointer rotates the view
-    int rightDragging = 0;  // right button held: the pointer sets light cone and eye distance
-    int mouseX = 0;         // latest pointer position, window pixels from the top left
-    int mouseY = 0;         // latest pointer position, window pixels from the top left
-    int dragX = 0;          // pointer position last consumed by the view rotation
-    int dragY = 0;          // pointer position last consumed by the view rotation
-};
-extern PointerState pointer;
 
 // What the shell has to undo at exit: written by the start-up (app).
 struct ShellState {

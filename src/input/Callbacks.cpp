@@ -9,6 +9,7 @@
 #include "base/Settings.h"
 #include "base/Stopwatch.h"
 #include "glcaps/Capabilities.h"
+#include "input/Pointer.h"
 #include "render/maps/IndexMaps.h"
 #include "render/frame/Technique.h"
 #include "render/frame/FrameLoop.h"

@@ -11,6 +11,7 @@
 #include "base/Stopwatch.h"
 #include "gl/support/GlWindow.h"
 #include "glcaps/Multitexture.h"
+#include "input/Pointer.h"
 #include "platform/Platform.h"
 #include "render/frame/Animation.h"
 #include "render/frame/FrameLoop.h"

@@ -9,6 +9,7 @@
 #include "base/Stopwatch.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/GlQueries.h"
+#include "input/Pointer.h"
 #include "render/frame/Animation.h"
 #include "render/frame/FrameLoop.h"
 #include "render/stage/Views.h"
@@ -139,7 +140,7 @@ TEST_F(ViewMotion, RightDragTargetsRunAcrossTheWindowAndStopAtItsEdges) {
     for (const auto& c : cases) {
         pointer.mouseX = c.x;
         pointer.mouseY = c.y;
-        followViewTargets();
+        followRightDrag();
         EXPECT_FLOAT_EQ(lightSpreadTarget, c.spread) << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(eyeDistanceTarget, c.distance) << c.x << "," << c.y;
     }
@@ -154,6 +155,7 @@ TEST_F(ViewMotion, WindowSizeNotYetKnownGivesFiniteMotion) {
     pointer.mouseY = -2;
     updateSpin();
     EXPECT_TRUE(std::isfinite(spinX) && std::isfinite(spinY));
+    followRightDrag();
     followViewTargets();
     EXPECT_TRUE(std::isfinite(lightSpreadTarget) && std::isfinite(eyeDistanceTarget));
     EXPECT_TRUE(std::isfinite(lightSpread) && std::isfinite(eyeDistance));
@@ -183,6 +185,7 @@ TEST_F(ViewMotion, PauseHoldsTheLightConeButNotTheEye) {
     pointer.rightDragging = 1;
     pointer.mouseX = 480;
     pointer.mouseY = 0;
+    followPointer();
     followViewTargets();
     EXPECT_FLOAT_EQ(lightSpreadTarget, 1.6f);
     EXPECT_FLOAT_EQ(lightSpread, 0.04f);

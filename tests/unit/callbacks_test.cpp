@@ -9,6 +9,7 @@
 
 #include "base/Settings.h"
 #include "input/Callbacks.h"
+#include "input/Pointer.h"
 #include "platform/Platform.h"
 #include "render/frame/FrameLoop.h"
 #include "render/frame/Overlays.h"

@@ -2,7 +2,6 @@
 
 #include <GL/glut.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "base/Errors.h"
@@ -29,13 +28,7 @@ int framesSinceFpsUpdate = 0;
 float measuredFps = 0.0f;
 int fixedFrameStep = 0;
 void (*frameDrawnHook)() = nullptr;
-
-namespace {
-
-// Before the first reshape the size may still be unset; never divide by 0.
-float usableExtent(int pixels) { return static_cast<float>(std::max(pixels, 1)); }
-
-}  // namespace
+void (*pointerMotionHook)() = nullptr;
 
 void onDisplay() {
     checkGlError();
@@ -47,21 +40,6 @@ void onDisplay() {
     if (!sceneSettings.paused) advanceAnimation(fixedFrameStep != 0);
     renderFrame();
     ++framesSinceFpsUpdate;
-}
-
-void updateSpin() {
-    if (pointer.leftDragging &&
-        (pointer.mouseX != pointer.dragX || pointer.mouseY != pointer.dragY)) {
-        spinX = (pointer.mouseX - pointer.dragX) * startup.mouseSpeed /
-                usableExtent(startup.windowWidth);
-        spinY = (pointer.mouseY - pointer.dragY) * startup.mouseSpeed /
-                usableExtent(startup.windowHeight);
-        pointer.dragX = pointer.mouseX;
-        pointer.dragY = pointer.mouseY;
-    } else {
-        spinX *= 0.9f;
-        spinY *= 0.9f;
-    }
 }
 
 void applySpin() {
@@ -79,24 +57,13 @@ void applySpin() {
 }
 
 void followViewTargets() {
-    if (pointer.rightDragging) {
-        // The pointer leaves the window during a drag; past the edges the
-        // cone would grow without bound and the eye pass through the origin.
-        float width = usableExtent(startup.windowWidth);
-        float height = usableExtent(startup.windowHeight);
-        float across = std::clamp(static_cast<float>(pointer.mouseX), 0.0f, width);
-        float down = std::clamp(static_cast<float>(pointer.mouseY), 0.0f, height);
-        float f = 2.0f * across / width;
-        lightSpreadTarget = 0.1f * std::pow(4.0f, f);
-        eyeDistanceTarget = kMaxEyeDistance - kMaxEyeDistance * down / height;
-    }
     // While paused the light cone, and with it the shadow maps, hold still.
     if (!sceneSettings.paused) lightSpread += (lightSpreadTarget - lightSpread) * 0.1f;
     eyeDistance += (eyeDistanceTarget - eyeDistance) * 0.1f;
 }
 
 void updateViewMotion() {
-    updateSpin();
+    if (pointerMotionHook) pointerMotionHook();
     applySpin();
     followViewTargets();
 }

@@ -1,22 +1,27 @@
-// The display callback and the mouse-driven view motion; the animation step
-// it runs lives in render/frame/Animation.h.
+// The display callback and the view motion; the animation step it runs lives
+// in render/frame/Animation.h, what the pointer does in input/Pointer.h.
 #pragma once
 
-extern float spinX;               // view spin from horizontal drags, degrees per frame
-extern float spinY;               // view spin from vertical drags, degrees per frame
-extern float helpOpacity;         // current opacity of the help overlay
-extern int framesSinceFpsUpdate;  // frames drawn since the timer last measured the frame rate;
-                                  // counted here, read and reset by measureFrameRate
-extern float measuredFps;         // last measured frame rate, 0 until measured; written by
-                                  // measureFrameRate, read by animationStepMs
-extern int fixedFrameStep;        // every step takes kStepMs, not the clock: -bench and -shot;
-                                  // set by the option reader
-extern void (*frameDrawnHook)();  // called when a frame is drawn and not yet shown, null for
-                                  // nothing; the start-up installs the screenshots
+extern float spinX;                  // view spin from horizontal drags, degrees per frame;
+                                     // written by updateSpin (input/Pointer.h)
+extern float spinY;                  // view spin from vertical drags, degrees per frame; ditto
+extern float helpOpacity;            // current opacity of the help overlay
+extern int framesSinceFpsUpdate;     // frames drawn since the timer last measured the frame rate;
+                                     // counted here, read and reset by measureFrameRate
+extern float measuredFps;            // last measured frame rate, 0 until measured; written by
+                                     // measureFrameRate, read by animationStepMs
+extern int fixedFrameStep;           // every step takes kStepMs, not the clock: -bench and -shot;
+                                     // set by the option reader
+extern void (*frameDrawnHook)();     // called when a frame is drawn and not yet shown, null for
+                                     // nothing; the start-up installs the screenshots
+extern void (*pointerMotionHook)();  // what the pointer does to the view, run first in each
+                                     // frame, null for nothing; the start-up installs
+                                     // followPointer of input/Pointer.h
 
 // GLUT display callback: one frame.
 void onDisplay();
-// Spin, view rotation, light cone and eye distance from the mouse state.
+// Spin, view rotation, light cone and eye distance: pointerMotionHook, then
+// applySpin and followViewTargets.
 void updateViewMotion();
 // Draws one frame and shows it.
 void renderFrame();
@@ -26,9 +31,7 @@ void renderFrame();
 void renderShadowMapsIfDirty();
 
 // The pieces of the above, each testable on its own.
-// Step 1 of updateViewMotion: the spin from a left drag, or its decay.
-void updateSpin();
-// Step 2: turns viewRotation by the current spin (needs the GL context).
+// Turns viewRotation by the current spin (needs the GL context).
 void applySpin();
-// Steps 3 to 5: right-drag targets and the easing toward them.
+// Eases the light cone and the eye distance toward their targets.
 void followViewTargets();

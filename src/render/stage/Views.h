@@ -16,6 +16,7 @@ constexpr float kMaxEyeDistance = 32.0f;
 extern float eyeDistance;        // distance of the eye from the world origin; eased toward
                                  // eyeDistanceTarget by followViewTargets
 extern float eyeDistanceTarget;  // value eyeDistance eases toward; set by a right drag
+                                 // (followRightDrag of input/Pointer.h)
 extern double fovY;              // vertical field of view, degrees; written by reshape
 extern double aspect;            // width / height of the drawable area; written by reshape
 extern float viewRotation[16];   // scene rotation seen from the eye, column-major; set at
