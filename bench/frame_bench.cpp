@@ -69,7 +69,7 @@ bool programStarted(benchmark::State& state) {
 void drawFirstFrame(int width, int height, int count, const Variant& variant) {
     setUpFrame(width, height, count);
     variant.apply();
-    shadowMapsDirty = 1;
+    markShadowMapsDirty();
     onDisplay();
     glFinish();
 }
@@ -82,7 +82,7 @@ void timeFrames(benchmark::State& state, int width, int height, int count,
     drawFirstFrame(width, height, count, variant);
     // The maps are redrawn every frame, as the running animation makes them.
     for (auto _ : state) {
-        shadowMapsDirty = 1;
+        markShadowMapsDirty();
         onDisplay();
         glFinish();
     }
@@ -212,7 +212,7 @@ void countParts(benchmark::State& state, bool shaders) {
     setUpFrame(1024, 768, 4);
     shadowing.shaderPassesOn = shaders && prepareShaderPasses() ? 1 : 0;
     chooseTechnique();
-    shadowMapsDirty = 1;
+    markShadowMapsDirty();
     onDisplay();
     glFinish();
     for (auto _ : state) {
@@ -377,11 +377,11 @@ void timeLightView(benchmark::State& state, int width, int height, float level) 
     applyAnisotropy(level);
     // The frame would otherwise choose the light view's level itself.
     anisotropyUnbounded = false;
-    shadowMapsDirty = 1;
+    markShadowMapsDirty();
     onDisplay();
     glFinish();
     for (auto _ : state) {
-        shadowMapsDirty = 1;
+        markShadowMapsDirty();
         onDisplay();
         glFinish();
     }
@@ -433,6 +433,7 @@ FragmentCount countTwice(void (*draw)()) {
 FragmentCount countPart(bool maps, int lights) {
     sceneSettings.lightCount = lights;
     configureLights();
+    markShadowMapsDirty();
     if (maps) return countTwice([] { renderShadowMaps(); });
     return countTwice([] { renderEyeView(); });
 }
@@ -447,7 +448,7 @@ void countPassFragments(benchmark::State& state, Variant variant) {
     for (auto _ : state) {
         sceneSettings.lightCount = 0;
         FragmentCount patterns = countTwice([] {
-            mapPatternsStale = 1;
+            mapTargets.mapPatternsStale = 1;
             renderShadowMaps();
         });
         FragmentCount maps[5], eye[5];
@@ -475,6 +476,7 @@ void countPassFragments(benchmark::State& state, Variant variant) {
     variant.restore();
     sceneSettings.lightCount = 4;
     configureLights();
+    markShadowMapsDirty();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "render/stage/Views.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
+#include "render/maps/IndexMaps.h"
 
 StartFailure startWithoutMainLoop(const char* name, const char* dataFolder) {
     if (!std::getenv("DISPLAY")) return StartFailure::kNoDisplay;
@@ -46,5 +47,5 @@ void setUpFixedScene(int width, int height, unsigned seed, int lights) {
     reshape(width, height);
     sceneSettings.lightCount = lights;
     configureLights();
-    shadowMapsDirty = 1;
+    markShadowMapsDirty();
 }

@@ -35,6 +35,7 @@
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
+#include "render/maps/IndexMaps.h"
 
 namespace {
 
@@ -272,6 +273,7 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     loadSceneTextures();
     buildDisplayLists();
     configureLights();
+    markShadowMapsDirty();
     setInitialGlState();
     chooseStartTechnique();
     return 0;

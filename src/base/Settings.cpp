@@ -7,5 +7,3 @@ EffectSwitches effects;
 ShadowSettings shadowing;
 SceneSettings sceneSettings;
 ShellState shell;
-
-int shadowMapsDirty = 1;

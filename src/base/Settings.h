@@ -87,5 +87,3 @@ struct ShellState {
     unsigned timerPeriodStatus = 1;  // result of requestTimerPeriod(1), 0 when granted
 };
 extern ShellState shell;
-
-extern int shadowMapsDirty;  // the shadow maps must be rendered before the next eye view

@@ -10,6 +10,7 @@
 #include "render/frame/Technique.h"
 #include "render/thumbnails/MapThumbnails.h"
 #include "render/stage/Views.h"
+#include "render/maps/IndexMaps.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ const KeyCommand keyTable[] = {
      {"Parallel Light Source.", "Spot Light Source."},
      kRebuildLights | kRebuildTexGenPlanes | kRebuildTextList},
     // Switched on, the map view needs maps drawn while it is shown.
-    {"Mm", [](char) { shadowMapsDirty = 1; return toggle(showIndexMaps); },
+    {"Mm", [](char) { markShadowMapsDirty(); return toggle(showIndexMaps); },
      {"Hide Index Maps.", "Show Index Maps."}, kNoRebuild},
     {"Oo", [](char) {
          effects.showFps = effects.showFps != 0 ? 0 : 1;
@@ -111,7 +112,7 @@ const KeyCommand keyTable[] = {
     {"Pp", [](char) {
          bool resume = sceneSettings.paused != 0;
          sceneSettings.paused = resume ? 0 : 1;
-         shadowMapsDirty = 1;
+         markShadowMapsDirty();
          return resume ? kSilence : say(0); },
      {"Pause!!"}, kNoRebuild},
     {"Rr", [](char) { return toggle(effects.reflectionOn); },

@@ -21,11 +21,17 @@ constexpr int kMessageTicks = 3;
 
 void quitProgram(int code) { quit(code); }
 
+// The lights set up again, and the maps drawn again in them.
+void relightScene() {
+    configureLights();
+    markShadowMapsDirty();
+}
+
 }  // namespace
 
 // clang-format off
 KeyActions keyActions = {
-    configureLights, remakeShadowMaps, resetTexGenPlanes, compileTextList, applyAlphaBias,
+    relightScene, remakeShadowMaps, resetTexGenPlanes, compileTextList, applyAlphaBias,
     applyAnisotropy, beginLightPass,       advanceAnimation,  setTitleMessage, quitProgram,
     prepareShaderPasses,
 };

@@ -103,7 +103,6 @@ void setPointLight(GLenum light, const float position[4], const float colour[4],
 
 void configureLights() {
     float intensity = 1.0f / (sceneSettings.lightCount + 0.5f) + 0.3f;
-    shadowMapsDirty = 1;
     for (int i = 0; i < 4; ++i) {
         GLenum light = GL_LIGHT0 + i;
         if (sceneSettings.spotLight) {

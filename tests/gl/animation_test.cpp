@@ -21,6 +21,7 @@
 #include "scene/Lights.h"
 #include "scene/Vector3.h"
 #include "scene/SceneSetup.h"
+#include "render/maps/IndexMaps.h"
 
 namespace {
 
@@ -236,11 +237,11 @@ TEST_F(GlAnimation, StepMarksShadowsAndUsesTheChosenStep) {
     for (const auto& c : cases) {
         groupAngles = Vector3(0, 0, 100);
         groupVelocity = Vector3(0, 0, 1);
-        shadowMapsDirty = 0;
+        mapTargets.shadowMapsDirty = 0;
         int steps = animationSteps;
         advanceAnimation(c.fixed);
         EXPECT_EQ(animationSteps, steps + 1);
-        EXPECT_EQ(shadowMapsDirty, 1);
+        EXPECT_EQ(mapTargets.shadowMapsDirty, 1);
         EXPECT_NEAR(groupAngles.z, 100.0f + c.advance, 1e-3) << c.fixed;
     }
     sceneSettings.objectCount = 4;

@@ -72,6 +72,7 @@ TEST_F(DepthMaps, KeyKThereAndBackGivesTheIndexColoursByteForByte) {
         {[] {
              sceneSettings.spotLight = 0;
              configureLights();
+             markShadowMapsDirty();
              resetTexGenPlanes();
          },
          "parallel lights"},
@@ -148,14 +149,14 @@ TEST_F(DepthMaps, TheShaderPassesDrawIndexMapsWhateverKChose) {
 TEST_F(DepthMaps, WithoutTheExtensionsKOnlySaysSo) {
     caps.depthShadowSupported = false;
     Pixels before = frame();
-    GLuint shadowMap = shadowTextures[0];
+    GLuint shadowMap = mapTargets.shadowTextures[0];
     press('K');
     press('k');
     Pixels after = frame();
     caps.depthShadowSupported = true;
     EXPECT_EQ(titles, (std::vector<std::string>(2, "Can't Enable Depth Shadow Maps.")));
     EXPECT_EQ(shadowing.depthShadowsOn, 0);
-    EXPECT_EQ(shadowTextures[0], shadowMap) << "the shadow textures were made anew";
+    EXPECT_EQ(mapTargets.shadowTextures[0], shadowMap) << "the shadow textures were made anew";
     for (GLuint texture : depthTextures) EXPECT_EQ(texture, 0u);
     EXPECT_TRUE(sameBytes(before, after, "picture after K"));
     // a and A stay with the alpha bias.
@@ -201,6 +202,7 @@ TEST_F(DepthMaps, ParallelLightsShadowWhereTheIndexMapsDo) {
     };
     sceneSettings.spotLight = 0;
     configureLights();
+    markShadowMapsDirty();
     resetTexGenPlanes();
     remakeShadowMaps();
     std::vector<bool> index = shadowedPixels();
@@ -219,6 +221,7 @@ TEST_F(DepthMaps, ParallelLightsShadowWhereTheIndexMapsDo) {
     EXPECT_LT(indexOnly + depthOnly, both / 4);
     sceneSettings.spotLight = 1;
     configureLights();
+    markShadowMapsDirty();
     resetTexGenPlanes();
 }
 
@@ -266,7 +269,7 @@ TEST_F(DepthMaps, AcneOnTheLitFloorFallsAsTheBiasGrows) {
     setLightCount(0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     drawFromLight(0);
-    Pixels seen = readPixels(0, 0, shadowWidth, shadowHeight);
+    Pixels seen = readPixels(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
     setLightCount(1);
     auto floorAt = [&](int x, int y) {
         for (int dy = -2; dy <= 2; ++dy)
@@ -278,7 +281,7 @@ TEST_F(DepthMaps, AcneOnTheLitFloorFallsAsTheBiasGrows) {
             }
         return true;
     };
-    glViewport(0, 0, shadowWidth, shadowHeight);
+    glViewport(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
     setLightProjection(0);
     std::vector<Vector3> points, texels;
     for (int i = 0; i < 120; ++i)

@@ -24,6 +24,7 @@
 #include "render/maps/IndexMaps.h"
 #include "scene/Lights.h"
 #include "scene/ObjectLists.h"
+#include "input/Keyboard.h"
 
 // The entry points only the map view uses, counted on their way to GL.
 namespace {
@@ -54,7 +55,8 @@ void glDrawPixels(GLsizei w, GLsizei h, GLenum f, GLenum t, const void* p) {
 }
 void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
     // A viewport of the maps' size: a map (or the patterns under them) drawn.
-    if (x == 0 && y == 0 && w == shadowWidth && h == shadowHeight) ++calls["map viewport"];
+    if (x == 0 && y == 0 && w == mapTargets.shadowWidth && h == mapTargets.shadowHeight)
+        ++calls["map viewport"];
     static auto real = next<void (*)(GLint, GLint, GLsizei, GLsizei)>("glViewport");
     real(x, y, w, h);
 }
@@ -105,14 +107,14 @@ TEST(IndexMapsPalette, EveryIndexInUseHasItsOwnColour) {
 
 TEST_F(IndexMapsView, HiddenItReadsNothingBackAndDrawsNothing) {
     calls.clear();
-    shadowMapsDirty = 1;
+    markShadowMapsDirty();
     drawSceneFrame();
     calls.erase("map viewport");
     EXPECT_TRUE(calls.empty()) << calls.begin()->first << " was called";
 
     // The program's own frame from here on.
     showIndexMaps = 1;
-    shadowMapsDirty = 1;
+    markShadowMapsDirty();
     calls.clear();
     renderFrame();
     // One texture read per map, nothing from the frame buffer.
@@ -141,7 +143,7 @@ TEST_F(IndexMapsView, MapsAreRenderedOnlyAfterSomethingMoved) {
         } changes[] = {
             {"a step", [] { advanceAnimation(true); }},
             {"new maps", [] { remakeShadowMaps(); }},
-            {"the lights set up", [] { configureLights(); }},
+            {"the lights set up", [] { keyActions.configureLights(); }},
         };
         for (const auto& change : changes) {
             SCOPED_TRACE(change.name);
@@ -149,11 +151,11 @@ TEST_F(IndexMapsView, MapsAreRenderedOnlyAfterSomethingMoved) {
             calls.clear();
             renderFrame();
             EXPECT_GE(calls["map viewport"], sceneSettings.lightCount);
-            EXPECT_EQ(shadowMapsDirty, 0);
+            EXPECT_EQ(mapTargets.shadowMapsDirty, 0);
             calls.clear();
             renderFrame();
             EXPECT_EQ(calls["map viewport"], 0) << "a paused frame drew the maps again";
-            EXPECT_EQ(shadowMapsDirty, 0);
+            EXPECT_EQ(mapTargets.shadowMapsDirty, 0);
         }
     }
 }
@@ -193,8 +195,9 @@ const unsigned char* casterColour(int index) {
 TEST_F(IndexMapsView, ThumbnailsShowEachMapInCasterColours) {
     sceneSettings.lightCount = 4;
     configureLights();
+    markShadowMapsDirty();
     showIndexMaps = 1;
-    shadowMapsDirty = 1;
+    markShadowMapsDirty();
     drawSceneFrame();
     drawTechniqueThumbnails();
     glFinish();
@@ -203,7 +206,7 @@ TEST_F(IndexMapsView, ThumbnailsShowEachMapInCasterColours) {
     int emptyTotal = 0;
     for (int light = 0; light < sceneSettings.lightCount; ++light) {
         SCOPED_TRACE(light);
-        Pixels map = readTexture(shadowTextures[light]);
+        Pixels map = readTexture(mapTargets.shadowTextures[light]);
         int x, y, width, height;
         thumbnailRect(light, x, y, width, height);
         std::set<int> seen;
@@ -211,7 +214,8 @@ TEST_F(IndexMapsView, ThumbnailsShowEachMapInCasterColours) {
         for (int ty = 0; ty < height; ++ty) {
             for (int tx = 0; tx < width; ++tx) {
                 const unsigned char* p = window.at(x + tx, y + ty);
-                int mx = tx * shadowWidth / width, my = ty * shadowHeight / height;
+                int mx = tx * mapTargets.shadowWidth / width,
+                    my = ty * mapTargets.shadowHeight / height;
                 int index = int(std::lround(map.at(mx, my)[3] / 255.0 / caps.alphaIndexStep));
                 const unsigned char* expected = casterColour(index);
                 if (index == 0) ++empty;
@@ -235,11 +239,12 @@ TEST_F(IndexMapsView, ThumbnailsShowEachMapInCasterColours) {
 TEST_F(IndexMapsView, DepthMapsShowInGreyNearLightFarDark) {
     sceneSettings.lightCount = 4;
     configureLights();
+    markShadowMapsDirty();
     shadowing.depthShadowsOn = 1;
     remakeShadowMaps();
     ASSERT_TRUE(techniqueInForce.depthMaps);
     showIndexMaps = 1;
-    shadowMapsDirty = 1;
+    markShadowMapsDirty();
     drawSceneFrame();
     calls.clear();
     drawTechniqueThumbnails();
@@ -251,7 +256,7 @@ TEST_F(IndexMapsView, DepthMapsShowInGreyNearLightFarDark) {
               sceneSettings.lightCount + int(std::strlen("Depth: near light, far dark")));
     for (int light = 0; light < sceneSettings.lightCount; ++light) {
         SCOPED_TRACE(light);
-        std::vector<float> depth(size_t(shadowWidth) * shadowHeight);
+        std::vector<float> depth(size_t(mapTargets.shadowWidth) * mapTargets.shadowHeight);
         glBindTexture(GL_TEXTURE_2D, depthTextures[light]);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
         int x, y, width, height;
@@ -262,8 +267,9 @@ TEST_F(IndexMapsView, DepthMapsShowInGreyNearLightFarDark) {
             for (int tx = 0; tx < width; ++tx) {
                 const unsigned char* p = window.at(x + tx, y + ty);
                 if (p[0] != p[1] || p[1] != p[2]) ++notGrey;
-                float d = depth[size_t(ty * shadowHeight / height) * shadowWidth +
-                                tx * shadowWidth / width];
+                float d =
+                    depth[size_t(ty * mapTargets.shadowHeight / height) * mapTargets.shadowWidth +
+                          tx * mapTargets.shadowWidth / width];
                 if ((d >= 1.0f) != (p[0] == 0)) ++wrongBlack;
                 if (d < 1.0f) casters.push_back({d, p[0]});
             }

@@ -55,11 +55,11 @@ TEST_F(GlKeyboard, ShadowMapsFollowTheShadowKey) {
     if (!caps.shadowMappingSupported) GTEST_SKIP() << "no shadow mapping here";
     pressAndDraw("s");
     EXPECT_EQ(shadowing.shadowsOn, 0);
-    EXPECT_EQ(projectedTextures[0], lightTextures[0]);
+    EXPECT_EQ(mapTargets.projectedTextures[0], lightTextures[0]);
     pressAndDraw("s");
     EXPECT_EQ(shadowing.shadowsOn, 1);
-    EXPECT_NE(projectedTextures[0], lightTextures[0]);
-    EXPECT_TRUE(glIsTexture(projectedTextures[0]));
+    EXPECT_NE(mapTargets.projectedTextures[0], lightTextures[0]);
+    EXPECT_TRUE(glIsTexture(mapTargets.projectedTextures[0]));
 }
 
 TEST_F(GlKeyboard, LightViewOnASwitchedOffLightStillDraws) {

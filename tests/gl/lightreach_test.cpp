@@ -36,6 +36,7 @@ Pixels frameWith(const ReachCase& c, int scissor, int shaders) {
     sceneSettings.lightCount = c.lights;
     sceneSettings.spotLight = c.spot;
     configureLights();
+    markShadowMapsDirty();
     resetTexGenPlanes();
     if (!c.shadows) {
         shadowing.shadowsOn = 0;

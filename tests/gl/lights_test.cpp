@@ -5,6 +5,8 @@
 #include "base/Settings.h"
 #include "gl/support/GlWindow.h"
 #include "scene/Lights.h"
+#include "input/Keyboard.h"
+#include "render/maps/IndexMaps.h"
 
 namespace {
 
@@ -198,9 +200,9 @@ TEST_F(Lights, ConfigureLightsSetsAllFour) {
                      << (c.spot ? "spot" : "parallel") << ", " << c.count << " lights");
         sceneSettings.spotLight = c.spot;
         sceneSettings.lightCount = c.count;
-        shadowMapsDirty = 0;
-        configureLights();
-        EXPECT_EQ(shadowMapsDirty, 1);
+        mapTargets.shadowMapsDirty = 0;
+        keyActions.configureLights();
+        EXPECT_EQ(mapTargets.shadowMapsDirty, 1);
         const float colours[4][3] = {
             {0.9f, 0.9f, 0.9f}, {0.9f, 0.9f, 0.9f}, {1, 0.3f, 1}, {0.3f, 1, 0.4f}};
         for (int i = 0; i < 4; ++i) {

@@ -39,7 +39,7 @@ void fillWithStaleAlpha() {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, kStaleAlpha);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, shadowWidth, shadowHeight);
+    glScissor(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
     if (mapFramebuffersReady) {
         for (int light = 0; light < sceneSettings.lightCount; ++light) {
             bindMapFramebuffer(light);
@@ -59,13 +59,13 @@ struct Maps {
 Maps mapsOverStaleAlpha(int skip) {
     fillWithStaleAlpha();
     mapClearSkipOn = skip;
-    shadowMapsDirty = 1;
+    markShadowMapsDirty();
     drawSceneFrame();
     mapClearSkipOn = 1;
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     Maps maps;
     for (int light = 0; light < sceneSettings.lightCount; ++light)
-        maps.maps[light] = readTexture(shadowTextures[light]);
+        maps.maps[light] = readTexture(mapTargets.shadowTextures[light]);
     return maps;
 }
 
@@ -127,7 +127,7 @@ TEST(MapClear, MapsMatchTheClearedOnesWhereverTheFloorCoversThem) {
         }
 
         std::string coverage;
-        glViewport(0, 0, shadowWidth, shadowHeight);
+        glViewport(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
         for (int light = 0; light < sceneSettings.lightCount; ++light) {
             setLightProjection(light);
             bool covers = floorCoversMap();

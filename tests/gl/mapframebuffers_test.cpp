@@ -45,13 +45,13 @@ Frame drawFrame() {
         glClear(GL_COLOR_BUFFER_BIT);
         glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-        shadowMapsDirty = 1;
+        markShadowMapsDirty();
         drawSceneFrame();
     }
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     frame.window = readWindow();
     for (int light = 0; light < sceneSettings.lightCount; ++light)
-        frame.maps[light] = readTexture(shadowTextures[light]);
+        frame.maps[light] = readTexture(mapTargets.shadowTextures[light]);
     return frame;
 }
 
@@ -209,9 +209,9 @@ TEST(MapFramebuffers, AZeroSizedWindowFallsBackWithoutError) {
         GTEST_SKIP() << "no shadow mapping or no framebuffer objects on this GL";
     startup.windowWidth = 0;
     remakeShadowMaps();
-    EXPECT_EQ(0, shadowWidth);
+    EXPECT_EQ(0, mapTargets.shadowWidth);
     EXPECT_FALSE(mapFramebuffersReady);
-    shadowMapsDirty = 1;
+    markShadowMapsDirty();
     drawSceneFrame();
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     reshape(256, 256);

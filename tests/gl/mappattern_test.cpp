@@ -27,12 +27,12 @@ struct Frame {
 };
 
 Frame drawFrame() {
-    shadowMapsDirty = 1;
+    markShadowMapsDirty();
     drawSceneFrame();
     Frame frame;
     frame.window = readWindow();
     for (int light = 0; light < sceneSettings.lightCount; ++light)
-        frame.maps[light] = readTexture(shadowTextures[light]);
+        frame.maps[light] = readTexture(mapTargets.shadowTextures[light]);
     return frame;
 }
 
@@ -40,13 +40,13 @@ Frame drawFrame() {
 // texture itself, as it would without the kept copies.
 Frame drawDirectFrame() {
     GLuint kept[4];
-    std::copy(mapPatternTextures, mapPatternTextures + 4, kept);
-    std::copy(lightTextures, lightTextures + 4, mapPatternTextures);
-    int stale = mapPatternsStale;
-    mapPatternsStale = 0;
+    std::copy(mapTargets.mapPatternTextures, mapTargets.mapPatternTextures + 4, kept);
+    std::copy(lightTextures, lightTextures + 4, mapTargets.mapPatternTextures);
+    int stale = mapTargets.mapPatternsStale;
+    mapTargets.mapPatternsStale = 0;
     Frame frame = drawFrame();
-    std::copy(kept, kept + 4, mapPatternTextures);
-    mapPatternsStale = stale;
+    std::copy(kept, kept + 4, mapTargets.mapPatternTextures);
+    mapTargets.mapPatternsStale = stale;
     return frame;
 }
 
@@ -88,7 +88,8 @@ TEST(MapPatterns, FramesMatchPatternsDrawnFromTheLightTextures) {
         // As the anisotropy keys do, between two frames.
         applyAnisotropy(c.anisotropy > 0.0f ? c.anisotropy : caps.anisotropyLevel);
         Frame kept = drawFrame();
-        EXPECT_EQ(mapPatternAnisotropy, appliedAnisotropy) << "patterns drawn at the new level";
+        EXPECT_EQ(mapTargets.mapPatternAnisotropy, appliedAnisotropy)
+            << "patterns drawn at the new level";
         Frame direct = drawDirectFrame();
         expectSameFrames(direct, kept);
         // The pattern is there: a map is not one flat colour.
@@ -109,11 +110,11 @@ TEST(MapPatterns, ReCreatedMapsRedrawThePatterns) {
     if (!shadowing.shadowsOn) GTEST_SKIP() << "no shadow mapping on this GL";
     setLightCount(4);
     drawFrame();
-    EXPECT_EQ(0, mapPatternsStale);
+    EXPECT_EQ(0, mapTargets.mapPatternsStale);
     remakeShadowMaps();
-    EXPECT_EQ(1, mapPatternsStale);
+    EXPECT_EQ(1, mapTargets.mapPatternsStale);
     Frame kept = drawFrame();
-    EXPECT_EQ(0, mapPatternsStale);
+    EXPECT_EQ(0, mapTargets.mapPatternsStale);
     expectSameFrames(drawDirectFrame(), kept);
     mapFramebuffersOn = 1;
 }

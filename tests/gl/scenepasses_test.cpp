@@ -401,8 +401,8 @@ TEST(PassRules, OddWindowsDrawWithoutError) {
             drawSceneFrame();
             EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << lights << " lights";
         }
-        EXPECT_LE(shadowWidth, c.width);
-        EXPECT_LE(shadowHeight, c.height);
+        EXPECT_LE(mapTargets.shadowWidth, c.width);
+        EXPECT_LE(mapTargets.shadowHeight, c.height);
         caps.maxTextureSize = savedMax;
     }
 }

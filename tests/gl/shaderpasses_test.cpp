@@ -59,6 +59,7 @@ std::vector<int> brightening(const Pixels& lit, const Pixels& dark) {
 // GL light `only` keeps its colours, the others give nothing; -1: none does.
 void keepOnlyLight(int only) {
     configureLights();
+    markShadowMapsDirty();
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     for (int k = 0; k < 4; ++k) {
         if (k == only) continue;
@@ -80,6 +81,7 @@ Reach lightReach(int light) {
     keepOnlyLight(light);
     Pixels fixedLit = drawWith(false), shaderLit = drawWith(true);
     configureLights();
+    markShadowMapsDirty();
     std::vector<int> fixedGain = brightening(fixedLit, fixedDark);
     std::vector<int> shaderGain = brightening(shaderLit, shaderDark);
     const int width = fixedLit.width, height = fixedLit.height;
@@ -125,6 +127,7 @@ const State kStates[] = {
      [] {
          sceneSettings.spotLight = 0;
          configureLights();
+         markShadowMapsDirty();
          resetTexGenPlanes();
      }},
     {"shadows-off",
@@ -165,6 +168,7 @@ const State kStates[] = {
          sceneSettings.spotLight = 0;
          effects.glossOn = 0;
          configureLights();
+         markShadowMapsDirty();
          resetTexGenPlanes();
      }},
 };

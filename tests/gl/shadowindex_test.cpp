@@ -63,9 +63,9 @@ Pixels onlyThisLightMatters(int light, int spot = 1) {
     resetTexGenPlanes();
     for (int i = 0; i < light; ++i) lights[i] = lights[light];
     setLightCount(light + 1);
-    shadowMapsDirty = 1;
+    markShadowMapsDirty();
     renderShadowMapsIfDirty();
-    return readTexture(shadowTextures[light]);
+    return readTexture(mapTargets.shadowTextures[light]);
 }
 
 // The ambient pass seen from light writes each surface's own index into
@@ -76,7 +76,7 @@ Pixels litSurfaceIndices(int light) {
     setLightCount(0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     drawFromLight(light);
-    Pixels ambient = readPixels(0, 0, shadowWidth, shadowHeight);
+    Pixels ambient = readPixels(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
     setLightCount(count);
     return ambient;
 }
@@ -136,11 +136,11 @@ TEST(IndexShadows, EveryCasterIsLitWhereItsLightSeesIt) {
             for (int light = 0; light < 4; ++light) {
                 SCOPED_TRACE("light " + std::to_string(light));
                 Pixels map = onlyThisLightMatters(light, spot);
-                ASSERT_EQ(map.width, shadowWidth);
+                ASSERT_EQ(map.width, mapTargets.shadowWidth);
                 useTechnique(technique);
                 auto draw = [&] {
                     drawFromLight(light);
-                    return readPixels(0, 0, shadowWidth, shadowHeight);
+                    return readPixels(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
                 };
                 Pixels tested = draw();
                 Pixels untested = drawWithoutIndexTest(draw);
@@ -229,7 +229,7 @@ TEST(IndexShadows, FloorBehindAnObjectIsDarkInThatLightsPassAndLitWithShadowsOff
                 effects.reflectionOn = floor.reflection;
                 effects.glossOn = floor.gloss;
                 // Floor points where the light's map sees them.
-                glViewport(0, 0, shadowWidth, shadowHeight);
+                glViewport(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
                 setLightProjection(light);
                 struct Point {
                     Vector3 world, texel;
@@ -287,7 +287,7 @@ TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
     startScene(256, 256);
     shadowing.shadowsOn = 0;
     remakeShadowMaps();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(projectedTextures[i], lightTextures[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(mapTargets.projectedTextures[i], lightTextures[i]) << i;
     const Pixels patterns[2] = {readTexture(lightTextures[0]), readTexture(lightTextures[1])};
     ASSERT_NE(lightTextures[0], lightTextures[1]);
     GLuint black = 0;
@@ -303,14 +303,14 @@ TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
         shadowing.shadowsOn = 0;
         remakeShadowMaps();
         // Light light's share: the frame with it minus the frame without it.
-        shadowWidth = shadowHeight = 256;
+        mapTargets.shadowWidth = mapTargets.shadowHeight = 256;
         // The ambient pass alone writes each surface's index into alpha.
         setLightCount(0);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         drawFromLight(light);
         Pixels indices = readPixels(0, 0, 256, 256);
         // The lights before it project black, so nothing saturates its share.
-        for (int i = 0; i < light; ++i) projectedTextures[i] = black;
+        for (int i = 0; i < light; ++i) mapTargets.projectedTextures[i] = black;
         setLightCount(light);
         drawFromLight(light);
         Pixels without = readPixels(0, 0, 256, 256);
@@ -364,7 +364,7 @@ TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
             startScene(256, 256);
             effects.atmosphereOn = 0;
             setLightCount(4);
-            shadowMapsDirty = 1;
+            markShadowMapsDirty();
             renderShadowMapsIfDirty();
             useTechnique(technique);
             // A reference no alpha reaches, a comparison nothing passes: every
@@ -379,7 +379,7 @@ TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
             auto frame = [&](int view) {
                 sceneSettings.viewLight = view;
                 drawFromLight(light);
-                return readPixels(0, 0, shadowWidth, shadowHeight);
+                return readPixels(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
             };
             Pixels seenFrom = frame(light);
             Pixels allTested = frame(-1);

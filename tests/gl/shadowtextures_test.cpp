@@ -55,11 +55,11 @@ TEST(ShadowTextures, SizeScissorFilterAndFormatFollowTheWindowAndAlphaDepth) {
         caps.maxTextureSize = c.maxSize;
         caps.alphaBits = c.alpha;
         effects.shadowMapFilter = int(c.filter);
-        shadowMapsDirty = 0;
+        mapTargets.shadowMapsDirty = 0;
         remakeShadowMaps();
-        EXPECT_EQ(shadowMapsDirty, 1);
-        EXPECT_EQ(shadowWidth, c.mapWidth);
-        EXPECT_EQ(shadowHeight, c.mapHeight);
+        EXPECT_EQ(mapTargets.shadowMapsDirty, 1);
+        EXPECT_EQ(mapTargets.shadowWidth, c.mapWidth);
+        EXPECT_EQ(mapTargets.shadowHeight, c.mapHeight);
         GLint box[4];
         glGetIntegerv(GL_SCISSOR_BOX, box);
         EXPECT_EQ(box[0], 0);
@@ -67,9 +67,9 @@ TEST(ShadowTextures, SizeScissorFilterAndFormatFollowTheWindowAndAlphaDepth) {
         EXPECT_EQ(box[2], c.mapWidth);
         EXPECT_EQ(box[3], c.mapHeight);
         for (int i = 0; i < 4; ++i) {
-            GLuint t = shadowTextures[i];
+            GLuint t = mapTargets.shadowTextures[i];
             ASSERT_TRUE(glIsTexture(t)) << i;
-            EXPECT_EQ(projectedTextures[i], t) << i;
+            EXPECT_EQ(mapTargets.projectedTextures[i], t) << i;
             EXPECT_EQ(levelParameter(t, GL_TEXTURE_WIDTH), c.mapWidth) << i;
             EXPECT_EQ(levelParameter(t, GL_TEXTURE_HEIGHT), c.mapHeight) << i;
             EXPECT_EQ(levelParameter(t, GL_TEXTURE_INTERNAL_FORMAT), GLint(c.format)) << i;
@@ -80,7 +80,8 @@ TEST(ShadowTextures, SizeScissorFilterAndFormatFollowTheWindowAndAlphaDepth) {
         }
         // Four distinct maps.
         for (int i = 0; i < 4; ++i)
-            for (int k = i + 1; k < 4; ++k) EXPECT_NE(shadowTextures[i], shadowTextures[k]);
+            for (int k = i + 1; k < 4; ++k)
+                EXPECT_NE(mapTargets.shadowTextures[i], mapTargets.shadowTextures[k]);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         caps.maxTextureSize = savedMax;
         caps.alphaBits = savedAlpha;
@@ -97,7 +98,7 @@ TEST(ShadowTextures, DeletingAndRecreatingNeverTouchesAnotherTexture) {
     // Shadows off frees the maps; GL may hand their names out again at once.
     shadowing.shadowsOn = 0;
     remakeShadowMaps();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(projectedTextures[i], lightTextures[i]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(mapTargets.projectedTextures[i], lightTextures[i]);
     GLuint newcomers[4];
     glGenTextures(4, newcomers);
     for (GLuint t : newcomers) {
@@ -112,7 +113,7 @@ TEST(ShadowTextures, DeletingAndRecreatingNeverTouchesAnotherTexture) {
     for (GLuint t : newcomers) {
         EXPECT_TRUE(glIsTexture(t)) << t;
         EXPECT_EQ(levelParameter(t, GL_TEXTURE_WIDTH), 1) << t;
-        for (GLuint s : shadowTextures) EXPECT_NE(s, t);
+        for (GLuint s : mapTargets.shadowTextures) EXPECT_NE(s, t);
     }
     for (int i = 0; i < 6; ++i) {
         EXPECT_TRUE(glIsTexture(others[i])) << i;
@@ -129,21 +130,21 @@ TEST(ShadowTextures, AMinimisedWindowKeepsItsMapsAndTheirSize) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         startScene(512, 256);
         GLuint before[4];
-        for (int i = 0; i < 4; ++i) before[i] = shadowTextures[i];
+        for (int i = 0; i < 4; ++i) before[i] = mapTargets.shadowTextures[i];
         reshape(size.width, size.height);
-        EXPECT_EQ(shadowWidth, 512);
-        EXPECT_EQ(shadowHeight, 256);
+        EXPECT_EQ(mapTargets.shadowWidth, 512);
+        EXPECT_EQ(mapTargets.shadowHeight, 256);
         EXPECT_EQ(startup.windowWidth, 512);
         EXPECT_EQ(startup.windowHeight, 256);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(shadowTextures[i], before[i]) << i;
+            EXPECT_EQ(mapTargets.shadowTextures[i], before[i]) << i;
             EXPECT_TRUE(glIsTexture(before[i])) << i;
             EXPECT_EQ(levelParameter(before[i], GL_TEXTURE_WIDTH), 512) << i;
         }
         // Restored to a real size, the maps follow it again.
         reshape(256, 256);
-        EXPECT_EQ(shadowWidth, 256);
-        EXPECT_EQ(levelParameter(shadowTextures[0], GL_TEXTURE_WIDTH), 256);
+        EXPECT_EQ(mapTargets.shadowWidth, 256);
+        EXPECT_EQ(levelParameter(mapTargets.shadowTextures[0], GL_TEXTURE_WIDTH), 256);
         drawSceneFrame();
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }

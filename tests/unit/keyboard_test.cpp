@@ -14,6 +14,7 @@
 #include "input/Keyboard.h"
 #include "render/thumbnails/MapThumbnails.h"
 #include "render/frame/Technique.h"
+#include "render/maps/IndexMaps.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ std::map<std::string, double> settings() {
         {"viewLight", sceneSettings.viewLight},
         {"paused", sceneSettings.paused},
         {"helpTarget", sceneSettings.helpTarget},
-        {"shadowMapsDirty", shadowMapsDirty},
+        {"shadowMapsDirty", mapTargets.shadowMapsDirty},
         {"showFps", effects.showFps},
         {"alphaBias", shadowing.alphaBias},
         {"anisotropyLevel", caps.anisotropyLevel},
@@ -158,7 +159,7 @@ protected:
         sceneSettings.viewLight = -1;
         sceneSettings.paused = 0;
         sceneSettings.helpTarget = 0.0f;
-        shadowMapsDirty = 0;
+        mapTargets.shadowMapsDirty = 0;
         effects.showFps = 0;
         showIndexMaps = 0;
         shadowing.alphaBias = -0.5f;
@@ -521,12 +522,12 @@ TEST_F(Keyboard, AlphaBiasShowsOneDecimal) {
 TEST_F(Keyboard, PauseTwiceMarksTheMapsDirtyBothTimes) {
     EXPECT_EQ(press('P'), "Pause!!");
     EXPECT_EQ(sceneSettings.paused, 1);
-    EXPECT_EQ(shadowMapsDirty, 1);
-    shadowMapsDirty = 0;
+    EXPECT_EQ(mapTargets.shadowMapsDirty, 1);
+    mapTargets.shadowMapsDirty = 0;
     calls.clear();
     EXPECT_EQ(press('p'), "");
     EXPECT_EQ(sceneSettings.paused, 0);
-    EXPECT_EQ(shadowMapsDirty, 1);
+    EXPECT_EQ(mapTargets.shadowMapsDirty, 1);
     EXPECT_TRUE(calls.empty());
 }
 

@@ -261,7 +261,7 @@ void drawScenePasses(bool reflected, bool depthMaps) {
             glEnable(GL_BLEND);
         }
         selectTextureUnit(projectionTextureUnit);
-        glBindTexture(GL_TEXTURE_2D, projectedTextures[i]);
+        glBindTexture(GL_TEXTURE_2D, mapTargets.projectedTextures[i]);
         enableProjectedTexture();
         beginLightPass(i);
         if (depthMaps) beginDepthComparison(i);
@@ -404,7 +404,7 @@ void drawLightVolumes(bool reflected) {
     selectTextureUnit(projectionTextureUnit);
     for (int i = 0; i < sceneSettings.lightCount; ++i) {
         if (i == sceneSettings.viewLight) continue;
-        glBindTexture(GL_TEXTURE_2D, projectedTextures[i]);
+        glBindTexture(GL_TEXTURE_2D, mapTargets.projectedTextures[i]);
         setLightAndTexGen(i);
         drawLightVolume(i, reflected);
     }

@@ -273,5 +273,5 @@ int lightReachCells(const int boxes[4][4], ReachCell cells[kMaxReachCells]) {
 
 void endLightConfinement() {
     glDisable(GL_SCISSOR_TEST);
-    glScissor(0, 0, shadowWidth, shadowHeight);
+    glScissor(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
 }

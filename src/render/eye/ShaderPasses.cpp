@@ -142,7 +142,7 @@ void setUniform(GLint location, int value) { shaderCalls.uniform1i(location, val
 void placeLights() {
     for (int i = 0; i < sceneSettings.lightCount; ++i) {
         selectTextureUnit(kFirstMapUnit + i);
-        glBindTexture(GL_TEXTURE_2D, projectedTextures[i]);
+        glBindTexture(GL_TEXTURE_2D, mapTargets.projectedTextures[i]);
         loadProjectionTextureMatrix();
         setLightAndTexGen(i);
     }

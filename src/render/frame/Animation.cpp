@@ -10,6 +10,7 @@
 #include "render/frame/FrameLoop.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
+#include "render/maps/IndexMaps.h"
 
 int animationSteps = 0;
 float clearColor[4] = {0, 0, 0, 0};
@@ -42,7 +43,7 @@ float animationStepMs(bool fixedStep) {
 
 void advanceAnimation(bool fixedStep) {
     ++animationSteps;
-    shadowMapsDirty = 1;
+    mapTargets.shadowMapsDirty = 1;
     float step = animationStepMs(fixedStep);
     animateLights(step);
     animateObjects(step);

@@ -110,10 +110,10 @@ void renderShadowMaps() {
 }
 
 void drawTechniqueMaps() {
-    if (!shadowing.shadowsOn || !shadowMapsDirty) return;
+    if (!shadowing.shadowsOn || !mapTargets.shadowMapsDirty) return;
     renderShadowMaps();
     if (showIndexMaps) captureIndexMaps(techniqueInForce.depthMaps);
-    shadowMapsDirty = 0;
+    mapTargets.shadowMapsDirty = 0;
 }
 
 void drawTechniqueEyeView(bool reflected) {
@@ -133,7 +133,7 @@ int stepTechniqueBias(int direction) {
     if (techniqueInForce.depthMaps) {
         shadowing.depthBias += direction * kDepthBiasStep;
         // The depth maps are drawn again with the new offset.
-        shadowMapsDirty = 1;
+        mapTargets.shadowMapsDirty = 1;
         return 1;
     }
     shadowing.alphaBias += direction * 0.5f;

@@ -81,8 +81,8 @@ void createDepthTextures(bool inForce) {
     for (GLuint& texture : depthTextures) {
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24_ARB, shadowWidth, shadowHeight, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24_ARB, mapTargets.shadowWidth,
+                     mapTargets.shadowHeight, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         // To the edge, not to a border: a border depth mixed into the
         // filtered edge texels would shadow the map's rim.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -108,7 +108,7 @@ void createDepthTextures(bool inForce) {
 void renderDepthMap(int light) {
     applyPassState(kDepthPassState);
     if (mapFramebuffersReady) bindMapFramebuffer(light);
-    glViewport(0, 0, shadowWidth, shadowHeight);
+    glViewport(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
     setLightProjection(light);
     selectTextureUnit(primaryTextureUnit);
     glDisable(GL_TEXTURE_2D);
@@ -131,7 +131,8 @@ void renderDepthMap(int light) {
     glPopMatrix();
     glPopAttrib();
     glBindTexture(GL_TEXTURE_2D, depthTextures[light]);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, shadowWidth, shadowHeight);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, mapTargets.shadowWidth,
+                        mapTargets.shadowHeight);
     if (mapFramebuffersReady) return;
 
     // The light's pattern into the shadow texture's colour, as the index
@@ -140,12 +141,13 @@ void renderDepthMap(int light) {
     selectTextureUnit(0);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, mapPatternTextures[light]);
+    glBindTexture(GL_TEXTURE_2D, mapTargets.mapPatternTextures[light]);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glDisable(GL_DEPTH_TEST);
     glCallList(sceneLists.screenQuadList);
-    glBindTexture(GL_TEXTURE_2D, shadowTextures[light]);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, shadowWidth, shadowHeight);
+    glBindTexture(GL_TEXTURE_2D, mapTargets.shadowTextures[light]);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, mapTargets.shadowWidth,
+                        mapTargets.shadowHeight);
 }
 
 void drawDepthScene() {

@@ -19,16 +19,12 @@
 #include "scene/ObjectLists.h"
 #include "scene/SceneSetup.h"
 
-GLuint shadowTextures[4] = {0, 0, 0, 0};
-GLuint projectedTextures[4] = {0, 0, 0, 0};
-int shadowWidth = 0;
-int shadowHeight = 0;
+MapTargets mapTargets;
 float texGenPlaneS[4] = {1.0f, 0.0f, 0.0f, 0.0f};
 float texGenPlaneT[4] = {0.0f, 1.0f, 0.0f, 0.0f};
 float texGenPlaneQ[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-GLuint mapPatternTextures[4] = {0, 0, 0, 0};
-int mapPatternsStale = 1;
-float mapPatternAnisotropy = 0.0f;
+
+void markShadowMapsDirty() { mapTargets.shadowMapsDirty = 1; }
 
 namespace {
 
@@ -61,7 +57,7 @@ void drawMapPattern(GLuint texture) {
 // texture costs as much per map as the casters, although it is magnified.
 // Binds the window's framebuffer again.
 void renderMapPatterns() {
-    glViewport(0, 0, shadowWidth, shadowHeight);
+    glViewport(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
     for (int light = 0; light < 4; ++light) {
         selectTextureUnit(projectionTextureUnit);
         glDisable(GL_TEXTURE_2D);
@@ -76,16 +72,18 @@ void renderMapPatterns() {
             continue;
         }
         drawMapPattern(lightTextures[light]);
-        if (mapPatternTextures[light] == 0) glGenTextures(1, &mapPatternTextures[light]);
-        glBindTexture(GL_TEXTURE_2D, mapPatternTextures[light]);
-        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 0, 0, shadowWidth, shadowHeight, 0);
+        if (mapTargets.mapPatternTextures[light] == 0)
+            glGenTextures(1, &mapTargets.mapPatternTextures[light]);
+        glBindTexture(GL_TEXTURE_2D, mapTargets.mapPatternTextures[light]);
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 0, 0, mapTargets.shadowWidth,
+                         mapTargets.shadowHeight, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
         // One texel per pixel at texel centres: nearest copies exactly.
         setTextureFilter(GL_NEAREST);
     }
-    mapPatternsStale = 0;
-    mapPatternAnisotropy = appliedAnisotropy;
+    mapTargets.mapPatternsStale = 0;
+    mapTargets.mapPatternAnisotropy = appliedAnisotropy;
 }
 
 }  // namespace
@@ -101,7 +99,7 @@ int shadowTextureSize(int dimension) {
 
 void createShadowTextures() {
     releaseMapFramebuffers();
-    for (GLuint& texture : shadowTextures) {
+    for (GLuint& texture : mapTargets.shadowTextures) {
         if (texture == 0) continue;
         glDeleteTextures(1, &texture);
         // GL hands a deleted name out again; a stale entry would later
@@ -109,19 +107,19 @@ void createShadowTextures() {
         texture = 0;
     }
     if (shadowing.shadowsOn) {
-        shadowMapsDirty = 1;
-        mapPatternsStale = 1;
-        shadowWidth = shadowTextureSize(startup.windowWidth);
-        shadowHeight = shadowTextureSize(startup.windowHeight);
-        glScissor(0, 0, shadowWidth, shadowHeight);
+        mapTargets.shadowMapsDirty = 1;
+        mapTargets.mapPatternsStale = 1;
+        mapTargets.shadowWidth = shadowTextureSize(startup.windowWidth);
+        mapTargets.shadowHeight = shadowTextureSize(startup.windowHeight);
+        glScissor(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
         GLenum format = GL_RGBA8;
         if (caps.alphaBits > 12) format = GL_RGBA16;
         else if (caps.alphaBits > 8) format = GL_RGBA12;
-        for (GLuint& texture : shadowTextures) {
+        for (GLuint& texture : mapTargets.shadowTextures) {
             glGenTextures(1, &texture);
             glBindTexture(GL_TEXTURE_2D, texture);
-            glTexImage2D(GL_TEXTURE_2D, 0, format, shadowWidth, shadowHeight, 0, GL_RGB,
-                         GL_UNSIGNED_BYTE, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, format, mapTargets.shadowWidth, mapTargets.shadowHeight,
+                         0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
             loadTexture("", GL_CLAMP, effects.shadowMapFilter);
         }
         attachMapFramebuffers();
@@ -132,8 +130,8 @@ void createShadowTextures() {
 
 void selectProjectedTextures(bool useShadows) {
     const GLuint* source =
-        caps.shadowMappingSupported && useShadows ? shadowTextures : lightTextures;
-    for (int i = 0; i < 4; ++i) projectedTextures[i] = source[i];
+        caps.shadowMappingSupported && useShadows ? mapTargets.shadowTextures : lightTextures;
+    for (int i = 0; i < 4; ++i) mapTargets.projectedTextures[i] = source[i];
 }
 
 void applyShadowCombiner(bool useShadows) {
@@ -156,7 +154,8 @@ void beginShadowMaps() {
     // The scissor box from createShadowTextures keeps clears in the map's rectangle.
     glEnable(GL_SCISSOR_TEST);
     // The light textures' filtering follows the anisotropy level.
-    if (mapPatternsStale || mapPatternAnisotropy != appliedAnisotropy) renderMapPatterns();
+    if (mapTargets.mapPatternsStale || mapTargets.mapPatternAnisotropy != appliedAnisotropy)
+        renderMapPatterns();
 }
 
 void endShadowMaps() {
@@ -172,7 +171,7 @@ void endShadowMaps() {
 void renderShadowMap(int light) {
     applyPassState(kIndexPassState);
     if (mapFramebuffersReady) bindMapFramebuffer(light);
-    glViewport(0, 0, shadowWidth, shadowHeight);
+    glViewport(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
     setLightProjection(light);
     // The alpha too (the clear colour's is always 0): texels no caster
     // covers would keep whatever the last frame drew there, and the lit
@@ -183,8 +182,9 @@ void renderShadowMap(int light) {
     glClear(covered ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawIndexPass(light);
     if (!mapFramebuffersReady) {
-        glBindTexture(GL_TEXTURE_2D, shadowTextures[light]);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, shadowWidth, shadowHeight);
+        glBindTexture(GL_TEXTURE_2D, mapTargets.shadowTextures[light]);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, mapTargets.shadowWidth,
+                            mapTargets.shadowHeight);
     }
 }
 
@@ -206,7 +206,7 @@ void drawIndexPass(int light) {
 
     // Colour only: the light's pattern over the whole map. A map drawn
     // into its texture has it there already, under the indices.
-    if (!mapFramebuffersReady) drawMapPattern(mapPatternTextures[light]);
+    if (!mapFramebuffersReady) drawMapPattern(mapTargets.mapPatternTextures[light]);
 }
 
 void drawIndexScene() {

@@ -5,21 +5,38 @@
 
 #include <GL/gl.h>
 
-extern GLuint shadowTextures[4];     // light i's index map, 0 until created; createShadowTextures
-extern GLuint projectedTextures[4];  // what light i projects: its shadow map or its pattern;
-                                     // createShadowTextures
-extern int shadowWidth;   // width of every shadow map and of the index pass; createShadowTextures
-extern int shadowHeight;  // height of the same; createShadowTextures
+// The shadow maps' targets and GL names, and whether they must be drawn
+// again: written by render alone.
+struct MapTargets {
+    // Light i's index map, 0 until created; createShadowTextures.
+    GLuint shadowTextures[4] = {0, 0, 0, 0};
+    // What light i projects: its shadow map or its pattern; createShadowTextures.
+    GLuint projectedTextures[4] = {0, 0, 0, 0};
+    // Width of every shadow map and of the index pass; createShadowTextures.
+    int shadowWidth = 0;
+    // Height of the same; createShadowTextures.
+    int shadowHeight = 0;
+    // Light i's pattern at map size, as the index pass draws it; renderShadowMaps.
+    GLuint mapPatternTextures[4] = {0, 0, 0, 0};
+    // The map patterns must be redrawn at a new map size; set by createShadowTextures, cleared by
+    // renderShadowMaps.
+    int mapPatternsStale = 1;
+    // The appliedAnisotropy the map patterns were drawn at; a different level in force redraws
+    // them; renderShadowMaps.
+    float mapPatternAnisotropy = 0.0f;
+    // The shadow maps must be rendered before the next eye view; set through markShadowMapsDirty,
+    // cleared by drawTechniqueMaps.
+    int shadowMapsDirty = 1;
+};
+extern MapTargets mapTargets;
+
+// The maps are drawn again before the next eye view.
+void markShadowMapsDirty();
+
 extern float texGenPlaneS[4];  // eye-linear S plane of the projection unit; setLightAndTexGen,
                                // resetTexGenPlanes
 extern float texGenPlaneT[4];  // eye-linear T plane; the same writers
 extern float texGenPlaneQ[4];  // eye-linear Q plane; the same writers
-extern GLuint mapPatternTextures[4];  // light i's pattern at map size, as the index pass draws it;
-                                      // renderShadowMaps
-extern int mapPatternsStale;          // the map patterns must be redrawn at a new map size; set by
-                                      // createShadowTextures, cleared by renderShadowMaps
-extern float mapPatternAnisotropy;    // the appliedAnisotropy the map patterns were drawn at; a
-                                      // different level in force redraws them; renderShadowMaps
 
 // The largest power of two not above dimension, capped by maxTextureSize;
 // 0 for a dimension below 1.

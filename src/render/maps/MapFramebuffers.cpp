@@ -34,13 +34,14 @@ void attachMapFramebuffers() {
     fbo.bindFramebuffer(GL_FRAMEBUFFER, 0);
     GLenum depthFormat = windowDepthFormat();
     fbo.bindRenderbuffer(GL_RENDERBUFFER, mapDepthRenderbuffer);
-    fbo.renderbufferStorage(GL_RENDERBUFFER, depthFormat, shadowWidth, shadowHeight);
+    fbo.renderbufferStorage(GL_RENDERBUFFER, depthFormat, mapTargets.shadowWidth,
+                            mapTargets.shadowHeight);
     fbo.bindRenderbuffer(GL_RENDERBUFFER, 0);
     bool complete = true;
     for (int light = 0; light < 4; ++light) {
         fbo.bindFramebuffer(GL_FRAMEBUFFER, mapFramebuffers[light]);
         fbo.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                 shadowTextures[light], 0);
+                                 mapTargets.shadowTextures[light], 0);
         fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                     mapDepthRenderbuffer);
         if (fbo.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) complete = false;

@@ -94,9 +94,10 @@ void fillDepthThumbnail(Thumbnail& thumb, const std::vector<float>& depth) {
     }
     float range = farthest > nearest ? farthest - nearest : 1.0f;
     for (int ty = 0; ty < thumb.height; ++ty) {
-        int my = ty * shadowHeight / thumb.height;
+        int my = ty * mapTargets.shadowHeight / thumb.height;
         for (int tx = 0; tx < thumb.width; ++tx) {
-            float d = depth[size_t(my) * shadowWidth + tx * shadowWidth / thumb.width];
+            float d = depth[size_t(my) * mapTargets.shadowWidth +
+                            tx * mapTargets.shadowWidth / thumb.width];
             if (d >= 1.0f) continue;  // the clear's depth: no caster, black
             // The farthest caster stays a dark grey, apart from the black.
             float grey = 1.0f - 0.8f * (distance(d) - nearest) / range;
@@ -124,13 +125,14 @@ void indexColourOf(int index, bool caster, unsigned char rgb[3]) {
 
 void thumbnailRect(int light, int& x, int& y, int& width, int& height) {
     width = thumbnailWidth();
-    height = shadowWidth > 0 ? width * shadowHeight / shadowWidth : width;
+    height = mapTargets.shadowWidth > 0 ? width * mapTargets.shadowHeight / mapTargets.shadowWidth
+                                        : width;
     x = kMapsMargin + light * (width + kMapsMargin);
     y = kMapsMargin + kTextHeight + 2;
 }
 
 void captureIndexMaps(bool depthMaps) {
-    if (shadowWidth <= 0 || shadowHeight <= 0) return;
+    if (mapTargets.shadowWidth <= 0 || mapTargets.shadowHeight <= 0) return;
     int x, y, width, height;
     thumbnailRect(0, x, y, width, height);
     if (width <= 0 || height <= 0) return;
@@ -138,7 +140,7 @@ void captureIndexMaps(bool depthMaps) {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    std::vector<float> alpha(size_t(shadowWidth) * shadowHeight);  // or depth
+    std::vector<float> alpha(size_t(mapTargets.shadowWidth) * mapTargets.shadowHeight);  // or depth
     for (int light = 0; light < sceneSettings.lightCount; ++light) {
         Thumbnail& thumb = thumbnails[light];
         thumb.width = width;
@@ -150,15 +152,15 @@ void captureIndexMaps(bool depthMaps) {
             fillDepthThumbnail(thumb, alpha);
             continue;
         }
-        glBindTexture(GL_TEXTURE_2D, shadowTextures[light]);
+        glBindTexture(GL_TEXTURE_2D, mapTargets.shadowTextures[light]);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_FLOAT, alpha.data());
         for (int ty = 0; ty < height; ++ty) {
-            int my = ty * shadowHeight / height;
+            int my = ty * mapTargets.shadowHeight / height;
             for (int tx = 0; tx < width; ++tx) {
-                int mx = tx * shadowWidth / width;
+                int mx = tx * mapTargets.shadowWidth / width;
                 // Each map starts from alpha 0 and no caster has index 0.
-                int index = static_cast<int>(
-                    std::lround(alpha[size_t(my) * shadowWidth + mx] / caps.alphaIndexStep));
+                int index = static_cast<int>(std::lround(
+                    alpha[size_t(my) * mapTargets.shadowWidth + mx] / caps.alphaIndexStep));
                 indexColourOf(index, index != 0, &thumb.rgb[(size_t(ty) * width + tx) * 3]);
             }
         }

@@ -100,10 +100,11 @@ void setLightCount(int count) {
     beginLightPass(-1);
     sceneSettings.lightCount = count;
     configureLights();
+    markShadowMapsDirty();
 }
 
 void drawFromLight(int light) {
-    glViewport(0, 0, shadowWidth, shadowHeight);
+    glViewport(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
     setLightProjection(light);
     // As the eye view does with the reflection off: an opaque floor.
     int reflection = effects.reflectionOn;
