@@ -56,7 +56,8 @@ struct EffectSwitches {
 extern EffectSwitches effects;
 
 // How the shadows are drawn: set by the options (app), changed by the
-// technique chooser (render/frame/Technique.h) for the keys and failed builds.
+// technique chooser (render/frame/Technique.h) for the keys J, K, a and A and
+// for a failed shader build; key S (input) toggles shadowsOn.
 struct ShadowSettings {
     int shadowsOn = 0;  // shadow mapping is drawn, with index or depth maps
     // Depth maps in place of the index maps while shadows are on; option -depth, key K.
