@@ -31,7 +31,7 @@ void setUpFixedScene(int width, int height, unsigned seed, int lights) {
     seedRandom(seed);
     setUpScene();
     lightSpread = lightSpreadTarget;
-    eyeDistance = eyeDistanceTarget;
+    eyeCamera.eyeDistance = eyeCamera.eyeDistanceTarget;
     animationSteps = 0;
     advanceEveryRecord(true);
     sceneSettings.paused = 1;

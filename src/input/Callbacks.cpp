@@ -29,11 +29,11 @@ bool setProjectionParameters(int width, int height) {
     static const double sine25 = std::sin(25.0 * kDegreesToRadians);
     if (width > height) {
         double y = height * sine25 / width;
-        fovY = 25.0 + std::atan2(y, 1.0 - y * y) * (1.0 / kDegreesToRadians);
+        eyeCamera.fovY = 25.0 + std::atan2(y, 1.0 - y * y) * (1.0 / kDegreesToRadians);
     } else {
-        fovY = 50.0;
+        eyeCamera.fovY = 50.0;
     }
-    aspect = static_cast<double>(width) / height;
+    eyeCamera.aspect = static_cast<double>(width) / height;
     startup.windowWidth = width;
     startup.windowHeight = height;
     messagePos[0] = -0.9f;

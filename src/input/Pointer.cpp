@@ -47,5 +47,5 @@ void followRightDrag() {
     float down = std::clamp(static_cast<float>(pointer.mouseY), 0.0f, height);
     float f = 2.0f * across / width;
     lightSpreadTarget = 0.1f * std::pow(4.0f, f);
-    eyeDistanceTarget = kMaxEyeDistance - kMaxEyeDistance * down / height;
+    eyeCamera.eyeDistanceTarget = kMaxEyeDistance - kMaxEyeDistance * down / height;
 }

@@ -184,14 +184,14 @@ TEST_F(GlAnimation, SpinTurnsTheViewAfterItsRotation) {
     glPushMatrix();
     glLoadIdentity();
     glRotatef(90, 1, 0, 0);
-    glGetFloatv(GL_MODELVIEW_MATRIX, viewRotation);
+    glGetFloatv(GL_MODELVIEW_MATRIX, eyeCamera.viewRotation);
     glPopMatrix();
     spinX = 30.0f;
     spinY = 0.0f;
     applySpin();
     const float up[4] = {0, 1, 0, 0};
     float turned[4];
-    transformColumn(viewRotation, up, turned);
+    transformColumn(eyeCamera.viewRotation, up, turned);
     EXPECT_NEAR(turned[0], 0.5f, 1e-5);
     EXPECT_NEAR(turned[1], 0.0f, 1e-5);
     EXPECT_NEAR(turned[2], 0.8660254f, 1e-5);
@@ -199,22 +199,22 @@ TEST_F(GlAnimation, SpinTurnsTheViewAfterItsRotation) {
     // A downward spin turns about the eye's horizontal axis.
     glPushMatrix();
     glLoadIdentity();
-    glGetFloatv(GL_MODELVIEW_MATRIX, viewRotation);
+    glGetFloatv(GL_MODELVIEW_MATRIX, eyeCamera.viewRotation);
     glPopMatrix();
     spinX = 0.0f;
     spinY = 90.0f;
     applySpin();
-    transformColumn(viewRotation, up, turned);
+    transformColumn(eyeCamera.viewRotation, up, turned);
     EXPECT_NEAR(turned[0], 0.0f, 1e-5);
     EXPECT_NEAR(turned[1], 0.0f, 1e-5);
     EXPECT_NEAR(turned[2], 1.0f, 1e-5);
 
     // No spin, no change; the model-view matrix is left as it was.
     float before[16], after[16], current[16];
-    for (int i = 0; i < 16; ++i) before[i] = viewRotation[i];
+    for (int i = 0; i < 16; ++i) before[i] = eyeCamera.viewRotation[i];
     spinX = spinY = 0.0f;
     applySpin();
-    for (int i = 0; i < 16; ++i) after[i] = viewRotation[i];
+    for (int i = 0; i < 16; ++i) after[i] = eyeCamera.viewRotation[i];
     glGetFloatv(GL_MODELVIEW_MATRIX, current);
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(after[i], before[i]);
@@ -275,8 +275,8 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
         groupVelocity = Vector3(0, 0, 1);
         lightSpread = 0.04f;
         lightSpreadTarget = 0.4f;
-        eyeDistance = 8.0f;
-        eyeDistanceTarget = 16.0f;
+        eyeCamera.eyeDistance = 8.0f;
+        eyeCamera.eyeDistanceTarget = 16.0f;
         helpOpacity = 0.0f;
         framesSinceFpsUpdate = 4;
         int steps = animationSteps;
@@ -289,7 +289,7 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
         EXPECT_EQ(animationSteps, steps + (c.paused ? 0 : 1));
         EXPECT_NEAR(groupAngles.z, 100.0f + c.groupAdvance, 1e-3) << "paused " << c.paused;
         EXPECT_FLOAT_EQ(lightSpread, c.spreadAfter) << "paused " << c.paused;
-        EXPECT_FLOAT_EQ(eyeDistance, 8.8f) << "paused " << c.paused;
+        EXPECT_FLOAT_EQ(eyeCamera.eyeDistance, 8.8f) << "paused " << c.paused;
         EXPECT_FLOAT_EQ(helpOpacity, 0.3f) << "paused " << c.paused;
         EXPECT_EQ(framesSinceFpsUpdate, 5) << "paused " << c.paused;
     }

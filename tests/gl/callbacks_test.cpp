@@ -70,23 +70,23 @@ TEST_F(Callbacks, ReshapeSetsViewportAndSurvivesAWindowWithoutArea) {
     EXPECT_EQ(viewport[3], 400);
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
-    EXPECT_NEAR(fovY, 37.4712, 1e-3);
+    EXPECT_NEAR(eyeCamera.fovY, 37.4712, 1e-3);
 
     const int sizes[][2] = {{0, 0}, {800, 0}, {0, 1}};
     for (const auto& size : sizes) {
         reshape(size[0], size[1]);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        EXPECT_DOUBLE_EQ(aspect, 2.0);
+        EXPECT_DOUBLE_EQ(eyeCamera.aspect, 2.0);
         EXPECT_EQ(startup.windowWidth, 800);
-        eyeDistance = 16.0f;
+        eyeCamera.eyeDistance = 16.0f;
         setViewProjection(-1);
         float p[16];
         glGetFloatv(GL_PROJECTION_MATRIX, p);
         for (float v : p) EXPECT_TRUE(std::isfinite(v)) << size[0] << "x" << size[1];
     }
     reshape(1, 1);
-    EXPECT_DOUBLE_EQ(aspect, 1.0);
-    EXPECT_DOUBLE_EQ(fovY, 50.0);
+    EXPECT_DOUBLE_EQ(eyeCamera.aspect, 1.0);
+    EXPECT_DOUBLE_EQ(eyeCamera.fovY, 50.0);
 }
 
 // A window larger than the GL draws is drawn at the largest size it can, and
@@ -111,7 +111,7 @@ TEST_F(Callbacks, ReshapeBeyondTheGlLimitDrawsAtTheLimit) {
         EXPECT_EQ(viewport[3], size[3]) << size[0] << "x" << size[1];
         EXPECT_EQ(startup.windowWidth, size[2]);
         EXPECT_EQ(startup.windowHeight, size[3]);
-        EXPECT_DOUBLE_EQ(aspect, static_cast<double>(size[2]) / size[3]);
+        EXPECT_DOUBLE_EQ(eyeCamera.aspect, static_cast<double>(size[2]) / size[3]);
     }
     caps.maxViewportWidth = limits[0];
     caps.maxViewportHeight = limits[1];

@@ -69,7 +69,7 @@ protected:
 TEST_F(InitialGlState, ViewRotationAndModelView) {
     double expected[16];
     rotationXThenY(-150, -12, expected);
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(viewRotation[i], expected[i], 1e-6) << i;
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(eyeCamera.viewRotation[i], expected[i], 1e-6) << i;
 
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);

@@ -45,7 +45,7 @@ Pixels frameWith(const ReachCase& c, int scissor, int shaders) {
     effects.glossOn = c.gloss;
     effects.reflectionOn = c.reflection;
     sceneSettings.viewLight = c.view;
-    eyeDistance = c.eyeDistance;
+    eyeCamera.eyeDistance = c.eyeDistance;
     if (c.spread > 0.0f) lightSpread = lightSpreadTarget = c.spread;
     lightPassScissorOn = scissor;
     shadowing.shaderPassesOn = shaders;

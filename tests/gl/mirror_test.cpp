@@ -46,14 +46,14 @@ void placeEye(Vector3 toward, float distance) {
     Vector3 y(z.y * x.z - z.z * x.y, z.z * x.x - z.x * x.z, z.x * x.y - z.y * x.x);
     const Vector3 rows[3] = {x, y, z};
     for (int r = 0; r < 3; ++r) {
-        viewRotation[r] = rows[r].x;
-        viewRotation[4 + r] = rows[r].y;
-        viewRotation[8 + r] = rows[r].z;
-        viewRotation[12 + r] = 0.0f;
+        eyeCamera.viewRotation[r] = rows[r].x;
+        eyeCamera.viewRotation[4 + r] = rows[r].y;
+        eyeCamera.viewRotation[8 + r] = rows[r].z;
+        eyeCamera.viewRotation[12 + r] = 0.0f;
     }
-    viewRotation[3] = viewRotation[7] = viewRotation[11] = 0.0f;
-    viewRotation[15] = 1.0f;
-    eyeDistance = distance;
+    eyeCamera.viewRotation[3] = eyeCamera.viewRotation[7] = eyeCamera.viewRotation[11] = 0.0f;
+    eyeCamera.viewRotation[15] = 1.0f;
+    eyeCamera.eyeDistance = distance;
 }
 
 // The floor's normal in world space (the scene's z axis turned by 90 degrees).

@@ -109,8 +109,8 @@ void turnView(float degrees) {
     glPushMatrix();
     glLoadIdentity();
     glRotatef(degrees, 1.0f, 0.0f, 0.0f);
-    glMultMatrixf(viewRotation);
-    glGetFloatv(GL_MODELVIEW_MATRIX, viewRotation);
+    glMultMatrixf(eyeCamera.viewRotation);
+    glGetFloatv(GL_MODELVIEW_MATRIX, eyeCamera.viewRotation);
     glPopMatrix();
 }
 

@@ -73,7 +73,7 @@ TEST_F(Views, EyeDepthRangeFollowsTheDistanceWithTheNearPlaneClamped) {
     };
     ASSERT_TRUE(setProjectionParameters(800, 400));
     for (const auto& c : cases) {
-        eyeDistance = c.distance;
+        eyeCamera.eyeDistance = c.distance;
         setViewProjection(-1);
         float p[16], m[16];
         readMatrices(p, m);
@@ -81,7 +81,7 @@ TEST_F(Views, EyeDepthRangeFollowsTheDistanceWithTheNearPlaneClamped) {
         double zFar = p[14] / (p[10] + 1.0);
         EXPECT_NEAR(zNear, c.zNear, 1e-3 * c.zFar) << c.distance;
         EXPECT_NEAR(zFar, c.zFar, 1e-3 * c.zFar) << c.distance;
-        double focal = 1.0 / std::tan(fovY * kDegreesToRadians / 2.0);
+        double focal = 1.0 / std::tan(eyeCamera.fovY * kDegreesToRadians / 2.0);
         EXPECT_NEAR(p[5], focal, 1e-4);
         EXPECT_NEAR(p[0], focal / 2.0, 1e-4);
         GLint mode;
@@ -95,15 +95,15 @@ TEST_F(Views, EyeLooksAtTheOriginThroughTheViewRotation) {
     glLoadIdentity();
     glRotatef(-150, 1, 0, 0);
     glRotatef(-12, 0, 1, 0);
-    glGetFloatv(GL_MODELVIEW_MATRIX, viewRotation);
-    eyeDistance = 12.0f;
+    glGetFloatv(GL_MODELVIEW_MATRIX, eyeCamera.viewRotation);
+    eyeCamera.eyeDistance = 12.0f;
     setViewProjection(-1);
     float p[16], m[16];
     readMatrices(p, m);
     const float points[][4] = {{0, 0, 0, 1}, {1, 2, 3, 1}, {-4, 0.5f, 2, 1}};
     for (const auto& point : points) {
         float expected[4], actual[4];
-        transform(viewRotation, point, expected);
+        transform(eyeCamera.viewRotation, point, expected);
         expected[2] -= 12.0f;
         transform(m, point, actual);
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5);

@@ -142,7 +142,7 @@ TEST_F(ViewMotion, RightDragTargetsRunAcrossTheWindowAndStopAtItsEdges) {
         pointer.mouseY = c.y;
         followRightDrag();
         EXPECT_FLOAT_EQ(lightSpreadTarget, c.spread) << c.x << "," << c.y;
-        EXPECT_FLOAT_EQ(eyeDistanceTarget, c.distance) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(eyeCamera.eyeDistanceTarget, c.distance) << c.x << "," << c.y;
     }
 }
 
@@ -157,8 +157,8 @@ TEST_F(ViewMotion, WindowSizeNotYetKnownGivesFiniteMotion) {
     EXPECT_TRUE(std::isfinite(spinX) && std::isfinite(spinY));
     followRightDrag();
     followViewTargets();
-    EXPECT_TRUE(std::isfinite(lightSpreadTarget) && std::isfinite(eyeDistanceTarget));
-    EXPECT_TRUE(std::isfinite(lightSpread) && std::isfinite(eyeDistance));
+    EXPECT_TRUE(std::isfinite(lightSpreadTarget) && std::isfinite(eyeCamera.eyeDistanceTarget));
+    EXPECT_TRUE(std::isfinite(lightSpread) && std::isfinite(eyeCamera.eyeDistance));
 }
 
 TEST_F(ViewMotion, PauseHoldsTheLightConeButNotTheEye) {
@@ -173,11 +173,11 @@ TEST_F(ViewMotion, PauseHoldsTheLightConeButNotTheEye) {
         sceneSettings.paused = c.paused;
         lightSpread = 0.04f;
         lightSpreadTarget = 0.4f;
-        eyeDistance = 8.0f;
-        eyeDistanceTarget = 16.0f;
+        eyeCamera.eyeDistance = 8.0f;
+        eyeCamera.eyeDistanceTarget = 16.0f;
         followViewTargets();
         EXPECT_FLOAT_EQ(lightSpread, c.spreadAfter) << "paused " << c.paused;
-        EXPECT_FLOAT_EQ(eyeDistance, c.distanceAfter) << "paused " << c.paused;
+        EXPECT_FLOAT_EQ(eyeCamera.eyeDistance, c.distanceAfter) << "paused " << c.paused;
     }
     // A right drag while paused still moves the target.
     sceneSettings.paused = 1;

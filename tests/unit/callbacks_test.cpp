@@ -30,8 +30,8 @@ TEST(ReshapeParameters, FieldOfViewAspectAndMessagePosition) {
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(setProjectionParameters(c.w, c.h));
-        EXPECT_NEAR(fovY, c.fov, 1e-3) << c.w << "x" << c.h;
-        EXPECT_DOUBLE_EQ(aspect, c.aspect) << c.w << "x" << c.h;
+        EXPECT_NEAR(eyeCamera.fovY, c.fov, 1e-3) << c.w << "x" << c.h;
+        EXPECT_DOUBLE_EQ(eyeCamera.aspect, c.aspect) << c.w << "x" << c.h;
         EXPECT_EQ(startup.windowWidth, c.w);
         EXPECT_EQ(startup.windowHeight, c.h);
         EXPECT_FLOAT_EQ(messagePos[0], -0.9f);
@@ -45,15 +45,15 @@ TEST(ReshapeParameters, SizeWithoutAreaKeepsTheLastUsableValues) {
     const int sizes[][2] = {{0, 0}, {800, 0}, {0, 400}, {-5, 10}};
     for (const auto& size : sizes) {
         EXPECT_FALSE(setProjectionParameters(size[0], size[1]));
-        EXPECT_NEAR(fovY, 37.4712, 1e-3);
-        EXPECT_DOUBLE_EQ(aspect, 2.0);
+        EXPECT_NEAR(eyeCamera.fovY, 37.4712, 1e-3);
+        EXPECT_DOUBLE_EQ(eyeCamera.aspect, 2.0);
         EXPECT_EQ(startup.windowWidth, 800);
         EXPECT_EQ(startup.windowHeight, 400);
         EXPECT_TRUE(std::isfinite(messagePos[1]));
     }
     ASSERT_TRUE(setProjectionParameters(300, 600));
-    EXPECT_DOUBLE_EQ(fovY, 50.0);
-    EXPECT_DOUBLE_EQ(aspect, 0.5);
+    EXPECT_DOUBLE_EQ(eyeCamera.fovY, 50.0);
+    EXPECT_DOUBLE_EQ(eyeCamera.aspect, 0.5);
 }
 
 TEST(MouseState, ButtonsAndPointer) {

@@ -51,15 +51,15 @@ void applySpin() {
     glPushMatrix();
     glLoadIdentity();
     glRotatef(angle, axis.x, axis.y, axis.z);
-    glMultMatrixf(viewRotation);
-    glGetFloatv(GL_MODELVIEW_MATRIX, viewRotation);
+    glMultMatrixf(eyeCamera.viewRotation);
+    glGetFloatv(GL_MODELVIEW_MATRIX, eyeCamera.viewRotation);
     glPopMatrix();
 }
 
 void followViewTargets() {
     // While paused the light cone, and with it the shadow maps, hold still.
     if (!sceneSettings.paused) lightSpread += (lightSpreadTarget - lightSpread) * 0.1f;
-    eyeDistance += (eyeDistanceTarget - eyeDistance) * 0.1f;
+    eyeCamera.eyeDistance += (eyeCamera.eyeDistanceTarget - eyeCamera.eyeDistance) * 0.1f;
 }
 
 void updateViewMotion() {

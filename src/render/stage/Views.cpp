@@ -8,11 +8,7 @@
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
 
-float eyeDistance = 8.0f;
-float eyeDistanceTarget = 16.0f;
-double fovY = 50.0;
-double aspect = 1.0;
-float viewRotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+EyeCamera eyeCamera;
 
 float viewAnisotropy() {
     if (!anisotropyUnbounded || sceneSettings.viewLight < 0) return caps.anisotropyLevel;
@@ -58,13 +54,13 @@ void setViewProjection(int view) {
     }
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    double zNear = eyeDistance - kEyeDepthHalf;
-    double zFar = eyeDistance + kEyeDepthHalf;
+    double zNear = eyeCamera.eyeDistance - kEyeDepthHalf;
+    double zFar = eyeCamera.eyeDistance + kEyeDepthHalf;
     if (zNear <= kEyeMinNear) zNear = kEyeMinNear;
-    gluPerspective(fovY, aspect, zNear, zFar);
+    gluPerspective(eyeCamera.fovY, eyeCamera.aspect, zNear, zFar);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(0.0, 0.0, 0.0, 0.0, 0.0, -1.0, 0.0, 1.0, 0.0);
-    glTranslatef(0.0f, 0.0f, -eyeDistance);
-    glMultMatrixf(viewRotation);
+    glTranslatef(0.0f, 0.0f, -eyeCamera.eyeDistance);
+    glMultMatrixf(eyeCamera.viewRotation);
 }

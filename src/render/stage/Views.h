@@ -12,15 +12,22 @@ constexpr double kEyeMinNear = 0.5;     // the eye's near plane never comes clos
 // within these and the far plane always lies beyond the near plane.
 constexpr float kMaxEyeDistance = 32.0f;
 
-// Eye-camera state.
-extern float eyeDistance;        // distance of the eye from the world origin; eased toward
-                                 // eyeDistanceTarget by followViewTargets
-extern float eyeDistanceTarget;  // value eyeDistance eases toward; set by a right drag
-                                 // (followRightDrag of input/Pointer.h)
-extern double fovY;              // vertical field of view, degrees; written by reshape
-extern double aspect;            // width / height of the drawable area; written by reshape
-extern float viewRotation[16];   // scene rotation seen from the eye, column-major; set at
-                                 // start-up, turned by applySpin
+// The eye camera: eased and turned by render, sized by the reshape and aimed
+// by a right drag (input), set up by the start-up (app).
+struct EyeCamera {
+    // Distance of the eye from the world origin; eased toward eyeDistanceTarget by
+    // followViewTargets.
+    float eyeDistance = 8.0f;
+    // Value eyeDistance eases toward; set by a right drag (followRightDrag of input/Pointer.h).
+    float eyeDistanceTarget = 16.0f;
+    // Vertical field of view, degrees; written by reshape.
+    double fovY = 50.0;
+    // Width / height of the drawable area; written by reshape.
+    double aspect = 1.0;
+    // Scene rotation seen from the eye, column-major; set at start-up, turned by applySpin.
+    float viewRotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+extern EyeCamera eyeCamera;
 
 // The widest window shape, long side over short side, in which a view from a
 // light keeps the anisotropy level the keys chose where anisotropic sampling

@@ -79,9 +79,9 @@ void startScene(int width, int height, unsigned seed) {
         }
         pinGlDriver();
         started = true;
-        std::copy(viewRotation, viewRotation + 16, startRotation);
+        std::copy(eyeCamera.viewRotation, eyeCamera.viewRotation + 16, startRotation);
     }
-    std::copy(startRotation, startRotation + 16, viewRotation);
+    std::copy(startRotation, startRotation + 16, eyeCamera.viewRotation);
     glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     restoreSettings();
     // A test may have left the maps deleted; GLUT's own display callback can
