@@ -1,3 +1,6 @@
+// The display lists read back through GL feedback and state queries: their
+// names, the indices they write, the compound objects, screen quads, floor,
+// lamps and beams, and the combiner lists.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// The one fatal path: a GL error or exhausted display lists reported in a
+// box and ended with code one; exit codes of quitting.
 #include <gtest/gtest.h>
 
 #define GL_GLEXT_PROTOTYPES

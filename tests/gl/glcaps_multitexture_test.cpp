@@ -1,3 +1,4 @@
+// The ARB multitexture entry points of the real driver reach their units.
 #include "glcaps/Capabilities.h"
 #include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"

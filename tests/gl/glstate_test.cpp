@@ -1,3 +1,5 @@
+// The start-up GL state: the view rotation, the fixed states, the material,
+// the head light and the alpha reference.
 #include "app/GlState.h"
 
 #include "base/Settings.h"

@@ -1,3 +1,5 @@
+// The GL lights as the scene sets them: material tables, directional and
+// point lights, and all four lights configured at once.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>

@@ -1,3 +1,6 @@
+// The meshes drawn through GL feedback: polyhedra and their subdivision,
+// lathes, discs, cylinders and cones, their normals and object-linear
+// coordinates.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// The scene textures in a real context: uploads and their chains, scaling,
+// filters, the texture table, anisotropy and the gloss texture.
 #include "image/SceneTextures.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// The gloss texture's alpha from the alpha image: weighting, row strides and
+// images smaller than the colour image.
 #include "image/Upload.h"
 
 #include <gtest/gtest.h>

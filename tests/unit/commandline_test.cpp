@@ -1,3 +1,4 @@
+// The command line: arguments in order and the value queries of options.
 #include "core/CommandLine.h"
 
 #include "base/Settings.h"

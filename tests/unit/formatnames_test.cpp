@@ -1,3 +1,4 @@
+// The names of texture formats by GL version, and their normal form.
 #include "image/FormatNames.h"
 
 #include <gtest/gtest.h>

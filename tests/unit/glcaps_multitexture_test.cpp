@@ -1,3 +1,5 @@
+// Finding the multitexture entry points (ARB, EXT, SGIS) with a fake GL and
+// library, and routing coordinates and units through them.
 #include "glcaps/Multitexture.h"
 
 #include "unit/GlcapsFakeGl.h"

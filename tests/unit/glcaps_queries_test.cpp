@@ -1,3 +1,4 @@
+// The GL version, extension and renderer queries, with a fake GL.
 #include "glcaps/GlQueries.h"
 
 #include "unit/GlcapsFakeGl.h"

@@ -1,3 +1,5 @@
+// The capability report against fake GLs: the lines it prints, in order,
+// and what each capability decides.
 #include "glcaps/Capabilities.h"
 
 #include "glcaps/Multitexture.h"

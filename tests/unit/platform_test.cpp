@@ -1,3 +1,5 @@
+// The platform layer: the GL library and its entry points, the message box
+// and its seam, the clock seam.
 #include <gtest/gtest.h>
 
 #include <chrono>

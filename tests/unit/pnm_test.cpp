@@ -1,3 +1,5 @@
+// The PNM reader: pixels, tokens, headers, the file search order and the
+// reasons it gives when a file cannot be used.
 #include "image/Pnm.h"
 
 #include <gtest/gtest.h>

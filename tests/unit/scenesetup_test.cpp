@@ -1,3 +1,5 @@
+// The seeded scene: the random generator, the fields each draw lands in, the
+// bright colours and the objects' texture planes.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The start-up options read into the settings: defaults, mistyped values
+// and their lines, and the repeatable runs' options.
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// The frame clock over a fake clock: mean steps, wrap-around and the
+// resolution query's retries; and the real clock.
 #include <gtest/gtest.h>
 
 #include <vector>

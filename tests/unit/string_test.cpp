@@ -1,3 +1,5 @@
+// The String type: construction, growth and capacity, aliasing, and the
+// text operations.
 #include "core/String.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The vector arithmetic and angles.
 #include <gtest/gtest.h>
 
 #include <cmath>
