@@ -4,6 +4,7 @@
 #include "glcaps/Capabilities.h"
 #include "render/frame/Animation.h"
 #include "render/maps/IndexMaps.h"
+#include "render/maps/IndexTestProbe.h"
 #include "render/stage/Views.h"
 #include "scene/Lights.h"
 #include "scene/Vector3.h"

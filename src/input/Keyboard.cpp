@@ -12,6 +12,7 @@
 #include "render/eye/FixedFunctionPasses.h"
 #include "render/eye/ShaderPasses.h"
 #include "render/maps/IndexMaps.h"
+#include "render/maps/IndexTestProbe.h"
 #include "render/frame/Technique.h"
 #include "scene/Lights.h"
 

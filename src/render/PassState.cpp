@@ -3,7 +3,7 @@
 #include "base/Settings.h"
 #include "glcaps/Multitexture.h"
 #include "render/maps/DepthMaps.h"
-#include "render/maps/IndexMaps.h"
+#include "render/maps/IndexTestProbe.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "gl/support/GlWindow.h"
 #include "render/frame/Animation.h"
 #include "render/maps/IndexMaps.h"
+#include "render/maps/IndexTestProbe.h"
 #include "render/stage/Views.h"
 #include "scene/Vector3.h"
 

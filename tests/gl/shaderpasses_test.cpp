@@ -17,6 +17,7 @@
 #include "render/eye/ShaderPasses.h"
 #include "render/stage/Views.h"
 #include "render/maps/IndexMaps.h"
+#include "render/maps/IndexTestProbe.h"
 #include "scene/Lights.h"
 
 namespace {

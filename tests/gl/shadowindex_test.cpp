@@ -26,6 +26,7 @@
 #include "render/eye/Reflection.h"
 #include "render/eye/FixedFunctionPasses.h"
 #include "render/maps/IndexMaps.h"
+#include "render/maps/IndexTestProbe.h"
 #include "render/stage/Views.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"

@@ -8,7 +8,6 @@
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
 #include "render/eye/Combiners.h"
-#include "render/maps/IndexTestProbe.h"
 #include "render/maps/MapCoverage.h"
 #include "render/maps/MapFramebuffers.h"
 #include "render/PassState.h"
@@ -298,5 +297,3 @@ void resetTexGenPlanes() {
     glTexGenfv(GL_T, GL_EYE_PLANE, texGenPlaneT);
     glTexGenfv(GL_Q, GL_EYE_PLANE, texGenPlaneQ);
 }
-
-void applyAlphaBias() { glAlphaFunc(GL_EQUAL, indexTestReference(shadowing.alphaBias)); }

@@ -76,6 +76,3 @@ void enableBaseTexture();
 void setLightAndTexGen(int light);
 // The three planes back to (1,0,0,0), (0,1,0,0), (0,0,1,0), given to GL.
 void resetTexGenPlanes();
-// The index test: GL_EQUAL at alphaIndexStep * alphaBias + 0.5; at start-up
-// and after every change of alphaBias.
-void applyAlphaBias();

@@ -70,6 +70,8 @@ float indexTestReference(float bias) {
     return referenceIn({caps.alphaIndexStep, indexTestForm.wholeBias, indexTestForm.shift}, bias);
 }
 
+void applyAlphaBias() { glAlphaFunc(GL_EQUAL, indexTestReference(shadowing.alphaBias)); }
+
 bool probeIndexTest(const IndexTestForm& form) {
     if (!caps.shadowMappingSupported) return false;
     glPushAttrib(GL_ALL_ATTRIB_BITS);

@@ -23,6 +23,9 @@ extern bool indexTestWorks;
 
 // GL_EQUAL's reference for bias (in index steps) in the form in force.
 float indexTestReference(float bias);
+// The index test: GL_EQUAL at that reference for alphaBias; at start-up, by
+// each pass that tests indices and after every change of alphaBias.
+void applyAlphaBias();
 // Draws the probe in the back buffer with the light passes' combiner and
 // alpha test: a map of every index the scene uses and its neighbours, then
 // each index against the texel of the same index and of its neighbours,

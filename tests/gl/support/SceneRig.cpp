@@ -23,6 +23,7 @@
 #include "render/eye/FixedFunctionPasses.h"
 #include "render/stage/Views.h"
 #include "render/maps/IndexMaps.h"
+#include "render/maps/IndexTestProbe.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
 
