@@ -30,6 +30,8 @@ StartFailure startWithoutMainLoop(const char* name, const char* dataFolder) {
 void setUpFixedScene(int width, int height, unsigned seed, int lights) {
     seedRandom(seed);
     setUpScene();
+    sceneSettings.lightCount = kDefaultLightCount;
+    sceneSettings.objectCount = kDefaultObjectCount;
     lightSpread = lightSpreadTarget;
     eyeCamera.eyeDistance = eyeCamera.eyeDistanceTarget;
     animationSteps = 0;

@@ -219,6 +219,8 @@ int initialize(CommandLine& commandLine, char** argv) {
     // -seed may have replaced the start time; nothing has drawn yet.
     seedRandom(startup.sceneSeed);
     setUpScene();
+    sceneSettings.lightCount = kDefaultLightCount;
+    sceneSettings.objectCount = kDefaultObjectCount;
     prepareObjectPlanes();
     int status = startGraphics(commandLine, argv);
     clockResolutionMs = Stopwatch::resolution();

@@ -70,8 +70,8 @@ struct ShadowSettings {
 };
 extern ShadowSettings shadowing;
 
-// What the scene shows and how it moves: set by the scene set-up, the options
-// and the keys; advanceEveryRecord overrides lightCount for one step.
+// What the scene shows and how it moves: set by the start-up, the options and
+// the keys.
 struct SceneSettings {
     int lightCount = kDefaultLightCount;    // active lights, 0 to 4
     int objectCount = kDefaultObjectCount;  // animated shadow-casting objects, 1 to 4

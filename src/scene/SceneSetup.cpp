@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "base/Settings.h"
 #include "scene/Lights.h"
 #include "scene/ObjectLists.h"
 
@@ -42,8 +41,6 @@ float signedRate(float base, float spread) {
 }  // namespace
 
 void setUpScene() {
-    sceneSettings.lightCount = kDefaultLightCount;
-    sceneSettings.objectCount = kDefaultObjectCount;
     lightSpreadTarget = 0.4f;
     lightSpread = 0.04f;
 

@@ -86,7 +86,7 @@ TEST_F(GlAnimation, LightPositionAndFrameInvertTheView) {
         light.orbitRate = Vector3(0, 0, 0);
         light.wobbleRate = Vector3(0, 0, 0);
         light.baseDistance = c.baseDistance;
-        animateLights(kStepMs);
+        animateLights(kStepMs, sceneSettings.lightCount);
 
         double distance = c.baseDistance + std::sin(c.wobblePhase.x * kDegreesToRadians);
         double tilt = (std::sin(c.wobblePhase.y * kDegreesToRadians) - 0.75) * 12.0;
@@ -126,7 +126,7 @@ TEST_F(GlAnimation, UntiltedLightShinesAtTheOrigin) {
     light.wobblePhase = Vector3(0, 48.590378f, 0);  // sin = 0.75: no tilt
     light.orbitRate = light.wobbleRate = Vector3(0, 0, 0);
     light.baseDistance = 7.0f;
-    animateLights(kStepMs);
+    animateLights(kStepMs, sceneSettings.lightCount);
     ASSERT_NEAR(light.tilt, 0.0f, 1e-4);
     const float minusZ[4] = {0, 0, -1, 0};
     float axis[4];
@@ -147,7 +147,7 @@ TEST_F(GlAnimation, OnlyActiveLightsMoveAndPhasesWrap) {
         light.distance = -1.0f;
     }
     sceneSettings.lightCount = 3;
-    animateLights(kStepMs);
+    animateLights(kStepMs, sceneSettings.lightCount);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(lights[i].orbitPhase.x, 0.5f, 1e-3) << i;
         EXPECT_NEAR(lights[i].orbitPhase.y, 359.5f, 1e-3) << i;

@@ -55,7 +55,7 @@ protected:
             lights[i].baseDistance = 7.0f + 0.5f * i;
         }
         sceneSettings.lightCount = 2;
-        animateLights(kStepMs);
+        animateLights(kStepMs, sceneSettings.lightCount);
     }
     void TearDown() override {
         sceneSettings.spotLight = 1;

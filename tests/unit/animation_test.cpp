@@ -61,14 +61,13 @@ TEST(AngleWrap, OneCorrectionIntoZeroToThreeSixty) {
 }
 
 TEST(AnimateObjects, AdvancesGroupAndActiveObjectsOnly) {
-    sceneSettings.objectCount = 2;
     groupAngles = Vector3(10.0f, 0.0f, 359.5f);
     groupVelocity = Vector3(0.0f, 0.0f, 1.0f);
     for (ObjectMotion& m : objectMotions) {
         m.angles = Vector3(100.0f, 200.0f, 300.0f);
         m.angularVelocity = Vector3(2.0f, -3.0f, 90.0f);
     }
-    animateObjects(kStepMs);
+    animateObjects(kStepMs, 2);
     // A step of kStepMs advances by one rate unit, within a float's rounding.
     EXPECT_NEAR(groupAngles.x, 10.0f, 1e-5);
     EXPECT_NEAR(groupAngles.z, 0.5f, 1e-3);
@@ -80,11 +79,10 @@ TEST(AnimateObjects, AdvancesGroupAndActiveObjectsOnly) {
     for (int i = 2; i < 5; ++i) EXPECT_EQ(objectMotions[i].angles.z, 300.0f) << i;
 
     // A step that is not positive counts as kStepMs; 40 ms is 2.4 units.
-    animateObjects(0.0f);
+    animateObjects(0.0f, 2);
     EXPECT_NEAR(groupAngles.z, 1.5f, 1e-3);
-    animateObjects(40.0f);
+    animateObjects(40.0f, 2);
     EXPECT_NEAR(groupAngles.z, 3.9f, 1e-3);
-    sceneSettings.objectCount = 4;
 }
 
 class ViewMotion : public ::testing::Test {

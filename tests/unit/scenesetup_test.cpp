@@ -115,14 +115,10 @@ TEST(SetUpScene, EachDrawLandsInItsField) {
 }
 
 TEST(SetUpScene, SeedIndependentFieldsAndRanges) {
-    sceneSettings.lightCount = 0;
-    sceneSettings.objectCount = 1;
     for (unsigned seed : {1u, 2u, 77u, 1700000000u, 4294967295u}) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         seedRandom(seed);
         setUpScene();
-        EXPECT_EQ(sceneSettings.lightCount, kDefaultLightCount);
-        EXPECT_EQ(sceneSettings.objectCount, kDefaultObjectCount);
         EXPECT_FLOAT_EQ(lightSpread, 0.04f);
         EXPECT_FLOAT_EQ(lightSpreadTarget, 0.4f);
         EXPECT_FLOAT_EQ(groupVelocity.z, 1.0f);

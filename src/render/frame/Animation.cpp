@@ -41,22 +41,24 @@ float animationStepMs(bool fixedStep) {
     return step;
 }
 
-void advanceAnimation(bool fixedStep) {
+namespace {
+
+void advanceCounted(bool fixedStep, int lightCount, int objectCount) {
     ++animationSteps;
     mapTargets.shadowMapsDirty = 1;
     float step = animationStepMs(fixedStep);
-    animateLights(step);
-    animateObjects(step);
+    animateLights(step, lightCount);
+    animateObjects(step, objectCount);
     updateClearColor();
 }
 
-void advanceEveryRecord(bool fixedStep) {
-    sceneSettings.lightCount = kLightSlots;
-    sceneSettings.objectCount = kObjectRecords;
-    advanceAnimation(fixedStep);
-    sceneSettings.lightCount = kDefaultLightCount;
-    sceneSettings.objectCount = kDefaultObjectCount;
+}  // namespace
+
+void advanceAnimation(bool fixedStep) {
+    advanceCounted(fixedStep, sceneSettings.lightCount, sceneSettings.objectCount);
 }
+
+void advanceEveryRecord(bool fixedStep) { advanceCounted(fixedStep, kLightSlots, kObjectRecords); }
 
 float wrapAngle(float degrees) {
     if (degrees >= 360.0f) return degrees - 360.0f;
@@ -64,11 +66,11 @@ float wrapAngle(float degrees) {
     return degrees;
 }
 
-void animateLights(float stepMs) {
+void animateLights(float stepMs, int count) {
     float k = angleStep(stepMs);
     // Leaves the model-view matrix selected and unchanged.
     glMatrixMode(GL_MODELVIEW);
-    for (int i = 0; i < sceneSettings.lightCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         LightState& light = lights[i];
         advanceWrapped(light.orbitPhase, light.orbitRate, k);
         advanceWrapped(light.wobblePhase, light.wobbleRate, k);
@@ -110,10 +112,10 @@ void animateLights(float stepMs) {
     }
 }
 
-void animateObjects(float stepMs) {
+void animateObjects(float stepMs, int count) {
     float k = angleStep(stepMs);
     advanceWrapped(groupAngles, groupVelocity, k);
-    for (int i = 0; i < sceneSettings.objectCount; ++i)
+    for (int i = 0; i < count; ++i)
         advanceWrapped(objectMotions[i].angles, objectMotions[i].angularVelocity, k);
 }
 

@@ -11,15 +11,17 @@ constexpr float kAngleFactor = 0.060000025f;  // degrees per 1/60 s -> degrees p
 extern int animationSteps;   // animation steps taken since start, counted by advanceAnimation
 extern float clearColor[4];  // background colour, written by updateClearColor
 
-// One animation step; fixedStep takes kStepMs whatever the clock says.
+// One animation step of the lights and objects switched on; fixedStep takes
+// kStepMs whatever the clock says.
 void advanceAnimation(bool fixedStep);
-// The start-up step: one advanceAnimation with every light and object record
-// switched on, so all of them hold valid positions, frames and orientations
-// whatever the keys switch on later; then the default counts. Start-up, the
-// GL test rig and the frame benchmark share it.
+// The start-up step: one advanceAnimation of every light and object record,
+// so all of them hold valid positions, frames and orientations whatever the
+// keys switch on later; the counts stay as they are. Start-up, the GL test
+// rig and the frame benchmark share it.
 void advanceEveryRecord(bool fixedStep);
-void animateLights(float stepMs);
-void animateObjects(float stepMs);
+// The first count lights and objects, one step.
+void animateLights(float stepMs, int count);
+void animateObjects(float stepMs, int count);
 void updateClearColor();
 
 // The pieces of the above, each testable on its own.
