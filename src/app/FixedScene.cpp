@@ -32,7 +32,7 @@ void setUpFixedScene(int width, int height, unsigned seed, int lights) {
     setUpScene();
     sceneSettings.lightCount = kDefaultLightCount;
     sceneSettings.objectCount = kDefaultObjectCount;
-    lightSpread = lightSpreadTarget;
+    settleLightSpread();
     eyeCamera.eyeDistance = eyeCamera.eyeDistanceTarget;
     animationSteps = 0;
     advanceEveryRecord(true);

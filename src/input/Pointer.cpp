@@ -46,6 +46,6 @@ void followRightDrag() {
     float across = std::clamp(static_cast<float>(pointer.mouseX), 0.0f, width);
     float down = std::clamp(static_cast<float>(pointer.mouseY), 0.0f, height);
     float f = 2.0f * across / width;
-    lightSpreadTarget = 0.1f * std::pow(4.0f, f);
+    aimLightSpread(0.1f * std::pow(4.0f, f));
     eyeCamera.eyeDistanceTarget = kMaxEyeDistance - kMaxEyeDistance * down / height;
 }

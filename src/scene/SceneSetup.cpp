@@ -90,3 +90,7 @@ void prepareObjectPlanes() {
     objectPlaneT.normalize();
     objectPlaneT = scaled(objectPlaneT, 0.33333334f);
 }
+
+void aimLightSpread(float target) { lightSpreadTarget = target; }
+
+void settleLightSpread() { lightSpread = lightSpreadTarget; }

@@ -37,3 +37,7 @@ float randomAngle();
 void setUpScene();
 // The object texture planes from their source vectors, normalised and scaled by 1/3.
 void prepareObjectPlanes();
+// The spread lightSpread eases toward (a right drag sets it).
+void aimLightSpread(float target);
+// lightSpread at its target at once, without easing.
+void settleLightSpread();
