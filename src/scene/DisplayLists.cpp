@@ -12,7 +12,7 @@
 #include "scene/Mesh.h"
 #include "scene/ObjectLists.h"
 
-Vector3 floorPoints[5] = {
+const Vector3 floorPoints[5] = {
     {-5.0f, -5.0f, -2.0f}, {5.0f, -5.0f, -2.0f}, {5.0f, 5.0f, -2.0f},
     {-5.0f, 5.0f, -2.0f},  {0.0f, 0.0f, -2.0f},
 };

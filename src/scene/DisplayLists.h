@@ -7,7 +7,7 @@
 
 #include "scene/Vector3.h"
 
-extern Vector3
+extern const Vector3
     floorPoints[5];  // floor corners counter-clockwise from (-5, -5, -2), then its centre
 
 // floorIndexList's enlargement of the floor in x and y.

@@ -3,7 +3,8 @@
 #include "base/Settings.h"
 
 LightState lights[kLightSlots];
-Vector3 lightAimPoint[4];
+const Vector3 lightAimPoint[4] = {
+    {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
 
 const float lightColour[4][4] = {
     {0.9f, 0.9f, 0.9f, 1.0f},

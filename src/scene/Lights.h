@@ -24,7 +24,7 @@ static_assert(sizeof(LightState) == 34 * sizeof(float), "LightState is 34 packed
 constexpr int kLightSlots = 4;  // lights the scene has, of which lightCount are on
 
 extern LightState lights[kLightSlots];    // light i drives GL_LIGHT0 + i
-extern Vector3 lightAimPoint[4];          // every light aims at the world origin
+extern const Vector3 lightAimPoint[4];    // every light aims at the world origin
 extern const float lightColour[4][4];     // RGBA of each light
 extern float lightBrightColour[4][4];     // lightColour doubled and capped at 1, set by setUpScene
 extern const float markerColour[4][4];    // RGBA of each light's lamp housing

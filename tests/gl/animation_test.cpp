@@ -54,10 +54,7 @@ void lightView(const LightState& light, float view[16]) {
 
 class GlAnimation : public ::testing::Test {
 protected:
-    void SetUp() override {
-        openGlWindow(64, 64);
-        for (Vector3& aim : lightAimPoint) aim = Vector3(0, 0, 0);
-    }
+    void SetUp() override { openGlWindow(64, 64); }
     void TearDown() override {
         sceneSettings.lightCount = 2;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -45,7 +45,6 @@ class Views : public ::testing::Test {
 protected:
     void SetUp() override {
         openGlWindow(64, 64);
-        for (Vector3& aim : lightAimPoint) aim = Vector3(0, 0, 0);
         // Two distinct lights with real frames.
         const Vector3 phases[2] = {{40, 30, 70}, {300, 200, 250}};
         for (int i = 0; i < 2; ++i) {
