@@ -2,7 +2,7 @@
 
 #include "base/Settings.h"
 
-LightState lights[kLightSlots];
+LightRig lightRig;
 const Vector3 lightAimPoint[4] = {
     {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
 
@@ -12,7 +12,6 @@ const float lightColour[4][4] = {
     {1.0f, 0.3f, 1.0f, 1.0f},
     {0.3f, 1.0f, 0.4f, 1.0f},
 };
-float lightBrightColour[4][4];
 const float markerColour[4][4] = {
     {0.4f, 1.0f, 0.4f, 1.0f},
     {1.0f, 0.4f, 1.0f, 1.0f},
@@ -22,7 +21,6 @@ const float markerColour[4][4] = {
 const float spotLightPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 const float parallelLightPosition[4] = {0.0f, 0.0f, 1.0f, 0.0f};
 const float spotLightDirection[4] = {0.0f, 0.0f, -1.0f, 0.0f};
-float currentSpotDirection[4] = {0.0f, 0.0f, -1.0f, 0.0f};
 
 void setMaterial(GLenum face, float r, float g, float b, float alpha, float reflectance,
                  float specular, float shininess, float ambientScale) {
@@ -91,15 +89,15 @@ void setPointLight(GLenum light, const float position[4], const float colour[4],
                    float spotCutoff, float spotExponent) {
     if (spotDirection) {
         Vector3 unit = normalized(Vector3(spotDirection[0], spotDirection[1], spotDirection[2]));
-        currentSpotDirection[0] = unit.x;
-        currentSpotDirection[1] = unit.y;
-        currentSpotDirection[2] = unit.z;
-        currentSpotDirection[3] = spotDirection[3];
+        lightRig.currentSpotDirection[0] = unit.x;
+        lightRig.currentSpotDirection[1] = unit.y;
+        lightRig.currentSpotDirection[2] = unit.z;
+        lightRig.currentSpotDirection[3] = spotDirection[3];
     }
     glLightfv(light, GL_POSITION, position);
     sendLightColours(light, colour, ambientScale, specularScale, intensity);
     sendAttenuationAndSpot(light, constantAttenuation, linearAttenuation, quadraticAttenuation,
-                           currentSpotDirection, spotCutoff, spotExponent);
+                           lightRig.currentSpotDirection, spotCutoff, spotExponent);
 }
 
 void configureLights() {

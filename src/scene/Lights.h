@@ -23,15 +23,21 @@ static_assert(sizeof(LightState) == 34 * sizeof(float), "LightState is 34 packed
 
 constexpr int kLightSlots = 4;  // lights the scene has, of which lightCount are on
 
-extern LightState lights[kLightSlots];    // light i drives GL_LIGHT0 + i
-extern const Vector3 lightAimPoint[4];    // every light aims at the world origin
-extern const float lightColour[4][4];     // RGBA of each light
-extern float lightBrightColour[4][4];     // lightColour doubled and capped at 1, set by setUpScene
-extern const float markerColour[4][4];    // RGBA of each light's lamp housing
-extern const float spotLightPosition[4];  // positional light at the frame origin
+// The lights' state: their motion drawn by setUpScene (scene) and moved by the
+// animation step (render), their bright colours, the spot direction setPointLight keeps.
+struct LightRig {
+    LightState lights[kLightSlots];  // light i drives GL_LIGHT0 + i
+    float lightBrightColour[4][4];   // lightColour doubled and capped at 1, set by setUpScene
+    // spot direction kept between setPointLight calls
+    float currentSpotDirection[4] = {0.0f, 0.0f, -1.0f, 0.0f};
+};
+extern LightRig lightRig;
+extern const Vector3 lightAimPoint[4];        // every light aims at the world origin
+extern const float lightColour[4][4];         // RGBA of each light
+extern const float markerColour[4][4];        // RGBA of each light's lamp housing
+extern const float spotLightPosition[4];      // positional light at the frame origin
 extern const float parallelLightPosition[4];  // directional light arriving along -z
 extern const float spotLightDirection[4];     // spot lights shine along -z
-extern float currentSpotDirection[4];         // spot direction kept between setPointLight calls
 
 // Ambient factor meaning "ambient equals diffuse".
 constexpr float kSameAsDiffuse = -999999.0f;

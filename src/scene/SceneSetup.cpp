@@ -45,7 +45,7 @@ void setUpScene() {
     lightSpread = 0.04f;
 
     for (int i = 0; i < 4; ++i) {
-        LightState& light = lights[i];
+        LightState& light = lightRig.lights[i];
         float alternation = (i % 2 == 0) ? -1.0f : 1.0f;
         light.baseDistance = 7.0f + 0.5f * i;
         light.wobbleRate.y = signedRate(1.0f, 1.0f);
@@ -62,9 +62,9 @@ void setUpScene() {
         light.orbitRate.z = -alternation * (1.0f + randomUnit());
         for (int c = 0; c < 3; ++c) {
             float bright = 2.0f * lightColour[i][c];
-            lightBrightColour[i][c] = bright > 1.0f ? 1.0f : bright;
+            lightRig.lightBrightColour[i][c] = bright > 1.0f ? 1.0f : bright;
         }
-        lightBrightColour[i][3] = 1.0f;
+        lightRig.lightBrightColour[i][3] = 1.0f;
     }
 
     groupAngles.set(0.0f, 0.0f, 0.0f);

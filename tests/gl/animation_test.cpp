@@ -77,7 +77,7 @@ TEST_F(GlAnimation, LightPositionAndFrameInvertTheView) {
     // clang-format on
     sceneSettings.lightCount = 1;
     for (const LightCase& c : cases) {
-        LightState& light = lights[0];
+        LightState& light = lightRig.lights[0];
         light.orbitPhase = c.orbitPhase;
         light.wobblePhase = c.wobblePhase;
         light.orbitRate = Vector3(0, 0, 0);
@@ -118,7 +118,7 @@ TEST_F(GlAnimation, LightPositionAndFrameInvertTheView) {
 
 TEST_F(GlAnimation, UntiltedLightShinesAtTheOrigin) {
     sceneSettings.lightCount = 1;
-    LightState& light = lights[0];
+    LightState& light = lightRig.lights[0];
     light.orbitPhase = Vector3(45, 0, 120);
     light.wobblePhase = Vector3(0, 48.590378f, 0);  // sin = 0.75: no tilt
     light.orbitRate = light.wobbleRate = Vector3(0, 0, 0);
@@ -135,7 +135,7 @@ TEST_F(GlAnimation, UntiltedLightShinesAtTheOrigin) {
 }
 
 TEST_F(GlAnimation, OnlyActiveLightsMoveAndPhasesWrap) {
-    for (LightState& light : lights) {
+    for (LightState& light : lightRig.lights) {
         light.orbitPhase = Vector3(359.5f, 0.5f, 100);
         light.orbitRate = Vector3(1, -1, 0);
         light.wobblePhase = Vector3(10, 10, 10);
@@ -146,12 +146,12 @@ TEST_F(GlAnimation, OnlyActiveLightsMoveAndPhasesWrap) {
     sceneSettings.lightCount = 3;
     animateLights(kStepMs, sceneSettings.lightCount);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(lights[i].orbitPhase.x, 0.5f, 1e-3) << i;
-        EXPECT_NEAR(lights[i].orbitPhase.y, 359.5f, 1e-3) << i;
-        EXPECT_GT(lights[i].distance, 0.0f) << i;
+        EXPECT_NEAR(lightRig.lights[i].orbitPhase.x, 0.5f, 1e-3) << i;
+        EXPECT_NEAR(lightRig.lights[i].orbitPhase.y, 359.5f, 1e-3) << i;
+        EXPECT_GT(lightRig.lights[i].distance, 0.0f) << i;
     }
-    EXPECT_EQ(lights[3].orbitPhase.x, 359.5f);
-    EXPECT_EQ(lights[3].distance, -1.0f);
+    EXPECT_EQ(lightRig.lights[3].orbitPhase.x, 359.5f);
+    EXPECT_EQ(lightRig.lights[3].distance, -1.0f);
 }
 
 TEST_F(GlAnimation, BackgroundCyclesFromBlackToSky) {

@@ -353,7 +353,8 @@ TEST(PassContents, NoLightsDrawOnlyTheAmbientPassAndParallelLightsNoLamps) {
         Pixels before = readWindow();
         // Along the light's own z: a parallel light's direction, planes and
         // projection stay the same.
-        for (int k = 0; k < 3; ++k) lights[0].frame[12 + k] += 0.7f * lights[0].frame[8 + k];
+        for (int k = 0; k < 3; ++k)
+            lightRig.lights[0].frame[12 + k] += 0.7f * lightRig.lights[0].frame[8 + k];
         drawSceneFrame();
         Pixels after = readWindow();
         int changed = 0;

@@ -161,7 +161,7 @@ TEST_F(Lights, SetPointLightKeepsTheLastSpotDirection) {
     const float direction[4] = {0, 3, -4, 0};
     setPointLight(GL_LIGHT1, position, colour, 0.5f, 2, 0.8f, 1.5f, 0.25f, 0.125f, direction, 45,
                   3);
-    expectFloats(currentSpotDirection, {0, 0.6f, -0.8f, 0}, "current spot direction");
+    expectFloats(lightRig.currentSpotDirection, {0, 0.6f, -0.8f, 0}, "current spot direction");
     float v[4];
     glGetLightfv(GL_LIGHT1, GL_POSITION, v);
     expectFloats(v, {1, 2, 3, 1}, "position");

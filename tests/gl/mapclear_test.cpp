@@ -121,7 +121,7 @@ TEST(MapClear, MapsMatchTheClearedOnesWhereverTheFloorCoversThem) {
         ASSERT_EQ(c.spot, sceneSettings.spotLight);
         lightSpread = c.spread;
         for (int light = 0; light < sceneSettings.lightCount; ++light) {
-            Vector3& position = lights[light].position;
+            Vector3& position = lightRig.lights[light].position;
             position = Vector3(position.x * c.distanceScale, position.y * c.distanceScale,
                                position.z * c.distanceScale);
         }

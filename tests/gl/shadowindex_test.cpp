@@ -62,7 +62,7 @@ Pixels onlyThisLightMatters(int light, int spot = 1) {
     effects.atmosphereOn = 0;
     sceneSettings.spotLight = spot;
     resetTexGenPlanes();
-    for (int i = 0; i < light; ++i) lights[i] = lights[light];
+    for (int i = 0; i < light; ++i) lightRig.lights[i] = lightRig.lights[light];
     setLightCount(light + 1);
     markShadowMapsDirty();
     renderShadowMapsIfDirty();

@@ -30,7 +30,7 @@ void transform(const float m[16], const float in[4], float out[4]) {
 void lightToClip(int light, const float point[4], float clip[4]) {
     float projection[16], modelview[16], world[4], eye[4];
     readMatrices(projection, modelview);
-    transform(lights[light].frame, point, world);
+    transform(lightRig.lights[light].frame, point, world);
     transform(modelview, world, eye);
     transform(projection, eye, clip);
 }
@@ -48,10 +48,10 @@ protected:
         // Two distinct lights with real frames.
         const Vector3 phases[2] = {{40, 30, 70}, {300, 200, 250}};
         for (int i = 0; i < 2; ++i) {
-            lights[i].orbitPhase = phases[i];
-            lights[i].wobblePhase = Vector3(20.0f + 100 * i, 70.0f + 50 * i, 0);
-            lights[i].orbitRate = lights[i].wobbleRate = Vector3(0, 0, 0);
-            lights[i].baseDistance = 7.0f + 0.5f * i;
+            lightRig.lights[i].orbitPhase = phases[i];
+            lightRig.lights[i].wobblePhase = Vector3(20.0f + 100 * i, 70.0f + 50 * i, 0);
+            lightRig.lights[i].orbitRate = lightRig.lights[i].wobbleRate = Vector3(0, 0, 0);
+            lightRig.lights[i].baseDistance = 7.0f + 0.5f * i;
         }
         sceneSettings.lightCount = 2;
         animateLights(kStepMs, sceneSettings.lightCount);
@@ -130,7 +130,7 @@ TEST_F(Views, ShadowCameraIsTheLightFrameTurnedHalfAboutItsAxis) {
         const float signs[4] = {-1, -1, 1, 1};
         for (int a = 0; a < 4; ++a) {
             float world[4], cam[4];
-            transform(lights[c.light].frame, axes[a], world);
+            transform(lightRig.lights[c.light].frame, axes[a], world);
             transform(m, world, cam);
             for (int i = 0; i < 4; ++i)
                 EXPECT_NEAR(cam[i], i == a ? signs[a] : 0.0f, 1e-5)

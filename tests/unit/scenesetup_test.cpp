@@ -15,9 +15,9 @@ namespace {
 
 // Light state as raw bytes, so two scenes can be compared field for field.
 std::vector<unsigned char> snapshot() {
-    std::vector<unsigned char> bytes(sizeof lights + sizeof objectMotions);
-    std::memcpy(bytes.data(), lights, sizeof lights);
-    std::memcpy(bytes.data() + sizeof lights, objectMotions, sizeof objectMotions);
+    std::vector<unsigned char> bytes(sizeof lightRig.lights + sizeof objectMotions);
+    std::memcpy(bytes.data(), lightRig.lights, sizeof lightRig.lights);
+    std::memcpy(bytes.data() + sizeof lightRig.lights, objectMotions, sizeof objectMotions);
     return bytes;
 }
 
@@ -82,7 +82,7 @@ TEST(SetUpScene, EachDrawLandsInItsField) {
     setUpScene();
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(testing::Message() << "light " << i);
-        const LightState& l = lights[i];
+        const LightState& l = lightRig.lights[i];
         int b = i * perLight;
         float a = (i % 2 == 0) ? -1.0f : 1.0f;
         EXPECT_FLOAT_EQ(l.wobbleRate.y, (1 + d.unit(b + 1)) * d.sign(b + 0));
@@ -125,7 +125,7 @@ TEST(SetUpScene, SeedIndependentFieldsAndRanges) {
         EXPECT_FLOAT_EQ(groupVelocity.x + groupVelocity.y, 0.0f);
         EXPECT_FLOAT_EQ(groupAngles.x + groupAngles.y + groupAngles.z, 0.0f);
         for (int i = 0; i < 4; ++i) {
-            const LightState& l = lights[i];
+            const LightState& l = lightRig.lights[i];
             EXPECT_FLOAT_EQ(l.baseDistance, 7.0f + 0.5f * i);
             EXPECT_EQ(l.wobbleRate.z, 0.0f);
             EXPECT_EQ(l.wobblePhase.z, 0.0f);
@@ -170,7 +170,7 @@ TEST(SetUpScene, BrightColoursDoubleAndCap) {
     for (int i = 0; i < 4; ++i)
         for (int c = 0; c < 4; ++c) {
             SCOPED_TRACE(testing::Message() << "light " << i << " channel " << c);
-            EXPECT_FLOAT_EQ(lightBrightColour[i][c], expected[i][c]);
+            EXPECT_FLOAT_EQ(lightRig.lightBrightColour[i][c], expected[i][c]);
         }
 }
 

@@ -368,7 +368,7 @@ void drawLightMarker(int light) {
                                        : sceneLists.parallelHousingList);
     glEnable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
-    glColor3fv(lightBrightColour[light]);
+    glColor3fv(lightRig.lightBrightColour[light]);
     glCallList(sceneSettings.spotLight ? sceneLists.spotInnerDiscList
                                        : sceneLists.parallelInnerDiscList);
     glEnable(GL_TEXTURE_2D);

@@ -88,7 +88,7 @@ bool boxesMeet(const int a[4], const int b[4]) {
 }  // namespace
 
 bool lightScreenBounds(int light, int box[4]) {
-    const float* frame = lights[light].frame;
+    const float* frame = lightRig.lights[light].frame;
     // Light-space depth of a world point: the transposed rotation applied
     // to the point less the light's position.
     auto lightZ = [frame](float x, float y, float z) {
@@ -132,7 +132,7 @@ void confineToLight(int light) {
 }
 
 bool lightFloorBounds(int light, int box[4]) {
-    const float* frame = lights[light].frame;
+    const float* frame = lightRig.lights[light].frame;
     // The floor's corners in the light's space: the transposed rotation
     // applied to the corner less the light's position.
     Vector3 corners[4];

@@ -71,7 +71,7 @@ void animateLights(float stepMs, int count) {
     // Leaves the model-view matrix selected and unchanged.
     glMatrixMode(GL_MODELVIEW);
     for (int i = 0; i < count; ++i) {
-        LightState& light = lights[i];
+        LightState& light = lightRig.lights[i];
         advanceWrapped(light.orbitPhase, light.orbitRate, k);
         advanceWrapped(light.wobblePhase, light.wobbleRate, k);
         light.distance = light.baseDistance + static_cast<float>(sinDegrees(light.wobblePhase.x));

@@ -223,7 +223,7 @@ void drawObjectIndex(int object) {
     glPopMatrix();
 }
 
-void applyLightFrame(int light) { glMultMatrixf(lights[light].frame); }
+void applyLightFrame(int light) { glMultMatrixf(lightRig.lights[light].frame); }
 
 void loadProjectionTextureMatrix() {
     // (s, t, r, q) -> (0.5 s + 0.5 q, 0.5 t + 0.5 q, r, q): clip space to [0, 1].

@@ -41,7 +41,7 @@ void setLightView(int light) {
     // the projected texture coordinates rely on. The frame comes from the
     // light's own view built in animateLights (render/frame/Animation.cpp); a GL
     // test pins the relation between the two constructions.
-    const LightState& state = lights[light];
+    const LightState& state = lightRig.lights[light];
     glRotatef(state.orbitPhase.y, 0.0f, 0.0f, 1.0f);
     glRotatef(state.tilt, -1.0f, 0.0f, 0.0f);
     gluLookAt(state.position.x, state.position.y, state.position.z, 0.0, 0.0, 0.0, 0.0, -1.0, 0.0);
