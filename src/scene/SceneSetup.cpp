@@ -5,11 +5,7 @@
 #include "scene/Lights.h"
 #include "scene/ObjectLists.h"
 
-ObjectMotion objectMotions[kObjectRecords];
-Vector3 groupAngles;
-Vector3 groupVelocity;
-float lightSpread;
-float lightSpreadTarget;
+SceneMotion sceneMotion;
 const Vector3 objectPlaneSSource(1.0f, 0.0f, -1.0f);
 const Vector3 objectPlaneTSource(0.0f, -1.0f, 1.0f);
 
@@ -41,8 +37,8 @@ float signedRate(float base, float spread) {
 }  // namespace
 
 void setUpScene() {
-    lightSpreadTarget = 0.4f;
-    lightSpread = 0.04f;
+    sceneMotion.lightSpreadTarget = 0.4f;
+    sceneMotion.lightSpread = 0.04f;
 
     for (int i = 0; i < 4; ++i) {
         LightState& light = lightRig.lights[i];
@@ -67,10 +63,10 @@ void setUpScene() {
         lightRig.lightBrightColour[i][3] = 1.0f;
     }
 
-    groupAngles.set(0.0f, 0.0f, 0.0f);
-    groupVelocity.set(0.0f, 0.0f, 1.0f);
+    sceneMotion.groupAngles.set(0.0f, 0.0f, 0.0f);
+    sceneMotion.groupVelocity.set(0.0f, 0.0f, 1.0f);
 
-    for (ObjectMotion& motion : objectMotions) {
+    for (ObjectMotion& motion : sceneMotion.objectMotions) {
         float r1 = signedRate(0.5f, 1.0f);
         float r2 = signedRate(0.5f, 1.0f);
         float r3 = signedRate(0.5f, 1.0f);
@@ -91,6 +87,6 @@ void prepareObjectPlanes() {
     objectPlaneT = scaled(objectPlaneT, 0.33333334f);
 }
 
-void aimLightSpread(float target) { lightSpreadTarget = target; }
+void aimLightSpread(float target) { sceneMotion.lightSpreadTarget = target; }
 
-void settleLightSpread() { lightSpread = lightSpreadTarget; }
+void settleLightSpread() { sceneMotion.lightSpread = sceneMotion.lightSpreadTarget; }

@@ -12,12 +12,17 @@ struct ObjectMotion {
 
 constexpr int kObjectRecords = 5;  // object motion records, one more than can be drawn
 
-extern ObjectMotion objectMotions[kObjectRecords];  // slots 0..3 are drawn; the fifth only
-                                                    // joins the start-up step
-extern Vector3 groupAngles;      // rotation of the whole ring of objects, degrees (z is drawn)
-extern Vector3 groupVelocity;    // its rate, degrees per 1/60 s
-extern float lightSpread;        // half-extent of a light's frustum at distance 1
-extern float lightSpreadTarget;  // value lightSpread eases toward
+// How the objects and the lights' cone move: drawn by setUpScene and aimed by
+// aimLightSpread (scene), advanced and eased by the frame (render).
+struct SceneMotion {
+    // slots 0..3 are drawn; the fifth only joins the start-up step
+    ObjectMotion objectMotions[kObjectRecords];
+    Vector3 groupAngles;      // rotation of the whole ring of objects, degrees (z is drawn)
+    Vector3 groupVelocity;    // its rate, degrees per 1/60 s
+    float lightSpread;        // half-extent of a light's frustum at distance 1
+    float lightSpreadTarget;  // value lightSpread eases toward
+};
+extern SceneMotion sceneMotion;
 extern const Vector3 objectPlaneSSource;  // (1, 0, -1): source of objectPlaneS
 extern const Vector3 objectPlaneTSource;  // (0, -1, 1): source of objectPlaneT
 

@@ -232,14 +232,14 @@ TEST_F(GlAnimation, StepMarksShadowsAndUsesTheChosenStep) {
     sceneSettings.lightCount = 1;
     sceneSettings.objectCount = 1;
     for (const auto& c : cases) {
-        groupAngles = Vector3(0, 0, 100);
-        groupVelocity = Vector3(0, 0, 1);
+        sceneMotion.groupAngles = Vector3(0, 0, 100);
+        sceneMotion.groupVelocity = Vector3(0, 0, 1);
         mapTargets.shadowMapsDirty = 0;
         int steps = animationSteps;
         advanceAnimation(c.fixed);
         EXPECT_EQ(animationSteps, steps + 1);
         EXPECT_EQ(mapTargets.shadowMapsDirty, 1);
-        EXPECT_NEAR(groupAngles.z, 100.0f + c.advance, 1e-3) << c.fixed;
+        EXPECT_NEAR(sceneMotion.groupAngles.z, 100.0f + c.advance, 1e-3) << c.fixed;
     }
     sceneSettings.objectCount = 4;
 }
@@ -268,10 +268,10 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
         sceneSettings.paused = c.paused;
         frameTimeMs = 1000.0;
         fakeNowMs = 1020;
-        groupAngles = Vector3(0, 0, 100);
-        groupVelocity = Vector3(0, 0, 1);
-        lightSpread = 0.04f;
-        lightSpreadTarget = 0.4f;
+        sceneMotion.groupAngles = Vector3(0, 0, 100);
+        sceneMotion.groupVelocity = Vector3(0, 0, 1);
+        sceneMotion.lightSpread = 0.04f;
+        sceneMotion.lightSpreadTarget = 0.4f;
         eyeCamera.eyeDistance = 8.0f;
         eyeCamera.eyeDistanceTarget = 16.0f;
         helpOpacity = 0.0f;
@@ -284,8 +284,9 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
         EXPECT_DOUBLE_EQ(frameTimeMs, 1020.0);
         EXPECT_DOUBLE_EQ(frameDeltaMs, 20.0);
         EXPECT_EQ(animationSteps, steps + (c.paused ? 0 : 1));
-        EXPECT_NEAR(groupAngles.z, 100.0f + c.groupAdvance, 1e-3) << "paused " << c.paused;
-        EXPECT_FLOAT_EQ(lightSpread, c.spreadAfter) << "paused " << c.paused;
+        EXPECT_NEAR(sceneMotion.groupAngles.z, 100.0f + c.groupAdvance, 1e-3)
+            << "paused " << c.paused;
+        EXPECT_FLOAT_EQ(sceneMotion.lightSpread, c.spreadAfter) << "paused " << c.paused;
         EXPECT_FLOAT_EQ(eyeCamera.eyeDistance, 8.8f) << "paused " << c.paused;
         EXPECT_FLOAT_EQ(helpOpacity, 0.3f) << "paused " << c.paused;
         EXPECT_EQ(framesSinceFpsUpdate, 5) << "paused " << c.paused;
@@ -316,7 +317,7 @@ TEST_F(GlAnimation, ObjectsStandOnTheRingAndTumbleInTheirOrder) {
     };
     for (const auto& c : cases) {
         sceneSettings.objectCount = c.count;
-        objectMotions[c.object].angles = c.angles;
+        sceneMotion.objectMotions[c.object].angles = c.angles;
         float m[16];
         matrixOf([&] { placeObject(c.object); }, m);
         const float direction[4] = {c.in.x, c.in.y, c.in.z, 0}, origin[4] = {0, 0, 0, 1};
@@ -347,7 +348,7 @@ TEST_F(GlAnimation, GroupTurnsAboutItsTiltedAxis) {
         {180, {0, 0, 1}, {0, 0, 1}},
     };
     for (const auto& c : cases) {
-        groupAngles = Vector3(5, 7, c.angle);  // only z counts
+        sceneMotion.groupAngles = Vector3(5, 7, c.angle);  // only z counts
         float m[16];
         matrixOf(applyGroupRotation, m);
         const float direction[4] = {c.in.x, c.in.y, c.in.z, 0};

@@ -46,7 +46,7 @@ Pixels frameWith(const ReachCase& c, int scissor, int shaders) {
     effects.reflectionOn = c.reflection;
     sceneSettings.viewLight = c.view;
     eyeCamera.eyeDistance = c.eyeDistance;
-    if (c.spread > 0.0f) lightSpread = lightSpreadTarget = c.spread;
+    if (c.spread > 0.0f) sceneMotion.lightSpread = sceneMotion.lightSpreadTarget = c.spread;
     lightPassScissorOn = scissor;
     shadowing.shaderPassesOn = shaders;
     chooseTechnique();

@@ -119,7 +119,7 @@ TEST(MapClear, MapsMatchTheClearedOnesWhereverTheFloorCoversThem) {
         setLightCount(c.lights);
         if (sceneSettings.spotLight != c.spot) keyboard('L', 0, 0);
         ASSERT_EQ(c.spot, sceneSettings.spotLight);
-        lightSpread = c.spread;
+        sceneMotion.lightSpread = c.spread;
         for (int light = 0; light < sceneSettings.lightCount; ++light) {
             Vector3& position = lightRig.lights[light].position;
             position = Vector3(position.x * c.distanceScale, position.y * c.distanceScale,

@@ -121,7 +121,7 @@ TEST_F(Views, ShadowCameraIsTheLightFrameTurnedHalfAboutItsAxis) {
     };
     for (const auto& c : cases) {
         sceneSettings.spotLight = c.spot;
-        lightSpread = c.spread;
+        sceneMotion.lightSpread = c.spread;
         setViewProjection(c.light);
         float p[16], m[16];
         readMatrices(p, m);
@@ -163,7 +163,7 @@ TEST_F(Views, ShadowCameraVolumeInLightSpace) {
         {1, 2.1f, -5, false},  {1, -2.1f, -5, false}, {0, 3.9f, -2, true},   {0, 4.1f, -2, false},
         {0, -3.9f, -15, true}, {0, 0, -0.9f, false},  {0, 0, -16.1f, false},
     };
-    lightSpread = 0.4f;  // cone half-angle atan 0.4, or an 8 by 8 square
+    sceneMotion.lightSpread = 0.4f;  // cone half-angle atan 0.4, or an 8 by 8 square
     for (const auto& c : cases) {
         sceneSettings.spotLight = c.spot;
         setLightProjection(0);

@@ -61,28 +61,28 @@ TEST(AngleWrap, OneCorrectionIntoZeroToThreeSixty) {
 }
 
 TEST(AnimateObjects, AdvancesGroupAndActiveObjectsOnly) {
-    groupAngles = Vector3(10.0f, 0.0f, 359.5f);
-    groupVelocity = Vector3(0.0f, 0.0f, 1.0f);
-    for (ObjectMotion& m : objectMotions) {
+    sceneMotion.groupAngles = Vector3(10.0f, 0.0f, 359.5f);
+    sceneMotion.groupVelocity = Vector3(0.0f, 0.0f, 1.0f);
+    for (ObjectMotion& m : sceneMotion.objectMotions) {
         m.angles = Vector3(100.0f, 200.0f, 300.0f);
         m.angularVelocity = Vector3(2.0f, -3.0f, 90.0f);
     }
     animateObjects(kStepMs, 2);
     // A step of kStepMs advances by one rate unit, within a float's rounding.
-    EXPECT_NEAR(groupAngles.x, 10.0f, 1e-5);
-    EXPECT_NEAR(groupAngles.z, 0.5f, 1e-3);
+    EXPECT_NEAR(sceneMotion.groupAngles.x, 10.0f, 1e-5);
+    EXPECT_NEAR(sceneMotion.groupAngles.z, 0.5f, 1e-3);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_NEAR(objectMotions[i].angles.x, 102.0f, 1e-3) << i;
-        EXPECT_NEAR(objectMotions[i].angles.y, 197.0f, 1e-3) << i;
-        EXPECT_NEAR(objectMotions[i].angles.z, 30.0f, 1e-3) << i;
+        EXPECT_NEAR(sceneMotion.objectMotions[i].angles.x, 102.0f, 1e-3) << i;
+        EXPECT_NEAR(sceneMotion.objectMotions[i].angles.y, 197.0f, 1e-3) << i;
+        EXPECT_NEAR(sceneMotion.objectMotions[i].angles.z, 30.0f, 1e-3) << i;
     }
-    for (int i = 2; i < 5; ++i) EXPECT_EQ(objectMotions[i].angles.z, 300.0f) << i;
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(sceneMotion.objectMotions[i].angles.z, 300.0f) << i;
 
     // A step that is not positive counts as kStepMs; 40 ms is 2.4 units.
     animateObjects(0.0f, 2);
-    EXPECT_NEAR(groupAngles.z, 1.5f, 1e-3);
+    EXPECT_NEAR(sceneMotion.groupAngles.z, 1.5f, 1e-3);
     animateObjects(40.0f, 2);
-    EXPECT_NEAR(groupAngles.z, 3.9f, 1e-3);
+    EXPECT_NEAR(sceneMotion.groupAngles.z, 3.9f, 1e-3);
 }
 
 class ViewMotion : public ::testing::Test {
@@ -139,7 +139,7 @@ TEST_F(ViewMotion, RightDragTargetsRunAcrossTheWindowAndStopAtItsEdges) {
         pointer.mouseX = c.x;
         pointer.mouseY = c.y;
         followRightDrag();
-        EXPECT_FLOAT_EQ(lightSpreadTarget, c.spread) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(sceneMotion.lightSpreadTarget, c.spread) << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(eyeCamera.eyeDistanceTarget, c.distance) << c.x << "," << c.y;
     }
 }
@@ -155,8 +155,9 @@ TEST_F(ViewMotion, WindowSizeNotYetKnownGivesFiniteMotion) {
     EXPECT_TRUE(std::isfinite(spinX) && std::isfinite(spinY));
     followRightDrag();
     followViewTargets();
-    EXPECT_TRUE(std::isfinite(lightSpreadTarget) && std::isfinite(eyeCamera.eyeDistanceTarget));
-    EXPECT_TRUE(std::isfinite(lightSpread) && std::isfinite(eyeCamera.eyeDistance));
+    EXPECT_TRUE(std::isfinite(sceneMotion.lightSpreadTarget) &&
+                std::isfinite(eyeCamera.eyeDistanceTarget));
+    EXPECT_TRUE(std::isfinite(sceneMotion.lightSpread) && std::isfinite(eyeCamera.eyeDistance));
 }
 
 TEST_F(ViewMotion, PauseHoldsTheLightConeButNotTheEye) {
@@ -169,24 +170,24 @@ TEST_F(ViewMotion, PauseHoldsTheLightConeButNotTheEye) {
     };
     for (const auto& c : cases) {
         sceneSettings.paused = c.paused;
-        lightSpread = 0.04f;
-        lightSpreadTarget = 0.4f;
+        sceneMotion.lightSpread = 0.04f;
+        sceneMotion.lightSpreadTarget = 0.4f;
         eyeCamera.eyeDistance = 8.0f;
         eyeCamera.eyeDistanceTarget = 16.0f;
         followViewTargets();
-        EXPECT_FLOAT_EQ(lightSpread, c.spreadAfter) << "paused " << c.paused;
+        EXPECT_FLOAT_EQ(sceneMotion.lightSpread, c.spreadAfter) << "paused " << c.paused;
         EXPECT_FLOAT_EQ(eyeCamera.eyeDistance, c.distanceAfter) << "paused " << c.paused;
     }
     // A right drag while paused still moves the target.
     sceneSettings.paused = 1;
-    lightSpread = 0.04f;
+    sceneMotion.lightSpread = 0.04f;
     pointer.rightDragging = 1;
     pointer.mouseX = 480;
     pointer.mouseY = 0;
     followPointer();
     followViewTargets();
-    EXPECT_FLOAT_EQ(lightSpreadTarget, 1.6f);
-    EXPECT_FLOAT_EQ(lightSpread, 0.04f);
+    EXPECT_FLOAT_EQ(sceneMotion.lightSpreadTarget, 1.6f);
+    EXPECT_FLOAT_EQ(sceneMotion.lightSpread, 0.04f);
 }
 
 }  // namespace

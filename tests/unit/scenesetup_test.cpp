@@ -15,9 +15,10 @@ namespace {
 
 // Light state as raw bytes, so two scenes can be compared field for field.
 std::vector<unsigned char> snapshot() {
-    std::vector<unsigned char> bytes(sizeof lightRig.lights + sizeof objectMotions);
+    std::vector<unsigned char> bytes(sizeof lightRig.lights + sizeof sceneMotion.objectMotions);
     std::memcpy(bytes.data(), lightRig.lights, sizeof lightRig.lights);
-    std::memcpy(bytes.data() + sizeof lightRig.lights, objectMotions, sizeof objectMotions);
+    std::memcpy(bytes.data() + sizeof lightRig.lights, sceneMotion.objectMotions,
+                sizeof sceneMotion.objectMotions);
     return bytes;
 }
 
@@ -98,7 +99,7 @@ TEST(SetUpScene, EachDrawLandsInItsField) {
     }
     for (int k = 0; k < 5; ++k) {
         SCOPED_TRACE(testing::Message() << "object " << k);
-        const ObjectMotion& m = objectMotions[k];
+        const ObjectMotion& m = sceneMotion.objectMotions[k];
         int b = 4 * perLight + k * perObject;
         float r1 = (0.5f + d.unit(b + 1)) * d.sign(b + 0);
         float r2 = (0.5f + d.unit(b + 3)) * d.sign(b + 2);
@@ -119,11 +120,13 @@ TEST(SetUpScene, SeedIndependentFieldsAndRanges) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         seedRandom(seed);
         setUpScene();
-        EXPECT_FLOAT_EQ(lightSpread, 0.04f);
-        EXPECT_FLOAT_EQ(lightSpreadTarget, 0.4f);
-        EXPECT_FLOAT_EQ(groupVelocity.z, 1.0f);
-        EXPECT_FLOAT_EQ(groupVelocity.x + groupVelocity.y, 0.0f);
-        EXPECT_FLOAT_EQ(groupAngles.x + groupAngles.y + groupAngles.z, 0.0f);
+        EXPECT_FLOAT_EQ(sceneMotion.lightSpread, 0.04f);
+        EXPECT_FLOAT_EQ(sceneMotion.lightSpreadTarget, 0.4f);
+        EXPECT_FLOAT_EQ(sceneMotion.groupVelocity.z, 1.0f);
+        EXPECT_FLOAT_EQ(sceneMotion.groupVelocity.x + sceneMotion.groupVelocity.y, 0.0f);
+        EXPECT_FLOAT_EQ(
+            sceneMotion.groupAngles.x + sceneMotion.groupAngles.y + sceneMotion.groupAngles.z,
+            0.0f);
         for (int i = 0; i < 4; ++i) {
             const LightState& l = lightRig.lights[i];
             EXPECT_FLOAT_EQ(l.baseDistance, 7.0f + 0.5f * i);
@@ -149,7 +152,7 @@ TEST(SetUpScene, SeedIndependentFieldsAndRanges) {
                 EXPECT_LE(phase, 360.0f);
             }
         }
-        for (const ObjectMotion& m : objectMotions) {
+        for (const ObjectMotion& m : sceneMotion.objectMotions) {
             for (float rate : {m.angularVelocity.x, m.angularVelocity.y, m.angularVelocity.z}) {
                 EXPECT_GE(std::abs(rate), 0.5f);
                 EXPECT_LE(std::abs(rate), 1.5f);

@@ -360,7 +360,7 @@ void drawLightMarker(int light) {
     // The lamp is as wide as the light's cone opening.
     glPushMatrix();
     applyLightFrame(light);
-    glScalef(lightSpread, lightSpread, 1.0f);
+    glScalef(sceneMotion.lightSpread, sceneMotion.lightSpread, 1.0f);
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glEnable(GL_NORMALIZE);
     glDisable(GL_CULL_FACE);
@@ -413,7 +413,7 @@ void drawLightVolumes(bool reflected) {
 void drawLightVolume(int light, bool reflected) {
     glPushMatrix();
     applyLightFrame(light);
-    glScalef(lightSpread, lightSpread, 1.0f);
+    glScalef(sceneMotion.lightSpread, sceneMotion.lightSpread, 1.0f);
     bool bright = reflected && effects.maskingReflectionOn;
     if (sceneSettings.spotLight)
         glCallList(bright ? sceneLists.spotBeamBrightList[light] : sceneLists.spotBeamList[light]);

@@ -111,7 +111,8 @@ bool lightScreenBounds(int light, int box[4]) {
     toClipSpace(frame, toClip);
     ScreenBox screen(toClip);
     for (float z : {nearZ, farZ}) {
-        float half = kReachMargin * lightSpread * (sceneSettings.spotLight ? -z : 10.0f);
+        float half =
+            kReachMargin * sceneMotion.lightSpread * (sceneSettings.spotLight ? -z : 10.0f);
         for (int corner = 0; corner < 4; ++corner) {
             const float point[3] = {corner & 1 ? half : -half, corner & 2 ? half : -half, z};
             if (!screen.add(point)) return false;
@@ -153,7 +154,7 @@ bool lightFloorBounds(int light, int box[4]) {
     ScreenBox screen(toClip);
 
     // Where the four edges of the light's frustum (or box) meet the floor's plane.
-    float half = kReachMargin * lightSpread * (sceneSettings.spotLight ? 1.0f : 10.0f);
+    float half = kReachMargin * sceneMotion.lightSpread * (sceneSettings.spotLight ? 1.0f : 10.0f);
     for (int edge = 0; edge < 4; ++edge) {
         float x = edge & 1 ? half : -half, y = edge & 2 ? half : -half;
         // A spot's edge runs from the apex along (x, y, -1); a parallel

@@ -114,9 +114,10 @@ void animateLights(float stepMs, int count) {
 
 void animateObjects(float stepMs, int count) {
     float k = angleStep(stepMs);
-    advanceWrapped(groupAngles, groupVelocity, k);
+    advanceWrapped(sceneMotion.groupAngles, sceneMotion.groupVelocity, k);
     for (int i = 0; i < count; ++i)
-        advanceWrapped(objectMotions[i].angles, objectMotions[i].angularVelocity, k);
+        advanceWrapped(sceneMotion.objectMotions[i].angles,
+                       sceneMotion.objectMotions[i].angularVelocity, k);
 }
 
 void updateClearColor() {

@@ -58,7 +58,8 @@ void applySpin() {
 
 void followViewTargets() {
     // While paused the light cone, and with it the shadow maps, hold still.
-    if (!sceneSettings.paused) lightSpread += (lightSpreadTarget - lightSpread) * 0.1f;
+    if (!sceneSettings.paused)
+        sceneMotion.lightSpread += (sceneMotion.lightSpreadTarget - sceneMotion.lightSpread) * 0.1f;
     eyeCamera.eyeDistance += (eyeCamera.eyeDistanceTarget - eyeCamera.eyeDistance) * 0.1f;
 }
 

@@ -60,8 +60,8 @@ void depthPlaneR(float plane[4]) {
     // Spot: q = lightSpread z, and the frustum's window depth is
     // f (z + n) / ((f - n) z), so r = lightSpread f (z + n) / (f - n).
     // Parallel: q = 1 and the box's window depth is -(z + n) / (f - n).
-    float scale =
-        sceneSettings.spotLight ? lightSpread * kFar / (kFar - kNear) : -1.0f / (kFar - kNear);
+    float scale = sceneSettings.spotLight ? sceneMotion.lightSpread * kFar / (kFar - kNear)
+                                          : -1.0f / (kFar - kNear);
     plane[0] = 0.0f;
     plane[1] = 0.0f;
     plane[2] = scale;

@@ -268,13 +268,13 @@ void setLightAndTexGen(int light) {
     if (sceneSettings.spotLight) {
         glLightfv(glLight, GL_POSITION, spotLightPosition);
         glLightfv(glLight, GL_SPOT_DIRECTION, spotLightDirection);
-        texGenPlaneQ[2] = lightSpread;
+        texGenPlaneQ[2] = sceneMotion.lightSpread;
         glTexGenfv(GL_S, GL_EYE_PLANE, texGenPlaneS);
         glTexGenfv(GL_T, GL_EYE_PLANE, texGenPlaneT);
         glTexGenfv(GL_Q, GL_EYE_PLANE, texGenPlaneQ);
     } else {
         glLightfv(glLight, GL_POSITION, parallelLightPosition);
-        float scale = -1.0f / (10.0f * lightSpread);
+        float scale = -1.0f / (10.0f * sceneMotion.lightSpread);
         texGenPlaneS[0] = scale;
         texGenPlaneT[1] = scale;
         glTexGenfv(GL_S, GL_EYE_PLANE, texGenPlaneS);

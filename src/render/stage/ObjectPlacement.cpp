@@ -7,7 +7,7 @@
 
 void applyGroupRotation() {
     glRotatef(8.0f, 0.0f, 1.0f, 0.0f);
-    glRotatef(groupAngles.z, 0.0f, 0.0f, 1.0f);
+    glRotatef(sceneMotion.groupAngles.z, 0.0f, 0.0f, 1.0f);
     glRotatef(8.0f, 0.0f, 1.0f, 0.0f);
 }
 
@@ -17,7 +17,7 @@ void placeObject(int object) {
         glRotatef(object * 360.0f / (sceneSettings.objectCount - 1), 0.0f, 0.0f, 1.0f);
         glTranslatef(3.0f, 0.0f, 0.0f);
     }
-    const Vector3& angles = objectMotions[object].angles;
+    const Vector3& angles = sceneMotion.objectMotions[object].angles;
     if (object % 2 == 0) {
         glRotatef(angles.x, 1.0f, 0.0f, 0.0f);
         glRotatef(angles.y, 0.0f, 1.0f, 0.0f);

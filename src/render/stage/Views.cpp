@@ -23,7 +23,7 @@ float viewAnisotropy() {
 void setLightProjection(int light) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    double s = lightSpread;
+    double s = sceneMotion.lightSpread;
     if (sceneSettings.spotLight) {
         glFrustum(-s, s, -s, s, kLightNear, kLightFar);
     } else {
