@@ -10,15 +10,19 @@ const Vector3 objectPlaneSSource(1.0f, 0.0f, -1.0f);
 const Vector3 objectPlaneTSource(0.0f, -1.0f, 1.0f);
 
 namespace {
-std::uint32_t randomState = 1;
-}
+// The generator's state, seeded by seedRandom and stepped by randomInt.
+struct RandomGenerator {
+    std::uint32_t randomState = 1;
+};
+RandomGenerator generator;
+}  // namespace
 
 int randomInt() {
-    randomState = randomState * 214013u + 2531011u;
-    return int((randomState >> 16) & 0x7fffu);
+    generator.randomState = generator.randomState * 214013u + 2531011u;
+    return int((generator.randomState >> 16) & 0x7fffu);
 }
 
-void seedRandom(unsigned value) { randomState = value; }
+void seedRandom(unsigned value) { generator.randomState = value; }
 
 int randomSign() { return (randomInt() & 32) ? 1 : -1; }
 
