@@ -172,8 +172,9 @@ void texturedQuad2d(float extent) {
 }  // namespace
 
 void buildDisplayLists() {
-    objectTexGen = kNoTexGen;
-    objectTexGen.sets[0] = TexGenSet{primaryTextureUnit, &objectPlaneS, &objectPlaneT};
+    objectLists.objectTexGen = kNoTexGen;
+    objectLists.objectTexGen.sets[0] =
+        TexGenSet{primaryTextureUnit, &objectLists.objectPlaneS, &objectLists.objectPlaneT};
 
     buildMarkerLists();
     buildObjectLists();

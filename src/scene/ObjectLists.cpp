@@ -5,11 +5,7 @@
 #include "base/Errors.h"
 #include "glcaps/Capabilities.h"
 
-Vector3 objectPlaneS;
-Vector3 objectPlaneT;
-TexGenSets objectTexGen = kNoTexGen;
-GLuint objectList[4];
-GLuint objectIndexList[4];
+ObjectLists objectLists;
 
 void beginList(GLuint& list) {
     allocateList(list);
@@ -33,7 +29,8 @@ void drawCylinderRow(float s, int first, bool indexVersion) {
     for (int j = 0; j < 3; ++j) {
         if (j > 0) glTranslatef(0.8f, 0.0f, 0.0f);
         indexColour(first + j);
-        drawCylinder(16, r, 1, r, 1, h, !indexVersion, indexVersion ? kNoTexGen : objectTexGen);
+        drawCylinder(16, r, 1, r, 1, h, !indexVersion,
+                     indexVersion ? kNoTexGen : objectLists.objectTexGen);
     }
     glPopMatrix();
 }
@@ -60,7 +57,7 @@ void drawCompoundObject(float s, int base, bool indexVersion) {
     } else {
         float radius = 0.7f * s;
         sphere.buildOctahedron(radius, radius, radius, 1, true, false);
-        sphere.drawSubdivided(1, true, true, objectTexGen);
+        sphere.drawSubdivided(1, true, true, objectLists.objectTexGen);
     }
     glPopMatrix();
 }
@@ -77,7 +74,7 @@ static_assert(kCompoundAttribBits == 0xB57, "the compound object's attribute mas
 void buildCompound() {
     // Colour material carries each part's index colour into its diffuse
     // material; the attribute push restores colour material and the colour.
-    beginList(objectList[0]);
+    beginList(objectLists.objectList[0]);
     glPushAttrib(kCompoundAttribBits);
     glColorMaterial(GL_FRONT, GL_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
@@ -85,7 +82,7 @@ void buildCompound() {
     glPopAttrib();
     glEndList();
 
-    beginList(objectIndexList[0]);
+    beginList(objectLists.objectIndexList[0]);
     drawCompoundObject(1.2f, kCompoundBaseIndex, true);
     glEndList();
 }
@@ -94,17 +91,17 @@ void buildCompound() {
 void drawGeodesicSphere(float radius, bool lit) {
     FaceMesh mesh;
     mesh.buildIcosahedron(radius, radius, radius, 2, true, true);
-    mesh.drawSubdivided(2, true, lit, lit ? objectTexGen : kNoTexGen);
+    mesh.drawSubdivided(2, true, lit, lit ? objectLists.objectTexGen : kNoTexGen);
 }
 
 void buildGeodesicSphere() {
     const int index = kGeodesicSphereIndex;
-    beginList(objectList[3]);
+    beginList(objectLists.objectList[3]);
     indexMaterial(index);
     drawGeodesicSphere(1.0f, true);
     glEndList();
 
-    beginList(objectIndexList[3]);
+    beginList(objectLists.objectIndexList[3]);
     indexColour(index);
     drawGeodesicSphere(1.05f, false);
     glEndList();
@@ -112,27 +109,27 @@ void buildGeodesicSphere() {
 
 void buildTruncatedCone() {
     const int index = kTruncatedConeIndex;
-    beginList(objectList[2]);
+    beginList(objectLists.objectList[2]);
     indexMaterial(index);
-    drawCylinder(32, 0.54f, 1, 0.9f, 1, 0.72f, true, objectTexGen);
+    drawCylinder(32, 0.54f, 1, 0.9f, 1, 0.72f, true, objectLists.objectTexGen);
     glEndList();
 
-    beginList(objectIndexList[2]);
+    beginList(objectLists.objectIndexList[2]);
     indexColour(index);
-    drawCylinder(32, 0.57f, 1, 0.95f, 1, 0.77f, true, objectTexGen);
+    drawCylinder(32, 0.57f, 1, 0.95f, 1, 0.77f, true, objectLists.objectTexGen);
     glEndList();
 }
 
 void buildIcosahedronObject() {
     const int index = kIcosahedronIndex;
-    beginList(objectList[1]);
+    beginList(objectLists.objectList[1]);
     indexMaterial(index);
-    drawIcosahedron(1.0f, true, objectTexGen);
+    drawIcosahedron(1.0f, true, objectLists.objectTexGen);
     glEndList();
 
-    beginList(objectIndexList[1]);
+    beginList(objectLists.objectIndexList[1]);
     indexColour(index);
-    drawIcosahedron(1.05f, false, objectTexGen);
+    drawIcosahedron(1.05f, false, objectLists.objectTexGen);
     glEndList();
 }
 

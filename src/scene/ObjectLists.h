@@ -20,12 +20,17 @@ constexpr int kGeodesicSphereIndex = 3;
 constexpr int kTruncatedConeIndex = 1;  // slot 2
 constexpr int kIcosahedronIndex = 2;    // slot 1
 
-extern Vector3 objectPlaneS;       // object-linear S plane of the objects; prepareObjectPlanes
-extern Vector3 objectPlaneT;       // object-linear T plane of the objects; prepareObjectPlanes
-extern TexGenSets objectTexGen;    // objectPlaneS/T on primaryTextureUnit, three empty sets;
-                                   // buildDisplayLists
-extern GLuint objectList[4];       // object k, lit; buildObjectLists
-extern GLuint objectIndexList[4];  // object k, in its index colours; buildObjectLists
+// The shadow casters' display lists and object texture planes, made by the
+// scene's start-up (prepareObjectPlanes, buildDisplayLists, buildObjectLists).
+struct ObjectLists {
+    Vector3 objectPlaneS;  // object-linear S plane of the objects; prepareObjectPlanes
+    Vector3 objectPlaneT;  // object-linear T plane of the objects; prepareObjectPlanes
+    // objectPlaneS/T on primaryTextureUnit, three empty sets; buildDisplayLists
+    TexGenSets objectTexGen = kNoTexGen;
+    GLuint objectList[4];       // object k, lit; buildObjectLists
+    GLuint objectIndexList[4];  // object k, in its index colours; buildObjectLists
+};
+extern ObjectLists objectLists;
 
 // Allocates one list name into list and starts compiling it (GL_COMPILE);
 // every list of the scene starts so.

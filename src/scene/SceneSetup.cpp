@@ -83,12 +83,12 @@ void setUpScene() {
 }
 
 void prepareObjectPlanes() {
-    objectPlaneS = objectPlaneSSource;
-    objectPlaneS.normalize();
-    objectPlaneS = scaled(objectPlaneS, 0.33333334f);
-    objectPlaneT = objectPlaneTSource;
-    objectPlaneT.normalize();
-    objectPlaneT = scaled(objectPlaneT, 0.33333334f);
+    objectLists.objectPlaneS = objectPlaneSSource;
+    objectLists.objectPlaneS.normalize();
+    objectLists.objectPlaneS = scaled(objectLists.objectPlaneS, 0.33333334f);
+    objectLists.objectPlaneT = objectPlaneTSource;
+    objectLists.objectPlaneT.normalize();
+    objectLists.objectPlaneT = scaled(objectLists.objectPlaneT, 0.33333334f);
 }
 
 void aimLightSpread(float target) { sceneMotion.lightSpreadTarget = target; }

@@ -61,9 +61,10 @@ std::vector<GLuint> allListNames() {
                                  sceneLists.fpsList,           sceneLists.indexCombinerList,
                                  sceneLists.glossCombinerList};
     for (int i = 0; i < 4; ++i) {
-        for (GLuint n : {objectList[i], objectIndexList[i], sceneLists.markerMaterialList[i],
-                         sceneLists.spotBeamList[i], sceneLists.spotBeamBrightList[i],
-                         sceneLists.parallelBeamList[i], sceneLists.parallelBeamBrightList[i]})
+        for (GLuint n : {objectLists.objectList[i], objectLists.objectIndexList[i],
+                         sceneLists.markerMaterialList[i], sceneLists.spotBeamList[i],
+                         sceneLists.spotBeamBrightList[i], sceneLists.parallelBeamList[i],
+                         sceneLists.parallelBeamBrightList[i]})
             names.push_back(n);
     }
     return names;
@@ -138,10 +139,18 @@ struct IndexCase {
 // The index version in its colours, the lit one with the same alpha.
 TEST_F(DisplayLists, IndexAndLitListsWriteExactlyTheirIndices) {
     const IndexCase cases[] = {
-        {"compound", &objectIndexList[0], &objectList[0], 2.5f, {4, 5, 6, 7, 8, 9, 10}},
-        {"icosahedron", &objectIndexList[1], &objectList[1], 1.5f, {2}},
-        {"cone", &objectIndexList[2], &objectList[2], 1.5f, {1}},
-        {"geodesic sphere", &objectIndexList[3], &objectList[3], 1.5f, {kGeodesicSphereIndex}},
+        {"compound",
+         &objectLists.objectIndexList[0],
+         &objectLists.objectList[0],
+         2.5f,
+         {4, 5, 6, 7, 8, 9, 10}},
+        {"icosahedron", &objectLists.objectIndexList[1], &objectLists.objectList[1], 1.5f, {2}},
+        {"cone", &objectLists.objectIndexList[2], &objectLists.objectList[2], 1.5f, {1}},
+        {"geodesic sphere",
+         &objectLists.objectIndexList[3],
+         &objectLists.objectList[3],
+         1.5f,
+         {kGeodesicSphereIndex}},
         {"floor", &sceneLists.floorIndexList, &sceneLists.floorList, 8, {12}},
     };
     for (const IndexCase& c : cases) {
@@ -212,7 +221,7 @@ TEST_F(DisplayLists, CompoundLitListRestoresColourMaterialAndColour) {
         if (enabled) glEnable(GL_COLOR_MATERIAL);
         else glDisable(GL_COLOR_MATERIAL);
         glColor4f(0.25f, 0.5f, 0.75f, 0.125f);
-        glCallList(objectList[0]);
+        glCallList(objectLists.objectList[0]);
         EXPECT_EQ(bool(glIsEnabled(GL_COLOR_MATERIAL)), enabled);
         GLint mode = 0;
         glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &mode);

@@ -129,7 +129,7 @@ TEST(LightReach, EveryObjectLiesWithinItsRadius) {
             glRotatef(turn * 15.0f, 0.0f, 1.0f, 0.0f);
             glRotatef(turn * 37.0f, 1.0f, 0.0f, 0.0f);
             glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-            glCallList(objectList[object]);
+            glCallList(objectLists.objectList[object]);
             Pixels pixels = readWindow();
             for (int y = 0; y < size; ++y) {
                 for (int x = 0; x < size; ++x) {

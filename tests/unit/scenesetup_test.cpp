@@ -178,13 +178,13 @@ TEST(SetUpScene, BrightColoursDoubleAndCap) {
 }
 
 TEST(SetUpScene, ObjectPlanesAreTheSourcesNormalisedToAThird) {
-    objectPlaneS.set(9, 9, 9);
-    objectPlaneT.set(9, 9, 9);
+    objectLists.objectPlaneS.set(9, 9, 9);
+    objectLists.objectPlaneT.set(9, 9, 9);
     prepareObjectPlanes();
     // s = (x - z) / (3 sqrt 2), t = (z - y) / (3 sqrt 2).
     const float k = 1.0f / (3.0f * std::sqrt(2.0f));
     const float expected[2][3] = {{k, 0, -k}, {0, -k, k}};
-    const Vector3* planes[2] = {&objectPlaneS, &objectPlaneT};
+    const Vector3* planes[2] = {&objectLists.objectPlaneS, &objectLists.objectPlaneT};
     for (int p = 0; p < 2; ++p) {
         SCOPED_TRACE(p == 0 ? "S" : "T");
         EXPECT_NEAR(planes[p]->x, expected[p][0], 1e-6f);
@@ -193,8 +193,8 @@ TEST(SetUpScene, ObjectPlanesAreTheSourcesNormalisedToAThird) {
     }
     // Preparing again gives the same planes: the sources are left alone.
     prepareObjectPlanes();
-    EXPECT_NEAR(objectPlaneS.x, k, 1e-6f);
-    EXPECT_NEAR(objectPlaneT.z, k, 1e-6f);
+    EXPECT_NEAR(objectLists.objectPlaneS.x, k, 1e-6f);
+    EXPECT_NEAR(objectLists.objectPlaneT.z, k, 1e-6f);
 }
 
 }  // namespace

@@ -312,7 +312,7 @@ void drawScene(bool reflected) {
 void drawObject(int object) {
     glPushMatrix();
     placeObject(object);
-    glCallList(objectList[object]);
+    glCallList(objectLists.objectList[object]);
     glPopMatrix();
 }
 

@@ -256,7 +256,7 @@ void drawLitScene(bool reflected) {
         int lights = lightsReachingSphere(boxes, kObjectRadii[object]);
         const SceneProgram& p = useSceneProgram(kOpaque, lights);
         if (object == kColourDiffuseObject) setUniform(p.colourMaterial, kColourDiffuse);
-        glCallList(objectList[object]);
+        glCallList(objectLists.objectList[object]);
         glPopMatrix();
     }
     glPopMatrix();

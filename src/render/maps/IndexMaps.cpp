@@ -219,7 +219,7 @@ void drawIndexScene() {
 void drawObjectIndex(int object) {
     glPushMatrix();
     placeObject(object);
-    glCallList(objectIndexList[object]);
+    glCallList(objectLists.objectIndexList[object]);
     glPopMatrix();
 }
 
