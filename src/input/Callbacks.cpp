@@ -17,10 +17,7 @@
 #include "render/stage/Views.h"
 #include "scene/Vector3.h"
 
-int titleHoldCount = 0;
-int lastTimerMs = 0;
-int prevTimerMs = 0;
-char fpsBuffer[27] = "";
+TitleTimer titleTimer;
 
 bool setProjectionParameters(int width, int height) {
     // A minimised window has no area: its aspect would be infinite and the
@@ -87,19 +84,20 @@ int timerClockMs() {
 }
 
 void startFrameRateClock() {
-    lastTimerMs = timerClockMs();
-    prevTimerMs = lastTimerMs;
+    titleTimer.lastTimerMs = timerClockMs();
+    titleTimer.prevTimerMs = titleTimer.lastTimerMs;
 }
 
 void measureFrameRate() {
-    if (titleHoldCount != 0) --titleHoldCount;
-    prevTimerMs = lastTimerMs;
-    lastTimerMs = timerClockMs();
+    if (titleTimer.titleHoldCount != 0) --titleTimer.titleHoldCount;
+    titleTimer.prevTimerMs = titleTimer.lastTimerMs;
+    titleTimer.lastTimerMs = timerClockMs();
     if (framesSinceFpsUpdate == 0) return;
-    if (lastTimerMs > prevTimerMs)
-        measuredFps = framesSinceFpsUpdate / ((lastTimerMs - prevTimerMs) * 0.001f);
-    std::snprintf(fpsBuffer, sizeof fpsBuffer, "%7.2f FPS", measuredFps);
-    fpsText = fpsBuffer;
+    if (titleTimer.lastTimerMs > titleTimer.prevTimerMs)
+        measuredFps =
+            framesSinceFpsUpdate / ((titleTimer.lastTimerMs - titleTimer.prevTimerMs) * 0.001f);
+    std::snprintf(titleTimer.fpsBuffer, sizeof titleTimer.fpsBuffer, "%7.2f FPS", measuredFps);
+    fpsText = titleTimer.fpsBuffer;
     framesSinceFpsUpdate = 0;
 }
 
@@ -115,10 +113,10 @@ void timer(int value) {
 }
 
 void setTitleMessage(const String& text, int count) {
-    titleHoldCount = count;
+    titleTimer.titleHoldCount = count;
     glutSetWindowTitle(text.data);
 }
 
 void setTitleIfFree(const String& text) {
-    if (titleHoldCount == 0) glutSetWindowTitle(text.data);
+    if (titleTimer.titleHoldCount == 0) glutSetWindowTitle(text.data);
 }

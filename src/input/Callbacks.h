@@ -4,10 +4,15 @@
 
 #include "core/String.h"
 
-extern int titleHoldCount;  // timer ticks the current status message keeps the title
-extern int lastTimerMs;     // whole-millisecond clock reading of the last timer tick
-extern int prevTimerMs;     // reading of the tick before it
-extern char fpsBuffer[27];  // the frame-rate text as formatted
+// The timer's clock readings and the title's hold and frame-rate text,
+// written by the timer and the title messages (input).
+struct TitleTimer {
+    int titleHoldCount = 0;   // timer ticks the current status message keeps the title
+    int lastTimerMs = 0;      // whole-millisecond clock reading of the last timer tick
+    int prevTimerMs = 0;      // reading of the tick before it
+    char fpsBuffer[27] = "";  // the frame-rate text as formatted
+};
+extern TitleTimer titleTimer;
 
 // GLUT callbacks.
 void reshape(int width, int height);

@@ -31,7 +31,7 @@ DWORD fakeClock() { return fakeNowMs; }
 int pumpUntilHold(int target, int limitMs) {
     int start = glutGet(GLUT_ELAPSED_TIME);
     int elapsed = 0;
-    while (titleHoldCount != target && elapsed < limitMs) {
+    while (titleTimer.titleHoldCount != target && elapsed < limitMs) {
         glutMainLoopEvent();
         elapsed = glutGet(GLUT_ELAPSED_TIME) - start;
     }
@@ -123,7 +123,7 @@ TEST_F(Callbacks, TimerWritesRateAndTitleUnlessAMessageHoldsIt) {
     startFrameRateClock();
     startup.windowTitle = "Base Title";
     fpsText = "";
-    titleHoldCount = 0;
+    titleTimer.titleHoldCount = 0;
 
     framesSinceFpsUpdate = 120;
     fakeNowMs += 1000;
@@ -140,14 +140,14 @@ TEST_F(Callbacks, TimerWritesRateAndTitleUnlessAMessageHoldsIt) {
         timer(2);
         EXPECT_EQ(windowName(), expected);
     }
-    EXPECT_EQ(titleHoldCount, 0);
+    EXPECT_EQ(titleTimer.titleHoldCount, 0);
 
     setTitleIfFree("free");
     EXPECT_EQ(windowName(), "free");
-    titleHoldCount = 1;
+    titleTimer.titleHoldCount = 1;
     setTitleIfFree("held");
     EXPECT_EQ(windowName(), "free");
-    titleHoldCount = 0;
+    titleTimer.titleHoldCount = 0;
 }
 
 TEST_F(Callbacks, TimerReArmsByItsValue) {
@@ -155,21 +155,21 @@ TEST_F(Callbacks, TimerReArmsByItsValue) {
     startup.windowTitle = "Base Title";
     // Quick ticks queued by earlier reshapes run out first; every tick counts
     // the hold down, so the count tells how many have run.
-    titleHoldCount = 1000000;
+    titleTimer.titleHoldCount = 1000000;
     pumpUntilHold(-1, 300);
-    const int start = titleHoldCount;
+    const int start = titleTimer.titleHoldCount;
 
     timer(1);  // queues one quick tick of value 2, which queues nothing
     pumpUntilHold(start - 2, 5000);
-    EXPECT_EQ(titleHoldCount, start - 2);
+    EXPECT_EQ(titleTimer.titleHoldCount, start - 2);
     pumpUntilHold(-1, 300);
-    EXPECT_EQ(titleHoldCount, start - 2);
+    EXPECT_EQ(titleTimer.titleHoldCount, start - 2);
 
     timer(0);  // queues the next tick of the once-a-second chain
     int waited = pumpUntilHold(start - 4, 5000);
-    EXPECT_EQ(titleHoldCount, start - 4);
+    EXPECT_EQ(titleTimer.titleHoldCount, start - 4);
     EXPECT_GE(waited, 900);
-    titleHoldCount = 0;
+    titleTimer.titleHoldCount = 0;
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ protected:
         startFrameRateClock();
         framesSinceFpsUpdate = 0;
         measuredFps = 0.0f;
-        titleHoldCount = 0;
+        titleTimer.titleHoldCount = 0;
         fpsText = "";
         startup.windowTitle = "Base Title";
     }
@@ -145,16 +145,16 @@ TEST_F(FrameRate, TicksWithoutFramesOrTimeKeepTheRate) {
     EXPECT_STREQ(fpsText.data, "  50.00 FPS");
     tick(1000, 0);  // no frame: nothing measured
     EXPECT_FLOAT_EQ(measuredFps, 50.0f);
-    EXPECT_EQ(lastTimerMs, 7000);
-    EXPECT_EQ(prevTimerMs, 6000);
+    EXPECT_EQ(titleTimer.lastTimerMs, 7000);
+    EXPECT_EQ(titleTimer.prevTimerMs, 6000);
 }
 
 TEST_F(FrameRate, HoldCountsDownOncePerTick) {
-    titleHoldCount = 3;
+    titleTimer.titleHoldCount = 3;
     const int expected[] = {2, 1, 0, 0};
     for (int remaining : expected) {
         tick(1, 1);
-        EXPECT_EQ(titleHoldCount, remaining);
+        EXPECT_EQ(titleTimer.titleHoldCount, remaining);
     }
 }
 
@@ -162,8 +162,8 @@ TEST_F(FrameRate, TextStaysInsideItsBuffer) {
     // No rate the timer can reach is that long, but any float must fit.
     measuredFps = 3.0e38f;
     tick(0, 1);
-    EXPECT_EQ(std::strlen(fpsBuffer), sizeof fpsBuffer - 1);
-    EXPECT_EQ(fpsText.length, static_cast<int>(sizeof fpsBuffer) - 1);
+    EXPECT_EQ(std::strlen(titleTimer.fpsBuffer), sizeof titleTimer.fpsBuffer - 1);
+    EXPECT_EQ(fpsText.length, static_cast<int>(sizeof titleTimer.fpsBuffer) - 1);
     EXPECT_EQ(std::strncmp(fpsText.data, "3000000", 7), 0);
 }
 
