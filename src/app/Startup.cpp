@@ -248,8 +248,6 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     } else {
         effects.shadowMapFilter = GL_LINEAR;
     }
-    projectionTextureUnit = 1;
-    primaryTextureUnit = 0;
     status = reportCapabilities();
     if (status != 0) return status;
     // Beyond the report, silent: later GL's shortcuts to the same picture.

@@ -109,6 +109,16 @@ int reportCapabilities() {
     return 0;
 }
 
+void raiseAnisotropyLevel() {
+    caps.anisotropyLevel *= 2.0f;
+    if (caps.anisotropyLevel > caps.maxAnisotropy) caps.anisotropyLevel = 1.0f;
+}
+
+void lowerAnisotropyLevel() {
+    caps.anisotropyLevel *= 0.5f;
+    if (caps.anisotropyLevel < 1.0f) caps.anisotropyLevel = caps.maxAnisotropy;
+}
+
 void queryViewportLimit() {
     GLint dims[2] = {kLargestWindowSize, kLargestWindowSize};
     getGlIntegers(GL_MAX_VIEWPORT_DIMS, dims);

@@ -4,8 +4,9 @@
 
 #include "base/Settings.h"
 
-// What the window and the GL can carry: decided once at start-up by glcaps;
-// anisotropyLevel also by the keys.
+// What the window and the GL can carry: decided at start-up by glcaps, which
+// also steps anisotropyLevel for the keys; render narrows alphaIndexStep and
+// shadowMappingSupported to what its probes find.
 struct Capabilities {
     bool shadowMappingSupported = true;  // alpha planes and a combine extension exist
     bool glossMappingSupported = true;   // same condition, kept apart for the gloss toggle
@@ -31,6 +32,10 @@ extern Capabilities caps;
 void queryAlphaPlanes();
 // Prints the combine, multitexture and anisotropy lines; -1 without multitexture.
 int reportCapabilities();
+// Keys u and U: anisotropyLevel doubled or halved, from the largest back to 1
+// and from 1 round to the largest.
+void raiseAnisotropyLevel();
+void lowerAnisotropyLevel();
 // Reads the largest viewport into maxViewportWidth and maxViewportHeight.
 void queryViewportLimit();
 

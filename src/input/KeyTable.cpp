@@ -131,8 +131,7 @@ const KeyCommand keyTable[] = {
      kRebuildShadowTextures},
     {"u", [](char) {
          if (!caps.anisotropyFilterName) return say(kCantEnable);
-         caps.anisotropyLevel *= 2.0f;
-         if (caps.anisotropyLevel > caps.maxAnisotropy) caps.anisotropyLevel = 1.0f;
+         raiseAnisotropyLevel();
          return showAnisotropy(); },
      {"Disable Anisotropic Filtering (Max Anisotropy: 1).",
       "Enable Anisotropic Filtering (Max Anisotropy: %d).",
@@ -140,8 +139,7 @@ const KeyCommand keyTable[] = {
      kNoRebuild},
     {"U", [](char) {
          if (!caps.anisotropyFilterName) return say(kCantEnable);
-         caps.anisotropyLevel *= 0.5f;
-         if (caps.anisotropyLevel < 1.0f) caps.anisotropyLevel = caps.maxAnisotropy;
+         lowerAnisotropyLevel();
          return showAnisotropy(); },
      {"Disable Anisotropic Filtering (Max Anisotropy: 1).",
       "Enable Anisotropic Filtering (Max Anisotropy: %d).",
