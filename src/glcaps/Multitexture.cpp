@@ -5,15 +5,7 @@
 
 #include <initializer_list>
 
-OpenGLModule openglModule("");
-SelectTextureUnitFn selectTextureUnitProc = nullptr;
-MultiTexCoordFn multiTexCoordProc = nullptr;
-int textureUnitBase = 0;
-int maxTextureUnitsEnum = 0;
-int textureUnitCount = 1;
-String multitextureExtensionName;
-int primaryTextureUnit = 0;
-int projectionTextureUnit = 1;
+TextureUnits textureUnits;
 
 OpenGLModule::OpenGLModule(const char* name) : handle(nullptr) {
     if (name && name[0] != '\0') load(name);
@@ -39,8 +31,8 @@ void OpenGLModule::release() {
 
 PROC resolveEntryPoint(const char* plainName, const char* decoratedName) {
     PROC entry = lookUpGlEntry(plainName);
-    if (!entry) entry = openglModule.procAddress(plainName);
-    if (!entry) entry = openglModule.procAddress(decoratedName);
+    if (!entry) entry = textureUnits.openglModule.procAddress(plainName);
+    if (!entry) entry = textureUnits.openglModule.procAddress(decoratedName);
     return entry;
 }
 
@@ -76,10 +68,10 @@ const MultitextureKind kSgis = {"GL_SGIS_multitexture",
 PROC resolveSgisTexCoord() {
     PROC entry = lookUpGlEntry("glMultiTexCoord2fSGIS");
     if (!entry) entry = lookUpGlEntry("glMTexCoord2fSGIS");
-    if (!entry) entry = openglModule.procAddress("glMultiTexCoord2fSGIS");
-    if (!entry) entry = openglModule.procAddress("_glMultiTexCoord2fSGIS@12");
-    if (!entry) entry = openglModule.procAddress("glMTexCoord2fSGIS");
-    if (!entry) entry = openglModule.procAddress("_glMTexCoord2fSGIS@12");
+    if (!entry) entry = textureUnits.openglModule.procAddress("glMultiTexCoord2fSGIS");
+    if (!entry) entry = textureUnits.openglModule.procAddress("_glMultiTexCoord2fSGIS@12");
+    if (!entry) entry = textureUnits.openglModule.procAddress("glMTexCoord2fSGIS");
+    if (!entry) entry = textureUnits.openglModule.procAddress("_glMTexCoord2fSGIS@12");
     return entry;
 }
 
@@ -92,11 +84,11 @@ bool loadMultitexture(const MultitextureKind& kind) {
                                  : resolveSgisTexCoord();
     if (!coord) return false;
 
-    selectTextureUnitProc = reinterpret_cast<SelectTextureUnitFn>(select);
-    multiTexCoordProc = reinterpret_cast<MultiTexCoordFn>(coord);
-    textureUnitBase = kind.unitBase;
-    if (kind.maxUnitsEnum != 0) maxTextureUnitsEnum = kind.maxUnitsEnum;
-    multitextureExtensionName = kind.name;
+    textureUnits.selectTextureUnitProc = reinterpret_cast<SelectTextureUnitFn>(select);
+    textureUnits.multiTexCoordProc = reinterpret_cast<MultiTexCoordFn>(coord);
+    textureUnits.textureUnitBase = kind.unitBase;
+    if (kind.maxUnitsEnum != 0) textureUnits.maxTextureUnitsEnum = kind.maxUnitsEnum;
+    textureUnits.multitextureExtensionName = kind.name;
     return true;
 }
 
@@ -110,26 +102,28 @@ const char* chooseMultitexture() {
             break;
         }
     }
-    if (multitextureExtensionName.length == 0) {
-        textureUnitCount = 1;
-    } else if (multitextureExtensionName == kSgis.name) {
-        textureUnitCount = 2;
+    if (textureUnits.multitextureExtensionName.length == 0) {
+        textureUnits.textureUnitCount = 1;
+    } else if (textureUnits.multitextureExtensionName == kSgis.name) {
+        textureUnits.textureUnitCount = 2;
     } else {
-        getGlIntegers(static_cast<GLenum>(maxTextureUnitsEnum), &textureUnitCount);
+        getGlIntegers(static_cast<GLenum>(textureUnits.maxTextureUnitsEnum),
+                      &textureUnits.textureUnitCount);
     }
     return chosen;
 }
 
 void selectTextureUnit(int unit) {
-    selectTextureUnitProc(static_cast<GLenum>(textureUnitBase + unit));
+    textureUnits.selectTextureUnitProc(static_cast<GLenum>(textureUnits.textureUnitBase + unit));
 }
 
 // The two routing rules differ by design: this one trusts its caller's unit
 // and sends it whenever multitexture exists, while planeCoord below also
 // falls back to the ordinary coordinate for a unit the hardware lacks.
 void texCoordForUnit(float s, float t, int unit) {
-    if (unit != 0 && textureUnitBase != 0) {
-        multiTexCoordProc(static_cast<GLenum>(textureUnitBase + unit), s, t);
+    if (unit != 0 && textureUnits.textureUnitBase != 0) {
+        textureUnits.multiTexCoordProc(static_cast<GLenum>(textureUnits.textureUnitBase + unit), s,
+                                       t);
     } else {
         sendTexCoord(s, t);
     }
@@ -142,8 +136,9 @@ void planeCoord(const float vertex[3], int unit, const float* sPlane, const floa
     float s = sPlane[0] * vertex[0] + sPlane[1] * vertex[1] + sPlane[2] * vertex[2];
     float t = tPlane[0] * vertex[0] + tPlane[1] * vertex[1] + tPlane[2] * vertex[2];
     // Unit 0, or one the hardware lacks, takes the ordinary coordinate.
-    if (textureUnitBase != 0 && unit > 0 && unit < textureUnitCount) {
-        multiTexCoordProc(static_cast<GLenum>(textureUnitBase + unit), s, t);
+    if (textureUnits.textureUnitBase != 0 && unit > 0 && unit < textureUnits.textureUnitCount) {
+        textureUnits.multiTexCoordProc(static_cast<GLenum>(textureUnits.textureUnitBase + unit), s,
+                                       t);
     } else {
         sendTexCoord(s, t);
     }

@@ -37,15 +37,29 @@ public:
 using SelectTextureUnitFn = void (*)(GLenum unit);
 using MultiTexCoordFn = void (*)(GLenum unit, GLfloat s, GLfloat t);
 
-extern OpenGLModule openglModule;  // the GL library, loaded on demand, freed at exit
-extern SelectTextureUnitFn selectTextureUnitProc;  // makes the given unit enum the active one
-extern MultiTexCoordFn multiTexCoordProc;  // sets the (s, t) coordinate of the given unit enum
-extern int textureUnitBase;                // enum of unit 0 for the chosen extension, 0 before
-extern int maxTextureUnitsEnum;            // the unit-count query of the chosen extension
-extern int textureUnitCount;               // texture units available, 1 without multitexture
-extern String multitextureExtensionName;   // the chosen extension, empty before or without
-extern int primaryTextureUnit;             // unit of a surface's own texture (0)
-extern int projectionTextureUnit;          // unit of the texture projected from a light (1)
+// The multitexture entry points, the units they address and the GL library
+// they are looked up in: written by glcaps alone (chooseMultitexture).
+struct TextureUnits {
+    // The GL library, loaded on demand, freed at exit.
+    OpenGLModule openglModule{""};
+    // Makes the given unit enum the active one.
+    SelectTextureUnitFn selectTextureUnitProc = nullptr;
+    // Sets the (s, t) coordinate of the given unit enum.
+    MultiTexCoordFn multiTexCoordProc = nullptr;
+    // Enum of unit 0 for the chosen extension, 0 before.
+    int textureUnitBase = 0;
+    // The unit-count query of the chosen extension.
+    int maxTextureUnitsEnum = 0;
+    // Texture units available, 1 without multitexture.
+    int textureUnitCount = 1;
+    // The chosen extension, empty before or without.
+    String multitextureExtensionName;
+    // Unit of a surface's own texture (0).
+    int primaryTextureUnit = 0;
+    // Unit of the texture projected from a light (1).
+    int projectionTextureUnit = 1;
+};
+extern TextureUnits textureUnits;
 
 // glEntryPoint, then the module by plain, then by decorated name.
 PROC resolveEntryPoint(const char* plainName, const char* decoratedName);

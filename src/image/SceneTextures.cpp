@@ -148,12 +148,12 @@ void loadSceneTextures() {
 
     // Projected textures take eye-linear coordinates; planes and enables are
     // set with the shadow maps.
-    selectTextureUnit(projectionTextureUnit);
+    selectTextureUnit(textureUnits.projectionTextureUnit);
     const GLfloat eyeLinear = GL_EYE_LINEAR;
     glTexGenf(GL_S, GL_TEXTURE_GEN_MODE, eyeLinear);
     glTexGenf(GL_T, GL_TEXTURE_GEN_MODE, eyeLinear);
     glTexGenf(GL_Q, GL_TEXTURE_GEN_MODE, eyeLinear);
-    selectTextureUnit(primaryTextureUnit);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
 
     applyAnisotropy(caps.anisotropyLevel);
 }

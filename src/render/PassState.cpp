@@ -40,8 +40,8 @@ void applyPassState(const PassState& state) {
     setEnabled(GL_SCISSOR_TEST, state.scissorTest);
     setEnabled(GL_CULL_FACE, state.cullFace);
     setEnabled(GL_LIGHTING, state.lighting);
-    if (textureUnitCount > kComparisonTextureUnit)
+    if (textureUnits.textureUnitCount > kComparisonTextureUnit)
         applyUnitState(kComparisonTextureUnit, state.comparison);
-    applyUnitState(projectionTextureUnit, state.projection);
-    applyUnitState(primaryTextureUnit, state.primary);
+    applyUnitState(textureUnits.projectionTextureUnit, state.projection);
+    applyUnitState(textureUnits.primaryTextureUnit, state.primary);
 }

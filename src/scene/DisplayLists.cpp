@@ -26,7 +26,8 @@ void drawFloorQuad(bool bare, const float* colour0, const float* colour1, const 
     glBegin(GL_QUADS);
     if (!bare) glNormal3f(0.0f, 0.0f, 1.0f);
     for (int q = 0; q < 4; ++q) {
-        if (!bare) texCoordForUnit(texCoords[q][0], texCoords[q][1], primaryTextureUnit);
+        if (!bare)
+            texCoordForUnit(texCoords[q][0], texCoords[q][1], textureUnits.primaryTextureUnit);
         if (colours[q]) glColor4fv(colours[q]);
         glVertex3fv(&floorPoints[q].x);
     }
@@ -173,8 +174,8 @@ void texturedQuad2d(float extent) {
 
 void buildDisplayLists() {
     objectLists.objectTexGen = kNoTexGen;
-    objectLists.objectTexGen.sets[0] =
-        TexGenSet{primaryTextureUnit, &objectLists.objectPlaneS, &objectLists.objectPlaneT};
+    objectLists.objectTexGen.sets[0] = TexGenSet{textureUnits.primaryTextureUnit,
+                                                 &objectLists.objectPlaneS, &objectLists.objectPlaneT};
 
     buildMarkerLists();
     buildObjectLists();

@@ -358,7 +358,8 @@ void discFan(int segments, float radius, float z, bool textured) {
         float a = float((i % segments) * 360.0f / segments) * float(kDegreesToRadians);
         float s = std::sin(a);
         float c = std::cos(a);
-        if (textured) texCoordForUnit(0.5f - 0.5f * s, 0.5f - 0.5f * c, primaryTextureUnit);
+        if (textured)
+            texCoordForUnit(0.5f - 0.5f * s, 0.5f - 0.5f * c, textureUnits.primaryTextureUnit);
         glVertex3f(radius * s, radius * c, z);
     }
     glEnd();

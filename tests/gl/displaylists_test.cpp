@@ -29,8 +29,8 @@ protected:
         // What start-up does before the lists are built.
         queryAlphaPlanes();
         ASSERT_EQ(reportCapabilities(), 0);
-        primaryTextureUnit = 0;
-        projectionTextureUnit = 1;
+        textureUnits.primaryTextureUnit = 0;
+        textureUnits.projectionTextureUnit = 1;
         prepareObjectPlanes();
         buildDisplayLists();
         buildError = glGetError();

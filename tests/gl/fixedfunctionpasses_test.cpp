@@ -100,7 +100,7 @@ TEST(PassState, ScenePassesLeaveDepthWritesOnAndBlendingAndTheTestOff) {
         }
         EXPECT_EQ(currentLight, -1);
         // The projection unit keeps the last light pass's texturing.
-        selectTextureUnit(projectionTextureUnit);
+        selectTextureUnit(textureUnits.projectionTextureUnit);
         EXPECT_EQ(enabled(GL_TEXTURE_2D), c.lights > 0);
         if (c.lights > 0) {
             EXPECT_TRUE(enabled(GL_TEXTURE_GEN_S));
@@ -111,7 +111,7 @@ TEST(PassState, ScenePassesLeaveDepthWritesOnAndBlendingAndTheTestOff) {
             const float expected[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1};
             for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(m[i], expected[i]) << i;
         }
-        selectTextureUnit(primaryTextureUnit);
+        selectTextureUnit(textureUnits.primaryTextureUnit);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 }
@@ -215,9 +215,9 @@ TEST(PassContents, TheViewedFromLightHasNoLampAndNoVolume) {
          }},
         {"volumes",
          [] {
-             selectTextureUnit(projectionTextureUnit);
+             selectTextureUnit(textureUnits.projectionTextureUnit);
              drawLightVolumes(false);
-             selectTextureUnit(primaryTextureUnit);
+             selectTextureUnit(textureUnits.primaryTextureUnit);
          },
          // The passes draw the volumes with culling off.
          [](int light) { drawLightVolume(light, false); }},

@@ -14,14 +14,14 @@ TEST(RealMultitexture, ArbEntriesReachTheirUnits) {
     openGlWindow(32, 32);
     EXPECT_GE(openGlVersion(), 1.1f);
     ASSERT_STREQ(chooseMultitexture(), "GL_ARB_multitexture");
-    ASSERT_NE(selectTextureUnitProc, nullptr);
-    ASSERT_NE(multiTexCoordProc, nullptr);
-    EXPECT_EQ(textureUnitBase, GL_TEXTURE0_ARB);
-    EXPECT_GE(textureUnitCount, 2);
+    ASSERT_NE(textureUnits.selectTextureUnitProc, nullptr);
+    ASSERT_NE(textureUnits.multiTexCoordProc, nullptr);
+    EXPECT_EQ(textureUnits.textureUnitBase, GL_TEXTURE0_ARB);
+    EXPECT_GE(textureUnits.textureUnitCount, 2);
 
     texCoordForUnit(0.25f, 0.75f, 0);
-    texCoordForUnit(0.5f, -2.0f, projectionTextureUnit);
-    selectTextureUnit(projectionTextureUnit);
+    texCoordForUnit(0.5f, -2.0f, textureUnits.projectionTextureUnit);
+    selectTextureUnit(textureUnits.projectionTextureUnit);
     GLint active = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
     EXPECT_EQ(active, GL_TEXTURE1_ARB);
@@ -29,7 +29,7 @@ TEST(RealMultitexture, ArbEntriesReachTheirUnits) {
     glGetFloatv(GL_CURRENT_TEXTURE_COORDS, coords);
     EXPECT_EQ(coords[0], 0.5f);
     EXPECT_EQ(coords[1], -2.0f);
-    selectTextureUnit(primaryTextureUnit);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
     glGetFloatv(GL_CURRENT_TEXTURE_COORDS, coords);
     EXPECT_EQ(coords[0], 0.25f);
     EXPECT_EQ(coords[1], 0.75f);

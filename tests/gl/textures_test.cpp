@@ -217,10 +217,10 @@ TEST_F(SceneTextureSet, LoadsEachTextureAsTheTableSays) {
         startup.textureFilter = filter;
         caps.anisotropyFilterName = kAnisotropic;
         caps.anisotropyLevel = 4.0f;
-        selectTextureUnit(projectionTextureUnit);
+        selectTextureUnit(textureUnits.projectionTextureUnit);
         for (GLenum coordinate : {GL_S, GL_T, GL_R, GL_Q})
             glTexGeni(coordinate, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-        selectTextureUnit(primaryTextureUnit);
+        selectTextureUnit(textureUnits.primaryTextureUnit);
 
         testing::internal::CaptureStdout();
         loadSceneTextures();
@@ -282,7 +282,7 @@ TEST_F(SceneTextureSet, LoadsEachTextureAsTheTableSays) {
         EXPECT_EQ(texels[11], 127);
         EXPECT_EQ(texels[15], 0);
 
-        selectTextureUnit(projectionTextureUnit);
+        selectTextureUnit(textureUnits.projectionTextureUnit);
         // clang-format off
         const std::pair<GLenum, GLint> modes[] = {
             {GL_S, GL_EYE_LINEAR}, {GL_T, GL_EYE_LINEAR}, {GL_R, GL_OBJECT_LINEAR}, {GL_Q, GL_EYE_LINEAR}};
@@ -292,7 +292,7 @@ TEST_F(SceneTextureSet, LoadsEachTextureAsTheTableSays) {
             glGetTexGeniv(mode.first, GL_TEXTURE_GEN_MODE, &value);
             EXPECT_EQ(value, mode.second) << mode.first;
         }
-        selectTextureUnit(primaryTextureUnit);
+        selectTextureUnit(textureUnits.primaryTextureUnit);
     }
 }
 

@@ -121,18 +121,18 @@ inline void install() {
     sendTexCoord = texCoord;
     sendVertex = vertex;
 
-    openglModule.handle = nullptr;
-    selectTextureUnitProc = nullptr;
-    multiTexCoordProc = nullptr;
-    textureUnitBase = 0;
-    maxTextureUnitsEnum = 0;
-    textureUnitCount = 1;
-    multitextureExtensionName = "";
+    textureUnits.openglModule.handle = nullptr;
+    textureUnits.selectTextureUnitProc = nullptr;
+    textureUnits.multiTexCoordProc = nullptr;
+    textureUnits.textureUnitBase = 0;
+    textureUnits.maxTextureUnitsEnum = 0;
+    textureUnits.textureUnitCount = 1;
+    textureUnits.multitextureExtensionName = "";
 }
 
 // Drops the fake library handle without calling the real closeLibrary on it.
 inline void uninstall() {
-    openglModule.handle = nullptr;
+    textureUnits.openglModule.handle = nullptr;
     useRealGlSource();
 }
 

@@ -32,12 +32,12 @@ protected:
     }
 
     static void expectNothingPublished() {
-        EXPECT_EQ(selectTextureUnitProc, nullptr);
-        EXPECT_EQ(multiTexCoordProc, nullptr);
-        EXPECT_EQ(textureUnitBase, 0);
-        EXPECT_EQ(maxTextureUnitsEnum, 0);
-        EXPECT_EQ(textureUnitCount, 1);
-        EXPECT_TRUE(multitextureExtensionName == "");
+        EXPECT_EQ(textureUnits.selectTextureUnitProc, nullptr);
+        EXPECT_EQ(textureUnits.multiTexCoordProc, nullptr);
+        EXPECT_EQ(textureUnits.textureUnitBase, 0);
+        EXPECT_EQ(textureUnits.maxTextureUnitsEnum, 0);
+        EXPECT_EQ(textureUnits.textureUnitCount, 1);
+        EXPECT_TRUE(textureUnits.multitextureExtensionName == "");
     }
 };
 
@@ -51,13 +51,14 @@ TEST_F(Multitexture, ArbFromTheContextQuery) {
     fakegl::integers[kExtMaxUnits] = 3;
 
     EXPECT_STREQ(chooseMultitexture(), "GL_ARB_multitexture");
-    EXPECT_TRUE(multitextureExtensionName == "GL_ARB_multitexture");
-    EXPECT_EQ(reinterpret_cast<PROC>(selectTextureUnitProc),
+    EXPECT_TRUE(textureUnits.multitextureExtensionName == "GL_ARB_multitexture");
+    EXPECT_EQ(reinterpret_cast<PROC>(textureUnits.selectTextureUnitProc),
               fakegl::glAddress("glActiveTextureARB"));
-    EXPECT_EQ(reinterpret_cast<PROC>(multiTexCoordProc), fakegl::glAddress("glMultiTexCoord2fARB"));
-    EXPECT_EQ(textureUnitBase, kArbBase);
-    EXPECT_EQ(maxTextureUnitsEnum, kArbMaxUnits);
-    EXPECT_EQ(textureUnitCount, 4);
+    EXPECT_EQ(reinterpret_cast<PROC>(textureUnits.multiTexCoordProc),
+              fakegl::glAddress("glMultiTexCoord2fARB"));
+    EXPECT_EQ(textureUnits.textureUnitBase, kArbBase);
+    EXPECT_EQ(textureUnits.maxTextureUnitsEnum, kArbMaxUnits);
+    EXPECT_EQ(textureUnits.textureUnitCount, 4);
     EXPECT_FALSE(looked("gl:glSelectTextureEXT"));  // later extensions are not tried
     EXPECT_TRUE(fakegl::loads.empty());             // the library is loaded only when needed
 }
@@ -69,11 +70,11 @@ TEST_F(Multitexture, ArbExportedOnlyUnderDecoratedNames) {
     fakegl::integers[kArbMaxUnits] = 2;
 
     EXPECT_STREQ(chooseMultitexture(), "GL_ARB_multitexture");
-    EXPECT_EQ(reinterpret_cast<PROC>(selectTextureUnitProc),
+    EXPECT_EQ(reinterpret_cast<PROC>(textureUnits.selectTextureUnitProc),
               fakegl::moduleAddress("_glActiveTextureARB@4"));
-    EXPECT_EQ(reinterpret_cast<PROC>(multiTexCoordProc),
+    EXPECT_EQ(reinterpret_cast<PROC>(textureUnits.multiTexCoordProc),
               fakegl::moduleAddress("_glMultiTexCoord2fARB@12"));
-    EXPECT_EQ(textureUnitCount, 2);
+    EXPECT_EQ(textureUnits.textureUnitCount, 2);
     // clang-format off
     const std::vector<std::string> order = {
         "gl:glActiveTextureARB", "module:glActiveTextureARB", "module:_glActiveTextureARB@4",
@@ -94,13 +95,13 @@ TEST_F(Multitexture, UnresolvableArbFallsBackToExt) {
     fakegl::integers[kExtMaxUnits] = 3;
 
     EXPECT_STREQ(chooseMultitexture(), "GL_EXT_multitexture");
-    EXPECT_EQ(reinterpret_cast<PROC>(selectTextureUnitProc),
+    EXPECT_EQ(reinterpret_cast<PROC>(textureUnits.selectTextureUnitProc),
               fakegl::moduleAddress("glSelectTextureEXT"));
-    EXPECT_EQ(reinterpret_cast<PROC>(multiTexCoordProc),
+    EXPECT_EQ(reinterpret_cast<PROC>(textureUnits.multiTexCoordProc),
               fakegl::moduleAddress("_glMultiTexCoord2fEXT@12"));
-    EXPECT_EQ(textureUnitBase, kExtBase);
-    EXPECT_EQ(maxTextureUnitsEnum, kExtMaxUnits);
-    EXPECT_EQ(textureUnitCount, 3);
+    EXPECT_EQ(textureUnits.textureUnitBase, kExtBase);
+    EXPECT_EQ(textureUnits.maxTextureUnitsEnum, kExtMaxUnits);
+    EXPECT_EQ(textureUnits.textureUnitCount, 3);
     // ARB's select entry was missing, so its coordinate entry was never sought.
     EXPECT_TRUE(looked("module:_glActiveTextureARB@4"));
     EXPECT_FALSE(looked("gl:glMultiTexCoord2fARB"));
@@ -117,13 +118,13 @@ TEST_F(Multitexture, SgisAlwaysHasTwoUnits) {
     fakegl::integers[kExtMaxUnits] = 8;
 
     EXPECT_STREQ(chooseMultitexture(), "GL_SGIS_multitexture");
-    EXPECT_EQ(reinterpret_cast<PROC>(selectTextureUnitProc),
+    EXPECT_EQ(reinterpret_cast<PROC>(textureUnits.selectTextureUnitProc),
               fakegl::glAddress("glSelectTextureSGIS"));
-    EXPECT_EQ(reinterpret_cast<PROC>(multiTexCoordProc),
+    EXPECT_EQ(reinterpret_cast<PROC>(textureUnits.multiTexCoordProc),
               fakegl::moduleAddress("_glMTexCoord2fSGIS@12"));
-    EXPECT_EQ(textureUnitBase, kSgisBase);
-    EXPECT_EQ(maxTextureUnitsEnum, 0);
-    EXPECT_EQ(textureUnitCount, 2);
+    EXPECT_EQ(textureUnits.textureUnitBase, kSgisBase);
+    EXPECT_EQ(textureUnits.maxTextureUnitsEnum, 0);
+    EXPECT_EQ(textureUnits.textureUnitCount, 2);
 }
 
 TEST_F(Multitexture, SgisCoordinateSearchOrder) {
@@ -240,9 +241,9 @@ TEST_F(Multitexture, TexGenVertexRoutesEachSetByUnit) {
         SCOPED_TRACE(r.what);
         fakegl::coords.clear();
         fakegl::vertices.clear();
-        textureUnitBase = r.base;
-        textureUnitCount = r.count;
-        multiTexCoordProc = fakegl::multiTexCoord;
+        textureUnits.textureUnitBase = r.base;
+        textureUnits.textureUnitCount = r.count;
+        textureUnits.multiTexCoordProc = fakegl::multiTexCoord;
         texGenVertex(vertex, r.unit, sPlane, tPlane, 0, nullptr, nullptr, 0, nullptr, nullptr, 0,
                      nullptr, nullptr);
         expectCoords({{r.expectedUnit, -2.0f, 7.0f}});
@@ -252,9 +253,9 @@ TEST_F(Multitexture, TexGenVertexRoutesEachSetByUnit) {
 }
 
 TEST_F(Multitexture, TexGenVertexSkipsIncompleteSetsAndKeepsOrder) {
-    textureUnitBase = kArbBase;
-    textureUnitCount = 4;
-    multiTexCoordProc = fakegl::multiTexCoord;
+    textureUnits.textureUnitBase = kArbBase;
+    textureUnits.textureUnitCount = 4;
+    textureUnits.multiTexCoordProc = fakegl::multiTexCoord;
     const float vertex[3] = {2.0f, -1.0f, 0.5f};
     const float x[3] = {1.0f, 0.0f, 0.0f};
     const float y[3] = {0.0f, 1.0f, 0.0f};
@@ -278,9 +279,9 @@ TEST_F(Multitexture, TexCoordForUnitRouting) {
     for (const Route& r : routes) {
         SCOPED_TRACE(r.what);
         fakegl::coords.clear();
-        textureUnitBase = r.base;
-        textureUnitCount = r.count;
-        multiTexCoordProc = fakegl::multiTexCoord;
+        textureUnits.textureUnitBase = r.base;
+        textureUnits.textureUnitCount = r.count;
+        textureUnits.multiTexCoordProc = fakegl::multiTexCoord;
         texCoordForUnit(0.25f, -3.0f, r.unit);
         expectCoords({{r.expectedUnit, 0.25f, -3.0f}});
     }
@@ -289,10 +290,10 @@ TEST_F(Multitexture, TexCoordForUnitRouting) {
 TEST_F(Multitexture, SelectTextureUnitAddsTheBase) {
     static std::vector<GLenum> selected;
     selected.clear();
-    selectTextureUnitProc = [](GLenum unit) { selected.push_back(unit); };
-    textureUnitBase = kExtBase;
-    selectTextureUnit(primaryTextureUnit);
-    selectTextureUnit(projectionTextureUnit);
+    textureUnits.selectTextureUnitProc = [](GLenum unit) { selected.push_back(unit); };
+    textureUnits.textureUnitBase = kExtBase;
+    selectTextureUnit(textureUnits.primaryTextureUnit);
+    selectTextureUnit(textureUnits.projectionTextureUnit);
     EXPECT_EQ(selected, (std::vector<GLenum>{GLenum(kExtBase), GLenum(kExtBase + 1)}));
 }
 

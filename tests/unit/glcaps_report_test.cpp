@@ -116,7 +116,7 @@ TEST_F(Report, CapableSystemPrintsItsLinesInOrder) {
     EXPECT_EQ(caps.maxAnisotropy, 16.0f);
     EXPECT_EQ(caps.anisotropyLevel, 2.0f);
     EXPECT_EQ(caps.maxTextureSize, 8192);
-    EXPECT_EQ(textureUnitCount, 8);
+    EXPECT_EQ(textureUnits.textureUnitCount, 8);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -224,7 +224,7 @@ TEST_F(Report, OnlySgisStillStarts) {
               "GL_EXT_texture_env_combine is supported.\n"
               "GL_SGIS_multitexture is supported.\n");
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(textureUnitCount, 2);
+    EXPECT_EQ(textureUnits.textureUnitCount, 2);
 }
 
 }  // namespace

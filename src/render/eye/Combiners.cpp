@@ -21,13 +21,13 @@ void modulateColour() {
 }  // namespace
 
 void setupShadowCombiner() {
-    selectTextureUnit(primaryTextureUnit);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
     modulateColour();
     env(GL_COMBINE_ALPHA_EXT, GL_REPLACE);
     env(GL_SOURCE0_ALPHA_EXT, GL_PREVIOUS_EXT);
     env(GL_OPERAND0_ALPHA_EXT, GL_SRC_ALPHA);
 
-    selectTextureUnit(projectionTextureUnit);
+    selectTextureUnit(textureUnits.projectionTextureUnit);
     modulateColour();
     env(GL_COMBINE_ALPHA_EXT, GL_ADD_SIGNED_EXT);
     env(GL_SOURCE0_ALPHA_EXT, GL_PRIMARY_COLOR_EXT);
@@ -37,7 +37,7 @@ void setupShadowCombiner() {
 }
 
 void setupGlossCombiner() {
-    selectTextureUnit(primaryTextureUnit);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
     modulateColour();
     env(GL_COMBINE_ALPHA_EXT, GL_ADD_SIGNED_EXT);
     env(GL_SOURCE1_ALPHA_EXT, GL_PRIMARY_COLOR_EXT);

@@ -216,9 +216,9 @@ void drawFloorLightOverReflection() {
 
 void beginAmbientPass() {
     applyPassState(ambientPassState());
-    selectTextureUnit(projectionTextureUnit);
+    selectTextureUnit(textureUnits.projectionTextureUnit);
     glDisable(GL_TEXTURE_2D);
-    selectTextureUnit(primaryTextureUnit);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
     glBindTexture(GL_TEXTURE_2D, objectTexture);
     enableBaseTexture();
     beginAmbientLighting();
@@ -260,13 +260,13 @@ void drawScenePasses(bool reflected, bool depthMaps) {
             glBlendFunc(GL_ONE, GL_ONE);
             glEnable(GL_BLEND);
         }
-        selectTextureUnit(projectionTextureUnit);
+        selectTextureUnit(textureUnits.projectionTextureUnit);
         glBindTexture(GL_TEXTURE_2D, mapTargets.projectedTextures[i]);
         enableProjectedTexture();
         beginLightPass(i);
         if (depthMaps) beginDepthComparison(i);
         confineToLight(i);
-        selectTextureUnit(primaryTextureUnit);
+        selectTextureUnit(textureUnits.primaryTextureUnit);
         if (indexTest && viewedFrom) glDisable(GL_ALPHA_TEST);
         glPushMatrix();
         glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
@@ -391,17 +391,17 @@ void drawAtmosphere(bool reflected, bool storedAlpha) {
     glDepthFunc(GL_LESS);
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
-    selectTextureUnit(primaryTextureUnit);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
     glDisable(GL_TEXTURE_2D);
     drawLightVolumes(reflected);
     glEnable(GL_CULL_FACE);
-    selectTextureUnit(primaryTextureUnit);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
 }
 
 void drawLightVolumes(bool reflected) {
     // The projection unit keeps the last light pass's matrix, enables and
     // generation, so each volume shows its light's pattern and shadows.
-    selectTextureUnit(projectionTextureUnit);
+    selectTextureUnit(textureUnits.projectionTextureUnit);
     for (int i = 0; i < sceneSettings.lightCount; ++i) {
         if (i == sceneSettings.viewLight) continue;
         glBindTexture(GL_TEXTURE_2D, mapTargets.projectedTextures[i]);

@@ -116,9 +116,9 @@ void renderReflectionAndSceneWith(ViewPasses drawPasses, bool clearAlpha) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    selectTextureUnit(projectionTextureUnit);
+    selectTextureUnit(textureUnits.projectionTextureUnit);
     glDisable(GL_TEXTURE_2D);
-    selectTextureUnit(primaryTextureUnit);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glCallList(sceneLists.floorMaskList);

@@ -87,7 +87,7 @@ void findUniforms(SceneProgram& p) {
     p.referenceLevel = at("referenceLevel");
     // The samplers' units never change.
     shaderCalls.useProgram(p.name);
-    shaderCalls.uniform1i(at("surfaceMap"), primaryTextureUnit);
+    shaderCalls.uniform1i(at("surfaceMap"), textureUnits.primaryTextureUnit);
     shaderCalls.uniform1i(at("glossMap"), kGlossUnit);
     const char* maps[kMaxLights] = {"lightMap0", "lightMap1", "lightMap2", "lightMap3"};
     for (int i = 0; i < kMaxLights; ++i) shaderCalls.uniform1i(at(maps[i]), kFirstMapUnit + i);
@@ -201,7 +201,7 @@ void drawShaderFloor(const ReachCell cells[], int cellCount) {
     if (overReflection && effects.glossOn) {
         selectTextureUnit(kGlossUnit);
         glBindTexture(GL_TEXTURE_2D, floorGlossTexture);
-        selectTextureUnit(primaryTextureUnit);
+        selectTextureUnit(textureUnits.primaryTextureUnit);
     }
     // Over the reflection the floor's material is its opacity, 1 - F, per
     // corner or at the centre.
@@ -309,7 +309,7 @@ void drawShaderPasses(bool reflected) {
     if (sceneSettings.spotLight) drawLightMarkers(false);
     // The volumes take the projection unit's matrix as a light pass loads it.
     if (effects.atmosphereOn && sceneSettings.spotLight && sceneSettings.lightCount > 0) {
-        selectTextureUnit(projectionTextureUnit);
+        selectTextureUnit(textureUnits.projectionTextureUnit);
         enableProjectedTexture();
     }
     drawAtmosphere(reflected, false);

@@ -79,7 +79,7 @@ void renderFrame() {
         float level = viewAnisotropy();
         if (level != appliedAnisotropy) {
             // Leaves the help texture bound on the primary unit.
-            selectTextureUnit(primaryTextureUnit);
+            selectTextureUnit(textureUnits.primaryTextureUnit);
             applyAnisotropy(level);
         }
     }

@@ -54,9 +54,9 @@ void drawHelpOverlay(float opacity) {
     glDisable(GL_LIGHTING);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_CULL_FACE);
-    selectTextureUnit(projectionTextureUnit);
+    selectTextureUnit(textureUnits.projectionTextureUnit);
     glDisable(GL_TEXTURE_2D);
-    selectTextureUnit(primaryTextureUnit);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
     glBindTexture(GL_TEXTURE_2D, helpTexture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_TEXTURE_2D);
@@ -96,9 +96,9 @@ void drawOverlayText() {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     applyPassState(kTextState);
     glDisable(GL_LIGHTING);
-    selectTextureUnit(projectionTextureUnit);
+    selectTextureUnit(textureUnits.projectionTextureUnit);
     glDisable(GL_TEXTURE_2D);
-    selectTextureUnit(primaryTextureUnit);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
 

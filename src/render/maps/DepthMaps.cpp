@@ -110,9 +110,9 @@ void renderDepthMap(int light) {
     if (mapFramebuffersReady) bindMapFramebuffer(light);
     glViewport(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
     setLightProjection(light);
-    selectTextureUnit(primaryTextureUnit);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
     glDisable(GL_TEXTURE_2D);
-    selectTextureUnit(projectionTextureUnit);
+    selectTextureUnit(textureUnits.projectionTextureUnit);
     glDisable(GL_TEXTURE_2D);
 
     glPushAttrib(GL_POLYGON_BIT);
@@ -164,7 +164,7 @@ void beginDepthComparison(int light) {
     // comparison, as the index path makes no index test for it.
     if (light == sceneSettings.viewLight) {
         glDisable(GL_TEXTURE_2D);
-        selectTextureUnit(projectionTextureUnit);
+        selectTextureUnit(textureUnits.projectionTextureUnit);
         return;
     }
     glBindTexture(GL_TEXTURE_2D, depthTextures[light]);
@@ -178,7 +178,7 @@ void beginDepthComparison(int light) {
     giveEyePlanes(sceneSettings.spotLight != 0);
     glTexGenfv(GL_R, GL_EYE_PLANE, planeR);
     glPopMatrix();
-    selectTextureUnit(projectionTextureUnit);
+    selectTextureUnit(textureUnits.projectionTextureUnit);
 }
 
 void endDepthComparison() {
@@ -188,5 +188,5 @@ void endDepthComparison() {
     glDisable(GL_TEXTURE_GEN_T);
     glDisable(GL_TEXTURE_GEN_R);
     glDisable(GL_TEXTURE_GEN_Q);
-    selectTextureUnit(primaryTextureUnit);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
 }

@@ -58,7 +58,7 @@ void drawMapPattern(GLuint texture) {
 void renderMapPatterns() {
     glViewport(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
     for (int light = 0; light < 4; ++light) {
-        selectTextureUnit(projectionTextureUnit);
+        selectTextureUnit(textureUnits.projectionTextureUnit);
         glDisable(GL_TEXTURE_2D);
         // Unit 0 modulates the pattern (kMapPatternState sets it too); right
         // after the combiners are set up it would still be theirs.
@@ -141,7 +141,7 @@ void applyShadowCombiner(bool useShadows) {
         if (sceneLists.indexCombinerList != 0) glCallList(sceneLists.indexCombinerList);
         else setupShadowCombiner();
     } else {
-        selectTextureUnit(projectionTextureUnit);
+        selectTextureUnit(textureUnits.projectionTextureUnit);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     }
 }
@@ -188,9 +188,9 @@ void renderShadowMap(int light) {
 }
 
 void drawIndexPass(int light) {
-    selectTextureUnit(primaryTextureUnit);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
     glDisable(GL_TEXTURE_2D);
-    selectTextureUnit(projectionTextureUnit);
+    selectTextureUnit(textureUnits.projectionTextureUnit);
     glDisable(GL_TEXTURE_2D);
 
     // Alpha only: the nearest caster's index.
@@ -284,7 +284,7 @@ void setLightAndTexGen(int light) {
 }
 
 void resetTexGenPlanes() {
-    selectTextureUnit(projectionTextureUnit);
+    selectTextureUnit(textureUnits.projectionTextureUnit);
     const float s[4] = {1.0f, 0.0f, 0.0f, 0.0f};
     const float t[4] = {0.0f, 1.0f, 0.0f, 0.0f};
     const float q[4] = {0.0f, 0.0f, 1.0f, 0.0f};

@@ -34,7 +34,7 @@ void pixelQuad(int x, int y, float s) {
     for (int corner = 0; corner < 4; ++corner) {
         float px = static_cast<float>(x + (corner == 1 || corner == 2 ? 1 : 0));
         float py = static_cast<float>(y + (corner >= 2 ? 1 : 0));
-        texCoordForUnit(s, 0.5f, projectionTextureUnit);
+        texCoordForUnit(s, 0.5f, textureUnits.projectionTextureUnit);
         glVertex2f(px, py);
     }
     glEnd();
@@ -148,7 +148,7 @@ bool probeIndexTest(const IndexTestForm& form) {
     glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     glClear(GL_COLOR_BUFFER_BIT);
     glPopAttrib();
-    selectTextureUnit(activeUnit - textureUnitBase);
+    selectTextureUnit(activeUnit - textureUnits.textureUnitBase);
 
     // A step of bias up lights a fragment over the map's next lower index.
     bool works = true;

@@ -173,9 +173,9 @@ void drawIndexMaps(bool depthMaps) {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_PIXEL_MODE_BIT);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     applyPassState(kThumbnailsState);
-    selectTextureUnit(projectionTextureUnit);
+    selectTextureUnit(textureUnits.projectionTextureUnit);
     glDisable(GL_TEXTURE_2D);
-    selectTextureUnit(primaryTextureUnit);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
