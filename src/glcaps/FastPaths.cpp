@@ -3,10 +3,7 @@
 #include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"
 
-bool framebufferObjectsSupported = false;
-FramebufferEntryPoints framebufferProcs = {};
-const char* framebufferObjectsName = nullptr;
-BlendFuncSeparateFn blendFuncSeparateProc = nullptr;
+FastPathEntries fastPaths;
 
 namespace {
 
@@ -51,7 +48,7 @@ bool loadFramebufferObjects(const EntryName (&names)[kFramebufferEntries], const
         entries[i] = resolveEntryPoint(names[i].plain, names[i].decorated);
         if (!entries[i]) return false;
     }
-    FramebufferEntryPoints& procs = framebufferProcs;
+    FramebufferEntryPoints& procs = fastPaths.framebufferProcs;
     store(procs.genFramebuffers, entries[0]);
     store(procs.bindFramebuffer, entries[1]);
     store(procs.framebufferTexture2D, entries[2]);
@@ -60,8 +57,8 @@ bool loadFramebufferObjects(const EntryName (&names)[kFramebufferEntries], const
     store(procs.renderbufferStorage, entries[5]);
     store(procs.framebufferRenderbuffer, entries[6]);
     store(procs.checkFramebufferStatus, entries[7]);
-    framebufferObjectsSupported = true;
-    framebufferObjectsName = name;
+    fastPaths.framebufferObjectsSupported = true;
+    fastPaths.framebufferObjectsName = name;
     return true;
 }
 
@@ -83,5 +80,5 @@ void findFastPaths() {
         blend = resolveEntryPoint("glBlendFuncSeparate", "_glBlendFuncSeparate@16");
     if (!blend && hasExtension("GL_EXT_blend_func_separate"))
         blend = resolveEntryPoint("glBlendFuncSeparateEXT", "_glBlendFuncSeparateEXT@16");
-    blendFuncSeparateProc = reinterpret_cast<BlendFuncSeparateFn>(blend);
+    fastPaths.blendFuncSeparateProc = reinterpret_cast<BlendFuncSeparateFn>(blend);
 }

@@ -25,11 +25,18 @@ struct FramebufferEntryPoints {
 using BlendFuncSeparateFn = void (*)(GLenum colourSource, GLenum colourDestination,
                                      GLenum alphaSource, GLenum alphaDestination);
 
-// All four written only by findFastPaths.
-extern bool framebufferObjectsSupported;           // every framebuffer entry point was found
-extern FramebufferEntryPoints framebufferProcs;    // those entry points, all null without
-extern const char* framebufferObjectsName;         // "GL 3.0", the ARB or EXT extension, or null
-extern BlendFuncSeparateFn blendFuncSeparateProc;  // glBlendFuncSeparate(EXT), null without
+// The later entry points found: written only by findFastPaths (glcaps).
+struct FastPathEntries {
+    // Every framebuffer entry point was found.
+    bool framebufferObjectsSupported = false;
+    // Those entry points, all null without.
+    FramebufferEntryPoints framebufferProcs = {};
+    // "GL 3.0", the ARB or EXT extension, or null.
+    const char* framebufferObjectsName = nullptr;
+    // glBlendFuncSeparate(EXT), null without.
+    BlendFuncSeparateFn blendFuncSeparateProc = nullptr;
+};
+extern FastPathEntries fastPaths;
 
 // GL 3.0 or GL_ARB_framebuffer_object give the core names, otherwise
 // GL_EXT_framebuffer_object the EXT names; GL 1.4 gives glBlendFuncSeparate,

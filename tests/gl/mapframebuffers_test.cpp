@@ -190,7 +190,7 @@ TEST(MapFramebuffers, ShadowsOffReleaseTheMaps) {
     EXPECT_EQ(0, bound);
     for (GLuint framebuffer : mapFramebuffers) {
         GLint attached = -1;
-        framebufferProcs.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        fastPaths.framebufferProcs.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
                                               GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &attached);
         EXPECT_EQ(GL_NONE, attached);
@@ -237,7 +237,7 @@ TEST(GlossFloor, OneDrawMatchesTwoDraws) {
         SCOPED_TRACE(c.name);
         startScene(640, 480, 9);
         if (!effects.glossOn) GTEST_SKIP() << "no gloss mapping on this GL";
-        if (!blendFuncSeparateProc) GTEST_SKIP() << "no glBlendFuncSeparate on this GL";
+        if (!fastPaths.blendFuncSeparateProc) GTEST_SKIP() << "no glBlendFuncSeparate on this GL";
         setLightCount(c.lights);
         startup.vertexFresnel = c.perCorner;
         effects.maskingReflectionOn = c.masking;
@@ -264,16 +264,16 @@ TEST(GlossFloor, OneDrawMatchesTwoDraws) {
 TEST(MapFramebuffers, TheBackBufferPathServesWithoutThem) {
     startScene(320, 240, 4);
     if (!shadowing.shadowsOn) GTEST_SKIP() << "no shadow mapping on this GL";
-    EXPECT_EQ(framebufferObjectsSupported, mapFramebuffersReady);
-    bool supported = framebufferObjectsSupported;
-    framebufferObjectsSupported = false;
+    EXPECT_EQ(fastPaths.framebufferObjectsSupported, mapFramebuffersReady);
+    bool supported = fastPaths.framebufferObjectsSupported;
+    fastPaths.framebufferObjectsSupported = false;
     remakeShadowMaps();
     EXPECT_FALSE(mapFramebuffersReady);
     setLightCount(3);
     Frame frame = drawFrame();
     for (int light = 0; light < sceneSettings.lightCount; ++light)
         EXPECT_TRUE(mapHoldsCastersAndPattern(frame.maps[light])) << "light " << light;
-    framebufferObjectsSupported = supported;
+    fastPaths.framebufferObjectsSupported = supported;
     remakeShadowMaps();
 }
 
@@ -283,6 +283,6 @@ TEST(MapFramebuffers, TheEntryPointsTheDriverOffers) {
     const char* expected = std::getenv("TARNWICK_EXPECT_FRAMEBUFFERS");
     if (!expected) GTEST_SKIP() << "only in the entry that sets TARNWICK_EXPECT_FRAMEBUFFERS";
     startScene(128, 128, 1);
-    ASSERT_NE(nullptr, framebufferObjectsName);
-    EXPECT_STREQ(expected, framebufferObjectsName);
+    ASSERT_NE(nullptr, fastPaths.framebufferObjectsName);
+    EXPECT_STREQ(expected, fastPaths.framebufferObjectsName);
 }

@@ -27,10 +27,10 @@ class FastPaths : public ::testing::Test {
 protected:
     void SetUp() override {
         fakegl::install();
-        framebufferObjectsSupported = false;
-        framebufferProcs = {};
-        framebufferObjectsName = nullptr;
-        blendFuncSeparateProc = nullptr;
+        fastPaths.framebufferObjectsSupported = false;
+        fastPaths.framebufferProcs = {};
+        fastPaths.framebufferObjectsName = nullptr;
+        fastPaths.blendFuncSeparateProc = nullptr;
     }
     void TearDown() override { fakegl::uninstall(); }
 };
@@ -86,27 +86,27 @@ TEST_F(FastPaths, PicksTheEntryPointsTheVersionAndExtensionsOffer) {
         findFastPaths();
 
         if (c.expectedSet) {
-            EXPECT_TRUE(framebufferObjectsSupported);
-            EXPECT_STREQ(c.expectedSet, framebufferObjectsName);
+            EXPECT_TRUE(fastPaths.framebufferObjectsSupported);
+            EXPECT_STREQ(c.expectedSet, fastPaths.framebufferObjectsName);
             EXPECT_EQ(fakegl::glAddress(c.expectedGenerator),
-                      reinterpret_cast<PROC>(framebufferProcs.genFramebuffers));
+                      reinterpret_cast<PROC>(fastPaths.framebufferProcs.genFramebuffers));
             // Every member came from the same set.
             std::string suffix =
                 std::string(c.expectedSet) == "GL_EXT_framebuffer_object" ? "EXT" : "";
             EXPECT_EQ(fakegl::glAddress("glCheckFramebufferStatus" + suffix),
-                      reinterpret_cast<PROC>(framebufferProcs.checkFramebufferStatus));
+                      reinterpret_cast<PROC>(fastPaths.framebufferProcs.checkFramebufferStatus));
             EXPECT_EQ(fakegl::glAddress("glRenderbufferStorage" + suffix),
-                      reinterpret_cast<PROC>(framebufferProcs.renderbufferStorage));
+                      reinterpret_cast<PROC>(fastPaths.framebufferProcs.renderbufferStorage));
         } else {
-            EXPECT_FALSE(framebufferObjectsSupported);
-            EXPECT_EQ(nullptr, framebufferObjectsName);
-            EXPECT_EQ(nullptr, framebufferProcs.genFramebuffers);
-            EXPECT_EQ(nullptr, framebufferProcs.checkFramebufferStatus);
+            EXPECT_FALSE(fastPaths.framebufferObjectsSupported);
+            EXPECT_EQ(nullptr, fastPaths.framebufferObjectsName);
+            EXPECT_EQ(nullptr, fastPaths.framebufferProcs.genFramebuffers);
+            EXPECT_EQ(nullptr, fastPaths.framebufferProcs.checkFramebufferStatus);
         }
         if (c.expectedBlend)
             EXPECT_EQ(fakegl::glAddress(c.expectedBlend),
-                      reinterpret_cast<PROC>(blendFuncSeparateProc));
-        else EXPECT_EQ(nullptr, blendFuncSeparateProc);
+                      reinterpret_cast<PROC>(fastPaths.blendFuncSeparateProc));
+        else EXPECT_EQ(nullptr, fastPaths.blendFuncSeparateProc);
     }
 }
 
@@ -123,11 +123,11 @@ TEST_F(FastPaths, FallsBackToTheLibraryByDecoratedName) {
 
     findFastPaths();
 
-    EXPECT_TRUE(framebufferObjectsSupported);
+    EXPECT_TRUE(fastPaths.framebufferObjectsSupported);
     EXPECT_EQ(fakegl::moduleAddress("_glFramebufferTexture2DEXT@20"),
-              reinterpret_cast<PROC>(framebufferProcs.framebufferTexture2D));
+              reinterpret_cast<PROC>(fastPaths.framebufferProcs.framebufferTexture2D));
     EXPECT_EQ(fakegl::moduleAddress("glBindFramebufferEXT"),
-              reinterpret_cast<PROC>(framebufferProcs.bindFramebuffer));
+              reinterpret_cast<PROC>(fastPaths.framebufferProcs.bindFramebuffer));
     EXPECT_EQ(fakegl::moduleAddress("_glBlendFuncSeparate@16"),
-              reinterpret_cast<PROC>(blendFuncSeparateProc));
+              reinterpret_cast<PROC>(fastPaths.blendFuncSeparateProc));
 }

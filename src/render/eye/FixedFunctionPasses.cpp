@@ -158,10 +158,10 @@ void drawGlossFloorOverReflection() {
         else drawFloorQuad(false);
     };
     glCallList(sceneLists.glossCombinerList);
-    if (blendFuncSeparateProc && glossFloorOneDrawOn) {
+    if (fastPaths.blendFuncSeparateProc && glossFloorOneDrawOn) {
         // Both draws' factors at once: the colour blended over the
         // reflection, the alpha replaced by the opacity.
-        blendFuncSeparateProc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
+        fastPaths.blendFuncSeparateProc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
         glEnable(GL_BLEND);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         drawQuad();

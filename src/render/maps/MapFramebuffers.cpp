@@ -24,8 +24,8 @@ GLenum windowDepthFormat() {
 
 void attachMapFramebuffers() {
     mapFramebuffersReady = false;
-    if (!framebufferObjectsSupported || !mapFramebuffersOn) return;
-    const FramebufferEntryPoints& fbo = framebufferProcs;
+    if (!fastPaths.framebufferObjectsSupported || !mapFramebuffersOn) return;
+    const FramebufferEntryPoints& fbo = fastPaths.framebufferProcs;
     if (mapFramebuffers[0] == 0) {
         fbo.genFramebuffers(4, mapFramebuffers);
         fbo.genRenderbuffers(1, &mapDepthRenderbuffer);
@@ -57,7 +57,7 @@ void releaseMapFramebuffers() {
     if (mapFramebuffers[0] == 0) return;
     // Detached, a deleted texture's storage is freed at once instead of
     // living on in a framebuffer nobody draws into.
-    const FramebufferEntryPoints& fbo = framebufferProcs;
+    const FramebufferEntryPoints& fbo = fastPaths.framebufferProcs;
     for (int light = 0; light < 4; ++light) {
         fbo.bindFramebuffer(GL_FRAMEBUFFER, mapFramebuffers[light]);
         fbo.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
@@ -66,7 +66,7 @@ void releaseMapFramebuffers() {
 }
 
 void bindMapFramebuffer(int light) {
-    framebufferProcs.bindFramebuffer(GL_FRAMEBUFFER, mapFramebuffers[light]);
+    fastPaths.framebufferProcs.bindFramebuffer(GL_FRAMEBUFFER, mapFramebuffers[light]);
 }
 
-void bindWindowFramebuffer() { framebufferProcs.bindFramebuffer(GL_FRAMEBUFFER, 0); }
+void bindWindowFramebuffer() { fastPaths.framebufferProcs.bindFramebuffer(GL_FRAMEBUFFER, 0); }
