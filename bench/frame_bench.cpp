@@ -372,11 +372,11 @@ void timeLightView(benchmark::State& state, int width, int height, float level) 
     setUpFrame(width, height, kDefaultLightCount);
     sceneSettings.viewLight = 0;
     float keptLevel = caps.anisotropyLevel;
-    bool keptUnbounded = anisotropyUnbounded;
+    bool keptUnbounded = rendererQuirks.anisotropyUnbounded;
     caps.anisotropyLevel = level;
     applyAnisotropy(level);
     // The frame would otherwise choose the light view's level itself.
-    anisotropyUnbounded = false;
+    rendererQuirks.anisotropyUnbounded = false;
     markShadowMapsDirty();
     onDisplay();
     glFinish();
@@ -385,7 +385,7 @@ void timeLightView(benchmark::State& state, int width, int height, float level) 
         onDisplay();
         glFinish();
     }
-    anisotropyUnbounded = keptUnbounded;
+    rendererQuirks.anisotropyUnbounded = keptUnbounded;
     caps.anisotropyLevel = keptLevel;
     applyAnisotropy(keptLevel);
     sceneSettings.viewLight = -1;

@@ -242,7 +242,7 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     applySwapInterval();
     queryAlphaPlanes();
     queryRenderer();
-    if (polygonOffsetWorkaround) {
+    if (rendererQuirks.polygonOffsetWorkaround) {
         effects.shadowMapFilter = GL_NEAREST;
         sceneSettings.spotLight = 0;
     } else {

@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-bool polygonOffsetWorkaround = false;
-bool anisotropyUnbounded = false;
+RendererQuirks rendererQuirks;
 
 namespace {
 
@@ -74,6 +73,6 @@ void queryRenderer() {
     const char* text = reinterpret_cast<const char*>(getGlString(GL_RENDERER));
     if (text) renderer = text;
     renderer.toUpper();
-    if (renderer.find("TNT") != 0) polygonOffsetWorkaround = true;
-    if (renderer.find("LLVMPIPE") != 0) anisotropyUnbounded = true;
+    if (renderer.find("TNT") != 0) rendererQuirks.polygonOffsetWorkaround = true;
+    if (renderer.find("LLVMPIPE") != 0) rendererQuirks.anisotropyUnbounded = true;
 }

@@ -3,16 +3,21 @@
 
 #include "core/String.h"
 
-// A RIVA TNT (the renderer name contains "TNT"): its light passes get polygon
-// offset, its shadow maps nearest-point filtering, its lights start parallel.
-// Set once, never cleared.
-extern bool polygonOffsetWorkaround;
-// The renderer is Mesa's llvmpipe, whose anisotropic sampler takes as many
-// samples as a footprint is long, whatever the level: seconds a frame on a
-// projected texture whose q crosses zero, or in a light's view, whose square
-// picture is stretched over the window. queryRenderer sets it; the texture
-// set-up and the frame read it.
-extern bool anisotropyUnbounded;
+// What the renderer's name tells of its faults: written by queryRenderer
+// (glcaps) alone.
+struct RendererQuirks {
+    // A RIVA TNT (the renderer name contains "TNT"): its light passes get polygon
+    // offset, its shadow maps nearest-point filtering, its lights start parallel.
+    // Set once, never cleared.
+    bool polygonOffsetWorkaround = false;
+    // The renderer is Mesa's llvmpipe, whose anisotropic sampler takes as many
+    // samples as a footprint is long, whatever the level: seconds a frame on a
+    // projected texture whose q crosses zero, or in a light's view, whose square
+    // picture is stretched over the window. queryRenderer sets it; the texture
+    // set-up and the frame read it.
+    bool anisotropyUnbounded = false;
+};
+extern RendererQuirks rendererQuirks;
 
 // The version number from the first three characters of GL_VERSION, at least 1.0.
 float openGlVersion();

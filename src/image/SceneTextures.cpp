@@ -125,7 +125,7 @@ void applyAnisotropy(float level) {
         // stalls the sampler they stay isotropic (the index pass magnifies
         // them, so nothing else changes).
         bool lightPattern = texture == lightTextures[0] || texture == lightTextures[1];
-        setTextureAnisotropy(lightPattern && anisotropyUnbounded ? 1.0f : level);
+        setTextureAnisotropy(lightPattern && rendererQuirks.anisotropyUnbounded ? 1.0f : level);
     }
 }
 

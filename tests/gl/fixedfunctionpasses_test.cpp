@@ -440,7 +440,7 @@ TEST(PassRules, StretchedLightViewsSampleIsotropicallyWhereAnisotropyIsUnbounded
         glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &value);
         return value;
     };
-    bool unbounded = anisotropyUnbounded;
+    bool unbounded = rendererQuirks.anisotropyUnbounded;
     float level = caps.anisotropyLevel;
     caps.anisotropyLevel = 8.0f;
     applyAnisotropy(caps.anisotropyLevel);
@@ -458,7 +458,7 @@ TEST(PassRules, StretchedLightViewsSampleIsotropicallyWhereAnisotropyIsUnbounded
         SCOPED_TRACE("unbounded " + std::to_string(c.unbounded) + ", view " +
                      std::to_string(c.view) + ", " + std::to_string(c.width) + "x" +
                      std::to_string(c.height));
-        anisotropyUnbounded = c.unbounded;
+        rendererQuirks.anisotropyUnbounded = c.unbounded;
         sceneSettings.viewLight = c.view;
         startup.windowWidth = c.width;
         startup.windowHeight = c.height;
@@ -468,7 +468,7 @@ TEST(PassRules, StretchedLightViewsSampleIsotropicallyWhereAnisotropyIsUnbounded
     }
     startup.windowWidth = startup.windowHeight = 128;
     sceneSettings.viewLight = -1;
-    anisotropyUnbounded = unbounded;
+    rendererQuirks.anisotropyUnbounded = unbounded;
     caps.anisotropyLevel = level;
     applyAnisotropy(caps.anisotropyLevel);
 }

@@ -315,9 +315,9 @@ TEST_F(SceneTextureSet, ApplyAnisotropyTouchesItsSevenAndEndsOnHelp) {
 
     // Where projecting an anisotropic texture stalls, the two light patterns
     // (the projected ones) stay isotropic and the rest take the level.
-    anisotropyUnbounded = true;
+    rendererQuirks.anisotropyUnbounded = true;
     applyAnisotropy(4.0f);
-    anisotropyUnbounded = false;
+    rendererQuirks.anisotropyUnbounded = false;
     for (GLuint texture : {lightTextures[0], lightTextures[1]})
         EXPECT_FLOAT_EQ(anisotropyOf(texture), 1.0f) << texture;
     for (GLuint texture : {floorTexture, floorGlossTexture, helpTexture})

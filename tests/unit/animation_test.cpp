@@ -205,10 +205,10 @@ TEST(ViewAnisotropy, LightViewsFallBackOnlyBeyondTheMeasuredStretch) {
         {true, 0, 128, 512, 8.0f}, {true, 0, 128, 513, 1.0f}, {true, 0, 6, 861, 1.0f},
         {true, 0, 480, 0, 1.0f},   {true, -1, 6, 861, 8.0f},  {false, 0, 6, 861, 8.0f},
     };
-    bool unbounded = anisotropyUnbounded;
+    bool unbounded = rendererQuirks.anisotropyUnbounded;
     float level = caps.anisotropyLevel;
     for (const auto& c : cases) {
-        anisotropyUnbounded = c.unbounded;
+        rendererQuirks.anisotropyUnbounded = c.unbounded;
         caps.anisotropyLevel = 8.0f;
         sceneSettings.viewLight = c.view;
         startup.windowWidth = c.width;
@@ -216,7 +216,7 @@ TEST(ViewAnisotropy, LightViewsFallBackOnlyBeyondTheMeasuredStretch) {
         EXPECT_FLOAT_EQ(viewAnisotropy(), c.expected)
             << c.unbounded << " view " << c.view << " " << c.width << "x" << c.height;
     }
-    anisotropyUnbounded = unbounded;
+    rendererQuirks.anisotropyUnbounded = unbounded;
     caps.anisotropyLevel = level;
     sceneSettings.viewLight = -1;
     startup.windowWidth = kDefaultWindowSize;

@@ -112,24 +112,26 @@ TEST_F(GlQueries, RendererFlagsFromTheNameInAnyCase) {
         {nullptr, false, false},
     };
     for (const RendererCase& c : cases) {
-        polygonOffsetWorkaround = false;
-        anisotropyUnbounded = false;
+        rendererQuirks.polygonOffsetWorkaround = false;
+        rendererQuirks.anisotropyUnbounded = false;
         fakegl::renderer = c.renderer;
         queryRenderer();
-        EXPECT_EQ(polygonOffsetWorkaround, c.tnt) << (c.renderer ? c.renderer : "(no string)");
-        EXPECT_EQ(anisotropyUnbounded, c.stalls) << (c.renderer ? c.renderer : "(no string)");
+        EXPECT_EQ(rendererQuirks.polygonOffsetWorkaround, c.tnt)
+            << (c.renderer ? c.renderer : "(no string)");
+        EXPECT_EQ(rendererQuirks.anisotropyUnbounded, c.stalls)
+            << (c.renderer ? c.renderer : "(no string)");
     }
-    anisotropyUnbounded = false;
+    rendererQuirks.anisotropyUnbounded = false;
 }
 
 TEST_F(GlQueries, PolygonOffsetWorkaroundIsNeverCleared) {
-    polygonOffsetWorkaround = false;
+    rendererQuirks.polygonOffsetWorkaround = false;
     fakegl::renderer = "RIVA TNT";
     queryRenderer();
     fakegl::renderer = "llvmpipe";
     queryRenderer();
-    EXPECT_TRUE(polygonOffsetWorkaround);
-    polygonOffsetWorkaround = false;
+    EXPECT_TRUE(rendererQuirks.polygonOffsetWorkaround);
+    rendererQuirks.polygonOffsetWorkaround = false;
 }
 
 }  // namespace

@@ -484,11 +484,11 @@ TEST_F(Keyboard, AnisotropyMessageNamesTheLevelTheViewSamplesAt) {
         {true, -1, 1000, 200, 4.0f, "Enable Anisotropic Filtering (Max Anisotropy: 4)."},
         {false, 0, 1000, 200, 4.0f, "Enable Anisotropic Filtering (Max Anisotropy: 4)."},
     };
-    bool unbounded = anisotropyUnbounded;
+    bool unbounded = rendererQuirks.anisotropyUnbounded;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.unbounded) + " view " + std::to_string(c.view) + " " +
                      std::to_string(c.width) + "x" + std::to_string(c.height));
-        anisotropyUnbounded = c.unbounded;
+        rendererQuirks.anisotropyUnbounded = c.unbounded;
         sceneSettings.viewLight = c.view;
         startup.windowWidth = c.width;
         startup.windowHeight = c.height;
@@ -498,7 +498,7 @@ TEST_F(Keyboard, AnisotropyMessageNamesTheLevelTheViewSamplesAt) {
         EXPECT_EQ(caps.anisotropyLevel, 4.0f);
         EXPECT_EQ(calls, (Calls{"applyAnisotropy(" + std::to_string(c.applied) + ")", kTitle}));
     }
-    anisotropyUnbounded = unbounded;
+    rendererQuirks.anisotropyUnbounded = unbounded;
     startup.windowWidth = startup.windowHeight = kDefaultWindowSize;
 }
 

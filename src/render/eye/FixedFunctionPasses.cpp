@@ -241,7 +241,7 @@ void drawScenePasses(bool reflected, bool depthMaps) {
 
     bool storedAlpha = glossAlphaStored(reflected);
     if (sceneSettings.spotLight) drawLightMarkers(storedAlpha);
-    if (polygonOffsetWorkaround) glEnable(GL_POLYGON_OFFSET_FILL);
+    if (rendererQuirks.polygonOffsetWorkaround) glEnable(GL_POLYGON_OFFSET_FILL);
     // Depth maps compare on their own unit; the alpha test is the index maps'.
     bool indexTest = shadowing.shadowsOn && !depthMaps;
     if (indexTest) glEnable(GL_ALPHA_TEST);
@@ -280,7 +280,7 @@ void drawScenePasses(bool reflected, bool depthMaps) {
     if (depthMaps) endDepthComparison();
     currentLight = -1;
     if (indexTest) glDisable(GL_ALPHA_TEST);
-    if (polygonOffsetWorkaround) glDisable(GL_POLYGON_OFFSET_FILL);
+    if (rendererQuirks.polygonOffsetWorkaround) glDisable(GL_POLYGON_OFFSET_FILL);
 
     drawAtmosphere(reflected, storedAlpha);
     glDepthMask(GL_TRUE);

@@ -75,7 +75,7 @@ void renderFrame() {
     renderShadowMapsIfDirty();
     // Seen from a light in a stretched window, llvmpipe would sample the
     // stretched footprints without bound; such views stay isotropic.
-    if (anisotropyUnbounded) {
+    if (rendererQuirks.anisotropyUnbounded) {
         float level = viewAnisotropy();
         if (level != appliedAnisotropy) {
             // Leaves the help texture bound on the primary unit.

@@ -11,7 +11,8 @@
 EyeCamera eyeCamera;
 
 float viewAnisotropy() {
-    if (!anisotropyUnbounded || sceneSettings.viewLight < 0) return caps.anisotropyLevel;
+    if (!rendererQuirks.anisotropyUnbounded || sceneSettings.viewLight < 0)
+        return caps.anisotropyLevel;
     int longSide =
         startup.windowWidth > startup.windowHeight ? startup.windowWidth : startup.windowHeight;
     int shortSide =
