@@ -115,10 +115,10 @@ void setAnisotropy(const GLuint* textures, int count, float level) {
     }
 }
 void setFloorAnisotropy(float level) {
-    const GLuint floors[] = {floorTexture, floorGlossTexture};
+    const GLuint floors[] = {sceneTextures.floorTexture, sceneTextures.floorGlossTexture};
     setAnisotropy(floors, 2, level);
 }
-const Variant kLightAnisotropyOne = {[] { setAnisotropy(lightTextures, 2, 1.0f); },
+const Variant kLightAnisotropyOne = {[] { setAnisotropy(sceneTextures.lightTextures, 2, 1.0f); },
                                      [] { applyAnisotropy(caps.anisotropyLevel); }};
 const Variant kFloorAnisotropyOne = {[] { setFloorAnisotropy(1.0f); },
                                      [] { applyAnisotropy(caps.anisotropyLevel); }};

@@ -13,11 +13,7 @@
 #include "image/FormatNames.h"
 #include "image/Upload.h"
 
-GLuint lightTextures[4] = {0, 0, 0, 0};
-GLuint objectTexture = 0;
-GLuint floorTexture = 0;
-GLuint floorGlossTexture = 0;
-GLuint helpTexture = 0;
+SceneTextures sceneTextures;
 
 namespace {
 
@@ -112,38 +108,38 @@ void setTextureAnisotropy(float level) {
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, level);
 }
 
-float appliedAnisotropy = 1.0f;
-
 void applyAnisotropy(float level) {
-    appliedAnisotropy = level;
-    const GLuint textures[] = {lightTextures[0], lightTextures[1], lightTextures[2],
-                               lightTextures[3], floorTexture,     floorGlossTexture,
-                               helpTexture};
+    sceneTextures.appliedAnisotropy = level;
+    const GLuint textures[] = {sceneTextures.lightTextures[0], sceneTextures.lightTextures[1],
+                               sceneTextures.lightTextures[2], sceneTextures.lightTextures[3],
+                               sceneTextures.floorTexture,     sceneTextures.floorGlossTexture,
+                               sceneTextures.helpTexture};
     for (GLuint texture : textures) {
         glBindTexture(GL_TEXTURE_2D, texture);
         // The light patterns are projected with shadows off; where that
         // stalls the sampler they stay isotropic (the index pass magnifies
         // them, so nothing else changes).
-        bool lightPattern = texture == lightTextures[0] || texture == lightTextures[1];
+        bool lightPattern =
+            texture == sceneTextures.lightTextures[0] || texture == sceneTextures.lightTextures[1];
         setTextureAnisotropy(lightPattern && rendererQuirks.anisotropyUnbounded ? 1.0f : level);
     }
 }
 
 void loadSceneTextures() {
-    createTexture(lightTextures[0]);
+    createTexture(sceneTextures.lightTextures[0]);
     loadTexture("spot", GL_CLAMP, GL_LINEAR);
-    createTexture(lightTextures[1]);
+    createTexture(sceneTextures.lightTextures[1]);
     loadTexture("spot2", GL_CLAMP, GL_LINEAR);
-    lightTextures[2] = lightTextures[0];
-    lightTextures[3] = lightTextures[1];
+    sceneTextures.lightTextures[2] = sceneTextures.lightTextures[0];
+    sceneTextures.lightTextures[3] = sceneTextures.lightTextures[1];
 
-    createTexture(objectTexture);
+    createTexture(sceneTextures.objectTexture);
     loadTexture("object", GL_REPEAT, startup.textureFilter);
-    createTexture(floorTexture);
+    createTexture(sceneTextures.floorTexture);
     loadTexture("floor.ppm", GL_REPEAT, startup.textureFilter);
-    createTexture(floorGlossTexture);
+    createTexture(sceneTextures.floorGlossTexture);
     loadTextureWithAlpha("floor.ppm", "floor.pgm", GL_REPEAT, startup.textureFilter);
-    createTexture(helpTexture);
+    createTexture(sceneTextures.helpTexture);
     loadTexture("help", GL_CLAMP, startup.textureFilter);
 
     // Projected textures take eye-linear coordinates; planes and enables are

@@ -6,11 +6,23 @@
 #include "core/String.h"
 #include "image/Pnm.h"
 
-extern GLuint lightTextures[4];   // pattern each light projects: spot, spot2, spot, spot2
-extern GLuint objectTexture;      // surface of the scene objects
-extern GLuint floorTexture;       // floor colour
-extern GLuint floorGlossTexture;  // floor colour with the gloss map as alpha
-extern GLuint helpTexture;        // the help overlay picture
+// The scene's texture names and the anisotropy they carry: written by image
+// alone (loadSceneTextures, applyAnisotropy).
+struct SceneTextures {
+    // Pattern each light projects: spot, spot2, spot, spot2.
+    GLuint lightTextures[4] = {0, 0, 0, 0};
+    // Surface of the scene objects.
+    GLuint objectTexture = 0;
+    // Floor colour.
+    GLuint floorTexture = 0;
+    // Floor colour with the gloss map as alpha.
+    GLuint floorGlossTexture = 0;
+    // The help overlay picture.
+    GLuint helpTexture = 0;
+    // The level applyAnisotropy last set.
+    float appliedAnisotropy = 1.0f;
+};
+extern SceneTextures sceneTextures;
 
 // The image found for name, with its loading line; fatal when there is none.
 Bitmap* readTextureImage(const String& name);
@@ -27,7 +39,6 @@ void setTextureFilter(GLenum filter);
 void setTextureAnisotropy(float level);
 // setTextureAnisotropy on the light, floor and help textures; help stays bound.
 void applyAnisotropy(float level);
-extern float appliedAnisotropy;  // the level applyAnisotropy last set; applyAnisotropy
 // Creates every texture above at start-up.
 // Leaves the primary texture unit active and the help texture bound on it.
 void loadSceneTextures();

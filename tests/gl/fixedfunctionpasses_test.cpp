@@ -436,7 +436,7 @@ TEST(PassRules, StretchedLightViewsSampleIsotropicallyWhereAnisotropyIsUnbounded
     if (!caps.anisotropyFilterName) GTEST_SKIP() << "no anisotropic filtering here";
     auto floorAnisotropy = [] {
         float value = 0.0f;
-        glBindTexture(GL_TEXTURE_2D, floorTexture);
+        glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
         glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &value);
         return value;
     };

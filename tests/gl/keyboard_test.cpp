@@ -55,10 +55,10 @@ TEST_F(GlKeyboard, ShadowMapsFollowTheShadowKey) {
     if (!caps.shadowMappingSupported) GTEST_SKIP() << "no shadow mapping here";
     pressAndDraw("s");
     EXPECT_EQ(shadowing.shadowsOn, 0);
-    EXPECT_EQ(mapTargets.projectedTextures[0], lightTextures[0]);
+    EXPECT_EQ(mapTargets.projectedTextures[0], sceneTextures.lightTextures[0]);
     pressAndDraw("s");
     EXPECT_EQ(shadowing.shadowsOn, 1);
-    EXPECT_NE(mapTargets.projectedTextures[0], lightTextures[0]);
+    EXPECT_NE(mapTargets.projectedTextures[0], sceneTextures.lightTextures[0]);
     EXPECT_TRUE(glIsTexture(mapTargets.projectedTextures[0]));
 }
 

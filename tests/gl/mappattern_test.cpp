@@ -41,7 +41,8 @@ Frame drawFrame() {
 Frame drawDirectFrame() {
     GLuint kept[4];
     std::copy(mapTargets.mapPatternTextures, mapTargets.mapPatternTextures + 4, kept);
-    std::copy(lightTextures, lightTextures + 4, mapTargets.mapPatternTextures);
+    std::copy(sceneTextures.lightTextures, sceneTextures.lightTextures + 4,
+              mapTargets.mapPatternTextures);
     int stale = mapTargets.mapPatternsStale;
     mapTargets.mapPatternsStale = 0;
     Frame frame = drawFrame();
@@ -88,7 +89,7 @@ TEST(MapPatterns, FramesMatchPatternsDrawnFromTheLightTextures) {
         // As the anisotropy keys do, between two frames.
         applyAnisotropy(c.anisotropy > 0.0f ? c.anisotropy : caps.anisotropyLevel);
         Frame kept = drawFrame();
-        EXPECT_EQ(mapTargets.mapPatternAnisotropy, appliedAnisotropy)
+        EXPECT_EQ(mapTargets.mapPatternAnisotropy, sceneTextures.appliedAnisotropy)
             << "patterns drawn at the new level";
         Frame direct = drawDirectFrame();
         expectSameFrames(direct, kept);

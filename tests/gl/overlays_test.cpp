@@ -77,11 +77,11 @@ protected:
         effects.showFps = 0;
         sceneSettings.helpTarget = 0.0f;
         helpOpacity = 0.0f;
-        savedHelp = helpTexture;
+        savedHelp = sceneTextures.helpTexture;
     }
     void TearDown() override {
-        if (helpTexture != savedHelp) glDeleteTextures(1, &helpTexture);
-        helpTexture = savedHelp;
+        if (sceneTextures.helpTexture != savedHelp) glDeleteTextures(1, &sceneTextures.helpTexture);
+        sceneTextures.helpTexture = savedHelp;
         sceneSettings.helpTarget = helpOpacity = 0.0f;
         effects.showFps = 0;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -90,7 +90,7 @@ protected:
 };
 
 TEST_F(Overlays, HelpFadesInAsConvergingGhostsAndOutAgain) {
-    helpTexture = stripeTexture();
+    sceneTextures.helpTexture = stripeTexture();
     displayFrame();  // renders the shadow maps; from here on every frame is the same
     Pixels scene = displayFrame();
     const int row = kSize / 2;

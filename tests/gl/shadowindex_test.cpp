@@ -288,9 +288,11 @@ TEST(IndexShadows, WithShadowsOffEachLightProjectsItsPattern) {
     startScene(256, 256);
     shadowing.shadowsOn = 0;
     remakeShadowMaps();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(mapTargets.projectedTextures[i], lightTextures[i]) << i;
-    const Pixels patterns[2] = {readTexture(lightTextures[0]), readTexture(lightTextures[1])};
-    ASSERT_NE(lightTextures[0], lightTextures[1]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(mapTargets.projectedTextures[i], sceneTextures.lightTextures[i]) << i;
+    const Pixels patterns[2] = {readTexture(sceneTextures.lightTextures[0]),
+                                readTexture(sceneTextures.lightTextures[1])};
+    ASSERT_NE(sceneTextures.lightTextures[0], sceneTextures.lightTextures[1]);
     GLuint black = 0;
     glGenTextures(1, &black);
     glBindTexture(GL_TEXTURE_2D, black);

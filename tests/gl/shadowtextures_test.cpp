@@ -90,15 +90,17 @@ TEST(ShadowTextures, SizeScissorFilterAndFormatFollowTheWindowAndAlphaDepth) {
 
 TEST(ShadowTextures, DeletingAndRecreatingNeverTouchesAnotherTexture) {
     startScene(256, 256);
-    const GLuint others[] = {lightTextures[0], lightTextures[1],  objectTexture,
-                             floorTexture,     floorGlossTexture, helpTexture};
+    const GLuint others[] = {sceneTextures.lightTextures[0],  sceneTextures.lightTextures[1],
+                             sceneTextures.objectTexture,     sceneTextures.floorTexture,
+                             sceneTextures.floorGlossTexture, sceneTextures.helpTexture};
     GLint otherWidths[6];
     for (int i = 0; i < 6; ++i) otherWidths[i] = levelParameter(others[i], GL_TEXTURE_WIDTH);
 
     // Shadows off frees the maps; GL may hand their names out again at once.
     shadowing.shadowsOn = 0;
     remakeShadowMaps();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(mapTargets.projectedTextures[i], lightTextures[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(mapTargets.projectedTextures[i], sceneTextures.lightTextures[i]);
     GLuint newcomers[4];
     glGenTextures(4, newcomers);
     for (GLuint t : newcomers) {

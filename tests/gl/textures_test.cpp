@@ -203,7 +203,8 @@ protected:
         std::ofstream("floor.pgm", std::ios::binary) << "P5 2 2 255\n"
                                                      << std::string("\xff\x00\x80\x01", 4);
         std::ofstream("help.ppm") << "P3 1 1 255 200 200 200\n";
-        lightTextures[0] = lightTextures[1] = lightTextures[2] = lightTextures[3] = 0;
+        sceneTextures.lightTextures[0] = sceneTextures.lightTextures[1] =
+            sceneTextures.lightTextures[2] = sceneTextures.lightTextures[3] = 0;
     }
     void TearDown() override {
         ASSERT_EQ(chdir(previous.c_str()), 0);
@@ -236,7 +237,7 @@ TEST_F(SceneTextureSet, LoadsEachTextureAsTheTableSays) {
         glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         EXPECT_EQ(active, GL_TEXTURE0);
-        EXPECT_EQ(GLuint(bound), helpTexture);
+        EXPECT_EQ(GLuint(bound), sceneTextures.helpTexture);
 
         struct Row {
             GLuint texture;
@@ -245,9 +246,9 @@ TEST_F(SceneTextureSet, LoadsEachTextureAsTheTableSays) {
         };
         // clang-format off
         const Row rows[] = {
-            {lightTextures[0], GL_CLAMP, GL_LINEAR, 4.0f},  {lightTextures[1], GL_CLAMP, GL_LINEAR, 4.0f},
-            {objectTexture, GL_REPEAT, filter, 1.0f},       {floorTexture, GL_REPEAT, filter, 4.0f},
-            {floorGlossTexture, GL_REPEAT, filter, 4.0f},   {helpTexture, GL_CLAMP, filter, 4.0f},
+            {sceneTextures.lightTextures[0], GL_CLAMP, GL_LINEAR, 4.0f},  {sceneTextures.lightTextures[1], GL_CLAMP, GL_LINEAR, 4.0f},
+            {sceneTextures.objectTexture, GL_REPEAT, filter, 1.0f},       {sceneTextures.floorTexture, GL_REPEAT, filter, 4.0f},
+            {sceneTextures.floorGlossTexture, GL_REPEAT, filter, 4.0f},   {sceneTextures.helpTexture, GL_CLAMP, filter, 4.0f},
         };
         // clang-format on
         std::vector<GLuint> names;
@@ -265,16 +266,16 @@ TEST_F(SceneTextureSet, LoadsEachTextureAsTheTableSays) {
         }
         std::sort(names.begin(), names.end());
         EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
-        EXPECT_EQ(lightTextures[2], lightTextures[0]);
-        EXPECT_EQ(lightTextures[3], lightTextures[1]);
+        EXPECT_EQ(sceneTextures.lightTextures[2], sceneTextures.lightTextures[0]);
+        EXPECT_EQ(sceneTextures.lightTextures[3], sceneTextures.lightTextures[1]);
 
         // The grey spot.pgm came in as RGB; the gloss alpha is the grey value less one.
         std::vector<unsigned char> texels(64, 0);
-        glBindTexture(GL_TEXTURE_2D, lightTextures[0]);
+        glBindTexture(GL_TEXTURE_2D, sceneTextures.lightTextures[0]);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
         EXPECT_EQ(std::vector<unsigned char>(texels.begin(), texels.begin() + 3),
                   (std::vector<unsigned char>{100, 100, 100}));
-        glBindTexture(GL_TEXTURE_2D, floorGlossTexture);
+        glBindTexture(GL_TEXTURE_2D, sceneTextures.floorGlossTexture);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
         EXPECT_EQ(texels[0], 'x');
         EXPECT_EQ(texels[3], 254);
@@ -307,31 +308,33 @@ TEST_F(SceneTextureSet, ApplyAnisotropyTouchesItsSevenAndEndsOnHelp) {
     applyAnisotropy(8.0f);
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(GLuint(bound), helpTexture);
+    EXPECT_EQ(GLuint(bound), sceneTextures.helpTexture);
     for (GLuint texture :
-         {lightTextures[0], lightTextures[1], floorTexture, floorGlossTexture, helpTexture})
+         {sceneTextures.lightTextures[0], sceneTextures.lightTextures[1],
+          sceneTextures.floorTexture, sceneTextures.floorGlossTexture, sceneTextures.helpTexture})
         EXPECT_FLOAT_EQ(anisotropyOf(texture), 8.0f) << texture;
-    EXPECT_FLOAT_EQ(anisotropyOf(objectTexture), 1.0f);
+    EXPECT_FLOAT_EQ(anisotropyOf(sceneTextures.objectTexture), 1.0f);
 
     // Where projecting an anisotropic texture stalls, the two light patterns
     // (the projected ones) stay isotropic and the rest take the level.
     rendererQuirks.anisotropyUnbounded = true;
     applyAnisotropy(4.0f);
     rendererQuirks.anisotropyUnbounded = false;
-    for (GLuint texture : {lightTextures[0], lightTextures[1]})
+    for (GLuint texture : {sceneTextures.lightTextures[0], sceneTextures.lightTextures[1]})
         EXPECT_FLOAT_EQ(anisotropyOf(texture), 1.0f) << texture;
-    for (GLuint texture : {floorTexture, floorGlossTexture, helpTexture})
+    for (GLuint texture :
+         {sceneTextures.floorTexture, sceneTextures.floorGlossTexture, sceneTextures.helpTexture})
         EXPECT_FLOAT_EQ(anisotropyOf(texture), 4.0f) << texture;
     applyAnisotropy(8.0f);
 
     // Without the extension nothing is set, but the help texture still ends bound.
     caps.anisotropyFilterName = nullptr;
-    glBindTexture(GL_TEXTURE_2D, objectTexture);
+    glBindTexture(GL_TEXTURE_2D, sceneTextures.objectTexture);
     applyAnisotropy(16.0f);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(GLuint(bound), helpTexture);
-    EXPECT_FLOAT_EQ(anisotropyOf(floorTexture), 8.0f);
-    EXPECT_FLOAT_EQ(anisotropyOf(helpTexture), 8.0f);
+    EXPECT_EQ(GLuint(bound), sceneTextures.helpTexture);
+    EXPECT_FLOAT_EQ(anisotropyOf(sceneTextures.floorTexture), 8.0f);
+    EXPECT_FLOAT_EQ(anisotropyOf(sceneTextures.helpTexture), 8.0f);
 }
 
 }  // namespace
@@ -354,16 +357,16 @@ TEST_F(SceneTextureSet, GlossTextureKeepsTheFloorColoursAtEveryLevel) {
     loadSceneTextures();
     testing::internal::GetCapturedStdout();
 
-    std::vector<std::pair<int, int>> sizes = levelSizes(floorTexture);
+    std::vector<std::pair<int, int>> sizes = levelSizes(sceneTextures.floorTexture);
     ASSERT_GT(sizes.size(), 3u);
-    ASSERT_EQ(levelSizes(floorGlossTexture), sizes);
+    ASSERT_EQ(levelSizes(sceneTextures.floorGlossTexture), sizes);
     int differing = 0;
     for (size_t level = 0; level < sizes.size(); ++level) {
         size_t texels = size_t(sizes[level].first) * sizes[level].second;
         std::vector<unsigned char> plain(texels * 4), gloss(texels * 4);
-        glBindTexture(GL_TEXTURE_2D, floorTexture);
+        glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
         glGetTexImage(GL_TEXTURE_2D, GLint(level), GL_RGBA, GL_UNSIGNED_BYTE, plain.data());
-        glBindTexture(GL_TEXTURE_2D, floorGlossTexture);
+        glBindTexture(GL_TEXTURE_2D, sceneTextures.floorGlossTexture);
         glGetTexImage(GL_TEXTURE_2D, GLint(level), GL_RGBA, GL_UNSIGNED_BYTE, gloss.data());
         for (size_t t = 0; t < texels; ++t)
             for (int c = 0; c < 3; ++c) differing += plain[t * 4 + c] != gloss[t * 4 + c];

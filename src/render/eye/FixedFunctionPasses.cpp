@@ -123,7 +123,7 @@ void fresnelCorners(bool weightColour, float alpha, float corners[4][4]) {
 void drawAmbientFloorOverReflection() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindTexture(GL_TEXTURE_2D, floorTexture);
+    glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
     if (startup.vertexFresnel) {
         float corners[4][4];
         fresnelCorners(false, 0.0f, corners);
@@ -144,7 +144,7 @@ void drawAmbientFloorOverReflection() {
 // goes into the frame buffer's alpha as well, for the light passes to read;
 // they keep it with kStoredAlphaKept.
 void drawGlossFloorOverReflection() {
-    glBindTexture(GL_TEXTURE_2D, floorGlossTexture);
+    glBindTexture(GL_TEXTURE_2D, sceneTextures.floorGlossTexture);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     float corners[4][4];
     if (startup.vertexFresnel) {
@@ -186,7 +186,7 @@ void drawGlossFloorOverReflection() {
 // Leaves the blend function at (one, one) and the front diffuse material
 // in the floor's index alpha, as floorList does.
 void drawGlossFloorLight() {
-    glBindTexture(GL_TEXTURE_2D, floorTexture);
+    glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
     glBlendFunc(GL_DST_ALPHA, GL_ONE);
     indexMaterial(kFloorIndex);
     drawFloorQuad(false);
@@ -196,7 +196,7 @@ void drawGlossFloorLight() {
 // The light's contribution scaled by 1 - F; the alpha keeps the floor's
 // index for the shadow test.
 void drawFloorLightOverReflection() {
-    glBindTexture(GL_TEXTURE_2D, floorTexture);
+    glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
     float indexAlpha = kFloorIndex * caps.alphaIndexStep;
     if (startup.vertexFresnel) {
         float corners[4][4];
@@ -219,7 +219,7 @@ void beginAmbientPass() {
     selectTextureUnit(textureUnits.projectionTextureUnit);
     glDisable(GL_TEXTURE_2D);
     selectTextureUnit(textureUnits.primaryTextureUnit);
-    glBindTexture(GL_TEXTURE_2D, objectTexture);
+    glBindTexture(GL_TEXTURE_2D, sceneTextures.objectTexture);
     enableBaseTexture();
     beginAmbientLighting();
 
@@ -304,7 +304,7 @@ void beginLightPass(int light) {
 
 void drawScene(bool reflected) {
     if (!reflected) drawFloor();
-    glBindTexture(GL_TEXTURE_2D, objectTexture);
+    glBindTexture(GL_TEXTURE_2D, sceneTextures.objectTexture);
     applyGroupRotation();
     for (int object = 0; object < sceneSettings.objectCount; ++object) drawObject(object);
 }
@@ -324,7 +324,7 @@ void drawFloor() {
     }
     if (floorViewCosine <= 0.0f) {
         // No visible reflection: opaque, and additive in the light passes.
-        glBindTexture(GL_TEXTURE_2D, floorTexture);
+        glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
         glCallList(sceneLists.floorList);
     } else if (ambientPass) {
         if (effects.glossOn) drawGlossFloorOverReflection();
@@ -372,7 +372,7 @@ void drawLightMarker(int light) {
     glCallList(sceneSettings.spotLight ? sceneLists.spotInnerDiscList
                                        : sceneLists.parallelInnerDiscList);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, lightTextures[light]);
+    glBindTexture(GL_TEXTURE_2D, sceneTextures.lightTextures[light]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glEnable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 0.5f);

@@ -196,11 +196,11 @@ void drawShaderFloor(const ReachCell cells[], int cellCount) {
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, floorAmbient);
     // Back faces get the ambient term only: the light passes cull them.
     glDisable(GL_CULL_FACE);
-    glBindTexture(GL_TEXTURE_2D, floorTexture);
+    glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
     bool overReflection = floorViewCosine > 0.0f;
     if (overReflection && effects.glossOn) {
         selectTextureUnit(kGlossUnit);
-        glBindTexture(GL_TEXTURE_2D, floorGlossTexture);
+        glBindTexture(GL_TEXTURE_2D, sceneTextures.floorGlossTexture);
         selectTextureUnit(textureUnits.primaryTextureUnit);
     }
     // Over the reflection the floor's material is its opacity, 1 - F, per
@@ -247,7 +247,7 @@ void drawLitScene(bool reflected) {
     glPushMatrix();
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     if (!reflected) drawShaderFloor(cells, cellCount);
-    glBindTexture(GL_TEXTURE_2D, objectTexture);
+    glBindTexture(GL_TEXTURE_2D, sceneTextures.objectTexture);
     applyGroupRotation();
     // Each object with the lights whose reach meets its picture.
     for (int object = 0; object < sceneSettings.objectCount; ++object) {

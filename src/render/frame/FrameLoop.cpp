@@ -77,7 +77,7 @@ void renderFrame() {
     // stretched footprints without bound; such views stay isotropic.
     if (rendererQuirks.anisotropyUnbounded) {
         float level = viewAnisotropy();
-        if (level != appliedAnisotropy) {
+        if (level != sceneTextures.appliedAnisotropy) {
             // Leaves the help texture bound on the primary unit.
             selectTextureUnit(textureUnits.primaryTextureUnit);
             applyAnisotropy(level);

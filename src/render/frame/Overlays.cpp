@@ -57,7 +57,7 @@ void drawHelpOverlay(float opacity) {
     selectTextureUnit(textureUnits.projectionTextureUnit);
     glDisable(GL_TEXTURE_2D);
     selectTextureUnit(textureUnits.primaryTextureUnit);
-    glBindTexture(GL_TEXTURE_2D, helpTexture);
+    glBindTexture(GL_TEXTURE_2D, sceneTextures.helpTexture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_TEXTURE_2D);
 

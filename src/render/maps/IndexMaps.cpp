@@ -66,11 +66,11 @@ void renderMapPatterns() {
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         if (mapFramebuffersReady) {
             bindMapFramebuffer(light);
-            drawMapPattern(lightTextures[light]);
+            drawMapPattern(sceneTextures.lightTextures[light]);
             bindWindowFramebuffer();
             continue;
         }
-        drawMapPattern(lightTextures[light]);
+        drawMapPattern(sceneTextures.lightTextures[light]);
         if (mapTargets.mapPatternTextures[light] == 0)
             glGenTextures(1, &mapTargets.mapPatternTextures[light]);
         glBindTexture(GL_TEXTURE_2D, mapTargets.mapPatternTextures[light]);
@@ -82,7 +82,7 @@ void renderMapPatterns() {
         setTextureFilter(GL_NEAREST);
     }
     mapTargets.mapPatternsStale = 0;
-    mapTargets.mapPatternAnisotropy = appliedAnisotropy;
+    mapTargets.mapPatternAnisotropy = sceneTextures.appliedAnisotropy;
 }
 
 }  // namespace
@@ -128,8 +128,8 @@ void createShadowTextures() {
 }
 
 void selectProjectedTextures(bool useShadows) {
-    const GLuint* source =
-        caps.shadowMappingSupported && useShadows ? mapTargets.shadowTextures : lightTextures;
+    const GLuint* source = caps.shadowMappingSupported && useShadows ? mapTargets.shadowTextures
+                                                                     : sceneTextures.lightTextures;
     for (int i = 0; i < 4; ++i) mapTargets.projectedTextures[i] = source[i];
 }
 
@@ -153,7 +153,8 @@ void beginShadowMaps() {
     // The scissor box from createShadowTextures keeps clears in the map's rectangle.
     glEnable(GL_SCISSOR_TEST);
     // The light textures' filtering follows the anisotropy level.
-    if (mapTargets.mapPatternsStale || mapTargets.mapPatternAnisotropy != appliedAnisotropy)
+    if (mapTargets.mapPatternsStale ||
+        mapTargets.mapPatternAnisotropy != sceneTextures.appliedAnisotropy)
         renderMapPatterns();
 }
 
