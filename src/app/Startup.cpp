@@ -223,10 +223,10 @@ int initialize(CommandLine& commandLine, char** argv) {
     sceneSettings.objectCount = kDefaultObjectCount;
     prepareObjectPlanes();
     int status = startGraphics(commandLine, argv);
-    clockResolutionMs = Stopwatch::resolution();
-    frameTimeMs = Stopwatch::now();
-    prevFrameTimeMs = frameTimeMs;
-    frameDeltaMs = 0.0;
+    frameClock.clockResolutionMs = Stopwatch::resolution();
+    frameClock.frameTimeMs = Stopwatch::now();
+    frameClock.prevFrameTimeMs = frameClock.frameTimeMs;
+    frameClock.frameDeltaMs = 0.0;
     // The first frame rate counts from here, not from the clock's origin.
     startFrameRateClock();
     // A fixed-step run takes the fixed step here too: the clock's measured

@@ -2,10 +2,7 @@
 
 #include "platform/Platform.h"
 
-double clockResolutionMs = 0.0;
-double frameTimeMs = 0.0;
-double prevFrameTimeMs = 0.0;
-double frameDeltaMs = 0.0;
+FrameClock frameClock;
 
 namespace {
 constexpr int kMaxSteps = 20;

@@ -8,7 +8,16 @@ public:
     static double resolution();         // measureResolution, retried once on 0
 };
 
-extern double clockResolutionMs;  // measured step of the clock, once at start-up
-extern double frameTimeMs;        // clock reading at the start of the current frame
-extern double prevFrameTimeMs;    // reading at the start of the previous frame
-extern double frameDeltaMs;       // frameTimeMs - prevFrameTimeMs
+// The clock as the frames read it: started by the start-up (app), stepped
+// by the frame loop (render).
+struct FrameClock {
+    // Measured step of the clock, once at start-up.
+    double clockResolutionMs = 0.0;
+    // Clock reading at the start of the current frame.
+    double frameTimeMs = 0.0;
+    // Reading at the start of the previous frame.
+    double prevFrameTimeMs = 0.0;
+    // frameTimeMs - prevFrameTimeMs.
+    double frameDeltaMs = 0.0;
+};
+extern FrameClock frameClock;

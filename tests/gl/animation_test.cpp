@@ -227,8 +227,8 @@ TEST_F(GlAnimation, StepMarksShadowsAndUsesTheChosenStep) {
         {true, 1.0f},   // kStepMs is one rate unit whatever the clock says
         {false, 3.0f},  // a 200 ms frame is cut to 50 ms: 3 units
     };
-    clockResolutionMs = 1.0;
-    frameDeltaMs = 200.0;
+    frameClock.clockResolutionMs = 1.0;
+    frameClock.frameDeltaMs = 200.0;
     sceneSettings.lightCount = 1;
     sceneSettings.objectCount = 1;
     for (const auto& c : cases) {
@@ -251,7 +251,7 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
     buildDisplayLists();
     setMessageBoxHandler(answerBox);
     setClockSource(fakeClock);
-    clockResolutionMs = 1.0;
+    frameClock.clockResolutionMs = 1.0;
     sceneSettings.lightCount = 1;
     sceneSettings.objectCount = 1;
     pointer.leftDragging = pointer.rightDragging = 0;
@@ -266,7 +266,7 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
     };
     for (const auto& c : cases) {
         sceneSettings.paused = c.paused;
-        frameTimeMs = 1000.0;
+        frameClock.frameTimeMs = 1000.0;
         fakeNowMs = 1020;
         sceneMotion.groupAngles = Vector3(0, 0, 100);
         sceneMotion.groupVelocity = Vector3(0, 0, 1);
@@ -280,9 +280,9 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
 
         onDisplay();
 
-        EXPECT_DOUBLE_EQ(prevFrameTimeMs, 1000.0) << "paused " << c.paused;
-        EXPECT_DOUBLE_EQ(frameTimeMs, 1020.0);
-        EXPECT_DOUBLE_EQ(frameDeltaMs, 20.0);
+        EXPECT_DOUBLE_EQ(frameClock.prevFrameTimeMs, 1000.0) << "paused " << c.paused;
+        EXPECT_DOUBLE_EQ(frameClock.frameTimeMs, 1020.0);
+        EXPECT_DOUBLE_EQ(frameClock.frameDeltaMs, 20.0);
         EXPECT_EQ(animationSteps, steps + (c.paused ? 0 : 1));
         EXPECT_NEAR(sceneMotion.groupAngles.z, 100.0f + c.groupAdvance, 1e-3)
             << "paused " << c.paused;

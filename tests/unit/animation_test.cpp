@@ -42,8 +42,8 @@ TEST(AnimationStep, FollowsClockRateOrDefaultWithinLimits) {
         {"fixed step ignores the rate", true, 10.0, 1.0, 1000.0f, 16.6666f},
     };
     for (const StepCase& c : cases) {
-        clockResolutionMs = c.resolutionMs;
-        frameDeltaMs = c.deltaMs;
+        frameClock.clockResolutionMs = c.resolutionMs;
+        frameClock.frameDeltaMs = c.deltaMs;
         measuredFps = c.fps;
         EXPECT_FLOAT_EQ(animationStepMs(c.fixedStep), c.expectedMs) << c.name;
     }

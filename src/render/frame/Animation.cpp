@@ -32,8 +32,8 @@ float angleStep(float stepMs) { return kAngleFactor * (stepMs > 0.0f ? stepMs : 
 float animationStepMs(bool fixedStep) {
     if (fixedStep) return kStepMs;
     float step;
-    if (clockResolutionMs > 0.0 && clockResolutionMs < kFineClockLimitMs)
-        step = static_cast<float>(frameDeltaMs);
+    if (frameClock.clockResolutionMs > 0.0 && frameClock.clockResolutionMs < kFineClockLimitMs)
+        step = static_cast<float>(frameClock.frameDeltaMs);
     else if (measuredFps > 0.0f) step = 1000.0f / measuredFps;
     else step = kStepMs;
     if (step > kMaxStepMs) step = kMaxStepMs;

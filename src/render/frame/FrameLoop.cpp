@@ -32,9 +32,9 @@ void (*pointerMotionHook)() = nullptr;
 
 void onDisplay() {
     checkGlError();
-    prevFrameTimeMs = frameTimeMs;
-    frameTimeMs = Stopwatch::now();
-    frameDeltaMs = frameTimeMs - prevFrameTimeMs;
+    frameClock.prevFrameTimeMs = frameClock.frameTimeMs;
+    frameClock.frameTimeMs = Stopwatch::now();
+    frameClock.frameDeltaMs = frameClock.frameTimeMs - frameClock.prevFrameTimeMs;
     updateViewMotion();
     helpOpacity += (sceneSettings.helpTarget - helpOpacity) * 0.3f;
     if (!sceneSettings.paused) advanceAnimation(fixedFrameStep != 0);
