@@ -31,7 +31,7 @@ int truncatedInt(float value) {
 // A whole entry of the extension string: "GL_ARB_shadow" is also the start
 // of "GL_ARB_shadow_ambient", which would pass a plain substring test.
 bool hasWholeExtension(const char* name) {
-    const char* list = reinterpret_cast<const char*>(getGlString(GL_EXTENSIONS));
+    const char* list = reinterpret_cast<const char*>(glSource.getGlString(GL_EXTENSIONS));
     if (!list) return false;
     size_t length = std::strlen(name);
     for (const char* at = std::strstr(list, name); at; at = std::strstr(at + 1, name)) {
@@ -44,8 +44,8 @@ bool hasWholeExtension(const char* name) {
 }  // namespace
 
 void queryAlphaPlanes() {
-    caps.colorBufferBits = getGlutState(GLUT_WINDOW_BUFFER_SIZE);
-    getGlIntegers(GL_ALPHA_BITS, &caps.alphaBits);
+    caps.colorBufferBits = glSource.getGlutState(GLUT_WINDOW_BUFFER_SIZE);
+    glSource.getGlIntegers(GL_ALPHA_BITS, &caps.alphaBits);
     if (caps.alphaBits < 4) {
         caps.shadowMappingSupported = false;
         consoleLine("Enough alpha plane is not supported (disable shadows).");
@@ -69,10 +69,10 @@ const char* findAnisotropicFilter() { return hasExtension(kAnisotropic) ? kAniso
 
 float queryMaxAnisotropy() {
     if (!findAnisotropicFilter()) return 1.0f;
-    getGlError();
+    glSource.getGlError();
     float value = 1.0f;
-    getGlFloats(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &value);
-    if (getGlError() == GL_INVALID_ENUM) return 1.0f;
+    glSource.getGlFloats(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &value);
+    if (glSource.getGlError() == GL_INVALID_ENUM) return 1.0f;
     return value;
 }
 
@@ -105,7 +105,7 @@ int reportCapabilities() {
         consoleLine(line);
     }
     caps.anisotropyLevel = caps.maxAnisotropy >= 2.0f ? 2.0f : 1.0f;
-    getGlIntegers(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize);
+    glSource.getGlIntegers(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize);
     return 0;
 }
 
@@ -121,7 +121,7 @@ void lowerAnisotropyLevel() {
 
 void queryViewportLimit() {
     GLint dims[2] = {kLargestWindowSize, kLargestWindowSize};
-    getGlIntegers(GL_MAX_VIEWPORT_DIMS, dims);
+    glSource.getGlIntegers(GL_MAX_VIEWPORT_DIMS, dims);
     // A GL that answers nonsense leaves the limit X sets.
     if (dims[0] > 0)
         caps.maxViewportWidth = dims[0] < kLargestWindowSize ? dims[0] : kLargestWindowSize;
@@ -131,7 +131,7 @@ void queryViewportLimit() {
 
 void queryDepthShadowSupport() {
     GLint units = 0;
-    getGlIntegers(GL_MAX_TEXTURE_UNITS_ARB, &units);
+    glSource.getGlIntegers(GL_MAX_TEXTURE_UNITS_ARB, &units);
     // They replace the index maps while shadows are on, which needs the
     // alpha planes and the combiner all the same.
     caps.depthShadowSupported = caps.shadowMappingSupported &&

@@ -43,7 +43,7 @@ int decimalPrefix(const char* text) {
 }  // namespace
 
 float openGlVersion() {
-    const char* version = reinterpret_cast<const char*>(getGlString(GL_VERSION));
+    const char* version = reinterpret_cast<const char*>(glSource.getGlString(GL_VERSION));
     if (!version) return 1.0f;
 
     // Only the first three characters count; a shorter string is padded with blanks.
@@ -63,14 +63,14 @@ float openGlVersion() {
 
 bool hasExtension(const String& name) {
     String extensions;
-    const char* text = reinterpret_cast<const char*>(getGlString(GL_EXTENSIONS));
+    const char* text = reinterpret_cast<const char*>(glSource.getGlString(GL_EXTENSIONS));
     if (text) extensions = text;
     return std::strstr(extensions.data, name.data) != nullptr;
 }
 
 void queryRenderer() {
     String renderer;
-    const char* text = reinterpret_cast<const char*>(getGlString(GL_RENDERER));
+    const char* text = reinterpret_cast<const char*>(glSource.getGlString(GL_RENDERER));
     if (text) renderer = text;
     renderer.toUpper();
     if (renderer.find("TNT") != 0) rendererQuirks.polygonOffsetWorkaround = true;

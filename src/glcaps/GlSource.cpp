@@ -4,30 +4,14 @@
 
 namespace {
 int realGlutGet(GLenum state) { return glutGet(state); }
+
+// The real calls, in the order of the members.
+constexpr GlSource kRealGlSource = {
+    glGetString, glGetIntegerv, glGetFloatv,  glGetError,   realGlutGet, glEntryPoint,
+    openLibrary, libraryEntry,  closeLibrary, glTexCoord2f, glVertex3fv,
+};
 }  // namespace
 
-const GLubyte* (*getGlString)(GLenum) = glGetString;
-void (*getGlIntegers)(GLenum, GLint*) = glGetIntegerv;
-void (*getGlFloats)(GLenum, GLfloat*) = glGetFloatv;
-GLenum (*getGlError)() = glGetError;
-int (*getGlutState)(GLenum) = realGlutGet;
-PROC (*lookUpGlEntry)(const char*) = glEntryPoint;
-HMODULE (*loadModule)(const char*) = openLibrary;
-PROC (*lookUpModuleEntry)(HMODULE, const char*) = libraryEntry;
-int (*freeModule)(HMODULE) = closeLibrary;
-void (*sendTexCoord)(GLfloat, GLfloat) = glTexCoord2f;
-void (*sendVertex)(const GLfloat*) = glVertex3fv;
+GlSource glSource = kRealGlSource;
 
-void useRealGlSource() {
-    getGlString = glGetString;
-    getGlIntegers = glGetIntegerv;
-    getGlFloats = glGetFloatv;
-    getGlError = glGetError;
-    getGlutState = realGlutGet;
-    lookUpGlEntry = glEntryPoint;
-    loadModule = openLibrary;
-    lookUpModuleEntry = libraryEntry;
-    freeModule = closeLibrary;
-    sendTexCoord = glTexCoord2f;
-    sendVertex = glVertex3fv;
-}
+void useRealGlSource() { glSource = kRealGlSource; }

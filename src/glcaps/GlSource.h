@@ -6,17 +6,23 @@
 
 #include <GL/gl.h>
 
-extern const GLubyte* (*getGlString)(GLenum name);                   // glGetString
-extern void (*getGlIntegers)(GLenum name, GLint* values);            // glGetIntegerv
-extern void (*getGlFloats)(GLenum name, GLfloat* values);            // glGetFloatv
-extern GLenum (*getGlError)();                                       // glGetError
-extern int (*getGlutState)(GLenum state);                            // glutGet
-extern PROC (*lookUpGlEntry)(const char* name);                      // glEntryPoint
-extern HMODULE (*loadModule)(const char* name);                      // openLibrary
-extern PROC (*lookUpModuleEntry)(HMODULE module, const char* name);  // libraryEntry
-extern int (*freeModule)(HMODULE module);                            // closeLibrary
-extern void (*sendTexCoord)(GLfloat s, GLfloat t);                   // glTexCoord2f
-extern void (*sendVertex)(const GLfloat* vertex);                    // glVertex3fv
+// The calls the capability code reads GL, GLUT and the library loader
+// through: the real ones (kRealGlSource in GlSource.cpp) unless a test
+// swapped in a fake.
+struct GlSource {
+    const GLubyte* (*getGlString)(GLenum name);                   // glGetString
+    void (*getGlIntegers)(GLenum name, GLint* values);            // glGetIntegerv
+    void (*getGlFloats)(GLenum name, GLfloat* values);            // glGetFloatv
+    GLenum (*getGlError)();                                       // glGetError
+    int (*getGlutState)(GLenum state);                            // glutGet
+    PROC (*lookUpGlEntry)(const char* name);                      // glEntryPoint
+    HMODULE (*loadModule)(const char* name);                      // openLibrary
+    PROC (*lookUpModuleEntry)(HMODULE module, const char* name);  // libraryEntry
+    int (*freeModule)(HMODULE module);                            // closeLibrary
+    void (*sendTexCoord)(GLfloat s, GLfloat t);                   // glTexCoord2f
+    void (*sendVertex)(const GLfloat* vertex);                    // glVertex3fv
+};
+extern GlSource glSource;
 
 // Puts every pointer back to the real call.
 void useRealGlSource();

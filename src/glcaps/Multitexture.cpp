@@ -14,23 +14,23 @@ OpenGLModule::OpenGLModule(const char* name) : handle(nullptr) {
 OpenGLModule::~OpenGLModule() { release(); }
 
 void OpenGLModule::load(const char* name) {
-    if (!handle && name && name[0] != '\0') handle = loadModule(name);
+    if (!handle && name && name[0] != '\0') handle = glSource.loadModule(name);
 }
 
 PROC OpenGLModule::procAddress(const char* name) {
     if (!handle) load(kGlLibrary);
-    return handle ? lookUpModuleEntry(handle, name) : nullptr;
+    return handle ? glSource.lookUpModuleEntry(handle, name) : nullptr;
 }
 
 void OpenGLModule::release() {
     if (handle) {
-        freeModule(handle);
+        glSource.freeModule(handle);
         handle = nullptr;
     }
 }
 
 PROC resolveEntryPoint(const char* plainName, const char* decoratedName) {
-    PROC entry = lookUpGlEntry(plainName);
+    PROC entry = glSource.lookUpGlEntry(plainName);
     if (!entry) entry = textureUnits.openglModule.procAddress(plainName);
     if (!entry) entry = textureUnits.openglModule.procAddress(decoratedName);
     return entry;
@@ -66,8 +66,8 @@ const MultitextureKind kSgis = {"GL_SGIS_multitexture",
 
 // SGIS shipped its coordinate call under two names.
 PROC resolveSgisTexCoord() {
-    PROC entry = lookUpGlEntry("glMultiTexCoord2fSGIS");
-    if (!entry) entry = lookUpGlEntry("glMTexCoord2fSGIS");
+    PROC entry = glSource.lookUpGlEntry("glMultiTexCoord2fSGIS");
+    if (!entry) entry = glSource.lookUpGlEntry("glMTexCoord2fSGIS");
     if (!entry) entry = textureUnits.openglModule.procAddress("glMultiTexCoord2fSGIS");
     if (!entry) entry = textureUnits.openglModule.procAddress("_glMultiTexCoord2fSGIS@12");
     if (!entry) entry = textureUnits.openglModule.procAddress("glMTexCoord2fSGIS");
@@ -107,8 +107,8 @@ const char* chooseMultitexture() {
     } else if (textureUnits.multitextureExtensionName == kSgis.name) {
         textureUnits.textureUnitCount = 2;
     } else {
-        getGlIntegers(static_cast<GLenum>(textureUnits.maxTextureUnitsEnum),
-                      &textureUnits.textureUnitCount);
+        glSource.getGlIntegers(static_cast<GLenum>(textureUnits.maxTextureUnitsEnum),
+                               &textureUnits.textureUnitCount);
     }
     return chosen;
 }
@@ -125,7 +125,7 @@ void texCoordForUnit(float s, float t, int unit) {
         textureUnits.multiTexCoordProc(static_cast<GLenum>(textureUnits.textureUnitBase + unit), s,
                                        t);
     } else {
-        sendTexCoord(s, t);
+        glSource.sendTexCoord(s, t);
     }
 }
 
@@ -140,7 +140,7 @@ void planeCoord(const float vertex[3], int unit, const float* sPlane, const floa
         textureUnits.multiTexCoordProc(static_cast<GLenum>(textureUnits.textureUnitBase + unit), s,
                                        t);
     } else {
-        sendTexCoord(s, t);
+        glSource.sendTexCoord(s, t);
     }
 }
 
@@ -154,5 +154,5 @@ void texGenVertex(const float vertex[3], int unit0, const float* sPlane0, const 
     planeCoord(vertex, unit1, sPlane1, tPlane1);
     planeCoord(vertex, unit2, sPlane2, tPlane2);
     planeCoord(vertex, unit3, sPlane3, tPlane3);
-    sendVertex(vertex);
+    glSource.sendVertex(vertex);
 }

@@ -109,17 +109,17 @@ inline void install() {
     coords.clear();
     vertices.clear();
 
-    getGlString = getString;
-    getGlIntegers = getIntegers;
-    getGlFloats = getFloats;
-    getGlError = getError;
-    getGlutState = glutState;
-    lookUpGlEntry = glEntry;
-    loadModule = load;
-    lookUpModuleEntry = moduleEntry;
-    freeModule = freeLibrary;
-    sendTexCoord = texCoord;
-    sendVertex = vertex;
+    glSource.getGlString = getString;
+    glSource.getGlIntegers = getIntegers;
+    glSource.getGlFloats = getFloats;
+    glSource.getGlError = getError;
+    glSource.getGlutState = glutState;
+    glSource.lookUpGlEntry = glEntry;
+    glSource.loadModule = load;
+    glSource.lookUpModuleEntry = moduleEntry;
+    glSource.freeModule = freeLibrary;
+    glSource.sendTexCoord = texCoord;
+    glSource.sendVertex = vertex;
 
     textureUnits.openglModule.handle = nullptr;
     textureUnits.selectTextureUnitProc = nullptr;
