@@ -7,7 +7,11 @@
 
 namespace {
 
-ClockSource clockSource = nullptr;
+// The clock a test put in place of the system's, null for the system's.
+struct ClockSeam {
+    ClockSource clockSource = nullptr;
+};
+ClockSeam clockSeam;
 
 DWORD monotonicMilliseconds() {
     timespec now{};
@@ -19,13 +23,15 @@ DWORD monotonicMilliseconds() {
 
 }  // namespace
 
-DWORD timeGetTime() { return clockSource ? clockSource() : monotonicMilliseconds(); }
+DWORD timeGetTime() {
+    return clockSeam.clockSource ? clockSeam.clockSource() : monotonicMilliseconds();
+}
 
 // The monotonic clock already has millisecond granularity: every period is granted.
 UINT requestTimerPeriod(UINT) { return TIMERR_NOERROR; }
 UINT releaseTimerPeriod(UINT) { return TIMERR_NOERROR; }
 
-void setClockSource(ClockSource source) { clockSource = source; }
+void setClockSource(ClockSource source) { clockSeam.clockSource = source; }
 
 HMODULE openLibrary(const char* name) {
     if (!name) return nullptr;
