@@ -14,7 +14,11 @@
 
 namespace {
 
-MessageBoxHandler messageBoxHandler = nullptr;
+// What a test answers the boxes with instead of showing them, null to show them.
+struct MessageBoxSeam {
+    MessageBoxHandler messageBoxHandler = nullptr;
+};
+MessageBoxSeam messageBoxSeam;
 
 constexpr int kMargin = 16;
 constexpr int kIconSize = 32;
@@ -229,12 +233,13 @@ void runBox(Display* display, const char* text, const char* caption, UINT type) 
 
 }  // namespace
 
-void setMessageBoxHandler(MessageBoxHandler handler) { messageBoxHandler = handler; }
+void setMessageBoxHandler(MessageBoxHandler handler) { messageBoxSeam.messageBoxHandler = handler; }
 
 int showMessageBox(HWND, const char* text, const char* caption, UINT type) {
     if (!text) text = "";
     if (!caption) caption = "Error";
-    if (messageBoxHandler) return messageBoxHandler(text, caption, type);
+    if (messageBoxSeam.messageBoxHandler)
+        return messageBoxSeam.messageBoxHandler(text, caption, type);
     Display* display = XOpenDisplay(nullptr);
     if (!display) return IDOK;
     runBox(display, text, caption, type);
