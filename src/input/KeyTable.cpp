@@ -118,10 +118,7 @@ const KeyCommand keyTable[] = {
     {"Rr", [](char) { return toggle(effects.reflectionOn); },
      {"Disable Reflection.", "Enable Reflection."}, kRebuildTextList},
     {"Ss", [](char) {
-         if (!caps.shadowMappingSupported) return say(kCantEnable);
-         KeyOutcome shown = toggle(shadowing.shadowsOn);
-         keyActions.createShadowTextures();
-         return shown; },
+         return say(switchShadows(keyActions.createShadowTextures)); },
      {"Disable Shadow Mapping.", "Enable Shadow Mapping.", "Can't Enable Shadow Mapping."},
      kRebuildTextList},
     {"Tt", [](char) {

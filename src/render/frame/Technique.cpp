@@ -68,6 +68,13 @@ int switchMapKind(void (*remake)()) {
     return shadowing.depthShadowsOn;
 }
 
+int switchShadows(void (*remake)()) {
+    if (!caps.shadowMappingSupported) return 2;
+    shadowing.shadowsOn = shadowing.shadowsOn ? 0 : 1;
+    remake();
+    return shadowing.shadowsOn;
+}
+
 const char* indexTestLine() { return startLine; }
 
 void checkDepthOption() {

@@ -40,6 +40,10 @@ int switchRenderer(bool (*prepare)());
 // index maps, 1 for depth maps, 2 without depth textures, 3 under the
 // shader passes (they compare indices), 4 when the index test cannot work.
 int switchMapKind(void (*remake)());
+// Key S: shadows off or on, the maps made anew by remake. Returns 0 when
+// they went off, 1 when they came on, 2 when this GL cannot draw them
+// (nothing changes).
+int switchShadows(void (*remake)());
 // The first line said at start-up about the index test, empty when none.
 const char* indexTestLine();
 
