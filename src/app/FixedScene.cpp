@@ -33,7 +33,7 @@ void setUpFixedScene(int width, int height, unsigned seed, int lights) {
     sceneSettings.lightCount = kDefaultLightCount;
     sceneSettings.objectCount = kDefaultObjectCount;
     settleLightSpread();
-    eyeCamera.eyeDistance = eyeCamera.eyeDistanceTarget;
+    placeEyeAtTarget();
     animationSteps = 0;
     advanceEveryRecord(true);
     sceneSettings.paused = 1;

@@ -27,7 +27,7 @@ void setInitialGlState() {
     glPushMatrix();
     glRotatef(-150.0f, 1.0f, 0.0f, 0.0f);
     glRotatef(-12.0f, 0.0f, 1.0f, 0.0f);
-    glGetFloatv(GL_MODELVIEW_MATRIX, eyeCamera.viewRotation);
+    storeViewRotation();
     glPopMatrix();
 
     setMaterial(GL_FRONT_AND_BACK, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 64.0f, kSameAsDiffuse);

@@ -10,6 +10,10 @@
 
 EyeCamera eyeCamera;
 
+void placeEyeAtTarget() { eyeCamera.eyeDistance = eyeCamera.eyeDistanceTarget; }
+
+void storeViewRotation() { glGetFloatv(GL_MODELVIEW_MATRIX, eyeCamera.viewRotation); }
+
 float viewAnisotropy() {
     if (!rendererQuirks.anisotropyUnbounded || sceneSettings.viewLight < 0)
         return caps.anisotropyLevel;

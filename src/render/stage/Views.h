@@ -29,6 +29,11 @@ struct EyeCamera {
 };
 extern EyeCamera eyeCamera;
 
+// The eye at the distance it eases toward, at once.
+void placeEyeAtTarget();
+// viewRotation from the model-view matrix in force.
+void storeViewRotation();
+
 // The widest window shape, long side over short side, in which a view from a
 // light keeps the anisotropy level the keys chose where anisotropic sampling
 // is unbounded (llvmpipe): the light's square view is stretched over the
