@@ -215,7 +215,7 @@ int initialize(CommandLine& commandLine, char** argv) {
         return 1;
     }
     currentLight = -1;
-    measuredFps = 0.0f;
+    forgetFrameRate();
     // -seed may have replaced the start time; nothing has drawn yet.
     seedRandom(startup.sceneSeed);
     setUpScene();

@@ -30,6 +30,8 @@ int fixedFrameStep = 0;
 void (*frameDrawnHook)() = nullptr;
 void (*pointerMotionHook)() = nullptr;
 
+void forgetFrameRate() { measuredFps = 0.0f; }
+
 void onDisplay() {
     checkGlError();
     frameClock.prevFrameTimeMs = frameClock.frameTimeMs;

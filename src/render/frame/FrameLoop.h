@@ -18,6 +18,9 @@ extern void (*pointerMotionHook)();  // what the pointer does to the view, run f
                                      // frame, null for nothing; the start-up installs
                                      // followPointer of input/Pointer.h
 
+// measuredFps back to 0: no frame rate measured yet.
+void forgetFrameRate();
+
 // GLUT display callback: one frame.
 void onDisplay();
 // Spin, view rotation, light cone and eye distance: pointerMotionHook, then
