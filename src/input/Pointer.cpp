@@ -25,15 +25,15 @@ void followPointer() {
 void updateSpin() {
     if (pointer.leftDragging &&
         (pointer.mouseX != pointer.dragX || pointer.mouseY != pointer.dragY)) {
-        spinX = (pointer.mouseX - pointer.dragX) * startup.mouseSpeed /
-                usableExtent(startup.windowWidth);
-        spinY = (pointer.mouseY - pointer.dragY) * startup.mouseSpeed /
-                usableExtent(startup.windowHeight);
+        eyeCamera.spinX = (pointer.mouseX - pointer.dragX) * startup.mouseSpeed /
+                          usableExtent(startup.windowWidth);
+        eyeCamera.spinY = (pointer.mouseY - pointer.dragY) * startup.mouseSpeed /
+                          usableExtent(startup.windowHeight);
         pointer.dragX = pointer.mouseX;
         pointer.dragY = pointer.mouseY;
     } else {
-        spinX *= 0.9f;
-        spinY *= 0.9f;
+        eyeCamera.spinX *= 0.9f;
+        eyeCamera.spinY *= 0.9f;
     }
 }
 

@@ -183,8 +183,8 @@ TEST_F(GlAnimation, SpinTurnsTheViewAfterItsRotation) {
     glRotatef(90, 1, 0, 0);
     glGetFloatv(GL_MODELVIEW_MATRIX, eyeCamera.viewRotation);
     glPopMatrix();
-    spinX = 30.0f;
-    spinY = 0.0f;
+    eyeCamera.spinX = 30.0f;
+    eyeCamera.spinY = 0.0f;
     applySpin();
     const float up[4] = {0, 1, 0, 0};
     float turned[4];
@@ -198,8 +198,8 @@ TEST_F(GlAnimation, SpinTurnsTheViewAfterItsRotation) {
     glLoadIdentity();
     glGetFloatv(GL_MODELVIEW_MATRIX, eyeCamera.viewRotation);
     glPopMatrix();
-    spinX = 0.0f;
-    spinY = 90.0f;
+    eyeCamera.spinX = 0.0f;
+    eyeCamera.spinY = 90.0f;
     applySpin();
     transformColumn(eyeCamera.viewRotation, up, turned);
     EXPECT_NEAR(turned[0], 0.0f, 1e-5);
@@ -209,7 +209,7 @@ TEST_F(GlAnimation, SpinTurnsTheViewAfterItsRotation) {
     // No spin, no change; the model-view matrix is left as it was.
     float before[16], after[16], current[16];
     for (int i = 0; i < 16; ++i) before[i] = eyeCamera.viewRotation[i];
-    spinX = spinY = 0.0f;
+    eyeCamera.spinX = eyeCamera.spinY = 0.0f;
     applySpin();
     for (int i = 0; i < 16; ++i) after[i] = eyeCamera.viewRotation[i];
     glGetFloatv(GL_MODELVIEW_MATRIX, current);
@@ -255,7 +255,7 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
     sceneSettings.lightCount = 1;
     sceneSettings.objectCount = 1;
     pointer.leftDragging = pointer.rightDragging = 0;
-    spinX = spinY = 0.0f;
+    eyeCamera.spinX = eyeCamera.spinY = 0.0f;
     sceneSettings.helpTarget = 1.0f;
     const struct {
         int paused;

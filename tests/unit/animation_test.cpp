@@ -93,12 +93,12 @@ protected:
         startup.mouseSpeed = 160.0f;
         pointer.leftDragging = pointer.rightDragging = 0;
         sceneSettings.paused = 0;
-        spinX = spinY = 0.0f;
+        eyeCamera.spinX = eyeCamera.spinY = 0.0f;
     }
     void TearDown() override {
         pointer.leftDragging = pointer.rightDragging = 0;
         sceneSettings.paused = 0;
-        spinX = spinY = 0.0f;
+        eyeCamera.spinX = eyeCamera.spinY = 0.0f;
     }
 };
 
@@ -109,20 +109,20 @@ TEST_F(ViewMotion, LeftDragSetsSpinThatDecaysOnceThePointerStops) {
     pointer.mouseX = 160;  // 60 of 480 pixels: 20 degrees
     pointer.mouseY = 75;   // -25 of 400 pixels: -10 degrees
     updateSpin();
-    EXPECT_FLOAT_EQ(spinX, 20.0f);
-    EXPECT_FLOAT_EQ(spinY, -10.0f);
+    EXPECT_FLOAT_EQ(eyeCamera.spinX, 20.0f);
+    EXPECT_FLOAT_EQ(eyeCamera.spinY, -10.0f);
     EXPECT_EQ(pointer.dragX, 160);
     EXPECT_EQ(pointer.dragY, 75);
 
     updateSpin();  // button held, pointer still
-    EXPECT_FLOAT_EQ(spinX, 18.0f);
-    EXPECT_FLOAT_EQ(spinY, -9.0f);
+    EXPECT_FLOAT_EQ(eyeCamera.spinX, 18.0f);
+    EXPECT_FLOAT_EQ(eyeCamera.spinY, -9.0f);
 
     pointer.leftDragging = 0;  // released while moving: the pointer no longer counts
     pointer.mouseX = 400;
     updateSpin();
-    EXPECT_FLOAT_EQ(spinX, 16.2f);
-    EXPECT_FLOAT_EQ(spinY, -8.1f);
+    EXPECT_FLOAT_EQ(eyeCamera.spinX, 16.2f);
+    EXPECT_FLOAT_EQ(eyeCamera.spinY, -8.1f);
     EXPECT_EQ(pointer.dragX, 160);
 }
 
@@ -152,7 +152,7 @@ TEST_F(ViewMotion, WindowSizeNotYetKnownGivesFiniteMotion) {
     pointer.mouseX = 3;
     pointer.mouseY = -2;
     updateSpin();
-    EXPECT_TRUE(std::isfinite(spinX) && std::isfinite(spinY));
+    EXPECT_TRUE(std::isfinite(eyeCamera.spinX) && std::isfinite(eyeCamera.spinY));
     followRightDrag();
     followViewTargets();
     EXPECT_TRUE(std::isfinite(sceneMotion.lightSpreadTarget) &&

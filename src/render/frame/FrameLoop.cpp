@@ -21,8 +21,6 @@
 #include "scene/DisplayLists.h"
 #include "scene/SceneSetup.h"
 
-float spinX = 0.0f;
-float spinY = 0.0f;
 float helpOpacity = 0.0f;
 int framesSinceFpsUpdate = 0;
 float measuredFps = 0.0f;
@@ -45,9 +43,9 @@ void onDisplay() {
 }
 
 void applySpin() {
-    if (spinX == 0.0f && spinY == 0.0f) return;
-    Vector3 axis = normalized(Vector3(spinY, spinX, 0.0f));
-    float angle = std::sqrt(spinX * spinX + spinY * spinY);
+    if (eyeCamera.spinX == 0.0f && eyeCamera.spinY == 0.0f) return;
+    Vector3 axis = normalized(Vector3(eyeCamera.spinY, eyeCamera.spinX, 0.0f));
+    float angle = std::sqrt(eyeCamera.spinX * eyeCamera.spinX + eyeCamera.spinY * eyeCamera.spinY);
     // Leaves the model-view matrix selected and unchanged.
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();

@@ -2,9 +2,6 @@
 // in render/frame/Animation.h, what the pointer does in input/Pointer.h.
 #pragma once
 
-extern float spinX;                  // view spin from horizontal drags, degrees per frame;
-                                     // written by updateSpin (input/Pointer.h)
-extern float spinY;                  // view spin from vertical drags, degrees per frame; ditto
 extern float helpOpacity;            // current opacity of the help overlay
 extern int framesSinceFpsUpdate;     // frames drawn since the timer last measured the frame rate;
                                      // counted here, read and reset by measureFrameRate

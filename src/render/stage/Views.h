@@ -12,8 +12,8 @@ constexpr double kEyeMinNear = 0.5;     // the eye's near plane never comes clos
 // within these and the far plane always lies beyond the near plane.
 constexpr float kMaxEyeDistance = 32.0f;
 
-// The eye camera: eased and turned by render, sized by the reshape and aimed
-// by a right drag (input), set up by the start-up (app).
+// The eye camera and its spin: eased, turned and set up by render, sized by
+// the reshape, aimed and spun by drags (input).
 struct EyeCamera {
     // Distance of the eye from the world origin; eased toward eyeDistanceTarget by
     // followViewTargets.
@@ -26,6 +26,10 @@ struct EyeCamera {
     double aspect = 1.0;
     // Scene rotation seen from the eye, column-major; set at start-up, turned by applySpin.
     float viewRotation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // View spin from horizontal drags, degrees per frame; written by updateSpin (input/Pointer.h).
+    float spinX = 0.0f;
+    // View spin from vertical drags, degrees per frame; updateSpin as well.
+    float spinY = 0.0f;
 };
 extern EyeCamera eyeCamera;
 
