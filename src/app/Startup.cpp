@@ -176,7 +176,7 @@ int readOptions(CommandLine& commandLine) {
     bool csvGiven = commandLine.count != before;
     if (csvGiven) refusals += outputFile("-csv", csvText, startup.benchCsvFile);
     if (csvGiven && !benchGiven) refusals += refuse("-csv: the frame times come from -bench N");
-    fixedFrameStep = startup.benchFrames > 0 || startup.shotFile.length > 0;
+    frameLoop.fixedFrameStep = startup.benchFrames > 0 || startup.shotFile.length > 0;
     unattended = benchGiven || shotGiven || csvGiven;
     // Typed after the first frame, Esc would end the run before its last.
     if (unattended && startup.startKeys.find("\x1b") != 0) {
@@ -231,7 +231,7 @@ int initialize(CommandLine& commandLine, char** argv) {
     startFrameRateClock();
     // A fixed-step run takes the fixed step here too: the clock's measured
     // resolution must not decide where the scene starts.
-    advanceEveryRecord(fixedFrameStep != 0);
+    advanceEveryRecord(frameLoop.fixedFrameStep != 0);
     return status;
 }
 
@@ -324,6 +324,6 @@ void registerCallbacks() {
     glutMotionFunc(motion);
     glutIdleFunc(idle);
     glutTimerFunc(1000, timer, 0);
-    frameDrawnHook = captureFrame;
-    pointerMotionHook = followPointer;
+    frameLoop.frameDrawnHook = captureFrame;
+    frameLoop.pointerMotionHook = followPointer;
 }

@@ -74,25 +74,25 @@ void finishFixedStepRun() {
 
 }  // namespace
 
-bool scriptedRun() { return startup.startKeys.length > 0 || fixedFrameStep != 0; }
+bool scriptedRun() { return startup.startKeys.length > 0 || frameLoop.fixedFrameStep != 0; }
 
 int lastScriptedFrame() { return startup.benchFrames > 0 ? startup.benchFrames : kShotFrames; }
 
 void onScriptedDisplay() {
-    if (scriptedFrames == 0 && fixedFrameStep) {
+    if (scriptedFrames == 0 && frameLoop.fixedFrameStep) {
         benchCpuStart = processCpuSeconds();
         benchStampsMs.assign(1, benchClockMs());
     }
     onDisplay();
     ++scriptedFrames;
-    if (fixedFrameStep) benchStampsMs.push_back(benchClockMs());
+    if (frameLoop.fixedFrameStep) benchStampsMs.push_back(benchClockMs());
     // As if typed between the first frame and the second.
     if (scriptedFrames == 1) typeKeys(startup.startKeys);
-    if (fixedFrameStep && scriptedFrames >= lastScriptedFrame()) finishFixedStepRun();
+    if (frameLoop.fixedFrameStep && scriptedFrames >= lastScriptedFrame()) finishFixedStepRun();
 }
 
 void captureFrame() {
-    if (fixedFrameStep && startup.shotFile.length > 0 &&
+    if (frameLoop.fixedFrameStep && startup.shotFile.length > 0 &&
         scriptedFrames + 1 == lastScriptedFrame() &&
         saveFramePng(startup.shotFile.data, startup.windowWidth, startup.windowHeight) != 0) {
         errorLine("Can't write the picture " + startup.shotFile + ".");

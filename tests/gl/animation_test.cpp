@@ -274,7 +274,7 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
         sceneMotion.lightSpreadTarget = 0.4f;
         eyeCamera.eyeDistance = 8.0f;
         eyeCamera.eyeDistanceTarget = 16.0f;
-        helpOpacity = 0.0f;
+        frameLoop.helpOpacity = 0.0f;
         framesSinceFpsUpdate = 4;
         int steps = animationSteps;
 
@@ -288,7 +288,7 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
             << "paused " << c.paused;
         EXPECT_FLOAT_EQ(sceneMotion.lightSpread, c.spreadAfter) << "paused " << c.paused;
         EXPECT_FLOAT_EQ(eyeCamera.eyeDistance, 8.8f) << "paused " << c.paused;
-        EXPECT_FLOAT_EQ(helpOpacity, 0.3f) << "paused " << c.paused;
+        EXPECT_FLOAT_EQ(frameLoop.helpOpacity, 0.3f) << "paused " << c.paused;
         EXPECT_EQ(framesSinceFpsUpdate, 5) << "paused " << c.paused;
     }
     setClockSource(nullptr);

@@ -76,13 +76,13 @@ protected:
         startScene(kSize, kSize);
         effects.showFps = 0;
         sceneSettings.helpTarget = 0.0f;
-        helpOpacity = 0.0f;
+        frameLoop.helpOpacity = 0.0f;
         savedHelp = sceneTextures.helpTexture;
     }
     void TearDown() override {
         if (sceneTextures.helpTexture != savedHelp) glDeleteTextures(1, &sceneTextures.helpTexture);
         sceneTextures.helpTexture = savedHelp;
-        sceneSettings.helpTarget = helpOpacity = 0.0f;
+        sceneSettings.helpTarget = frameLoop.helpOpacity = 0.0f;
         effects.showFps = 0;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
@@ -131,7 +131,7 @@ TEST_F(Overlays, HelpFadesInAsConvergingGhostsAndOutAgain) {
     }
 
     // The sum is screen-like over whatever the scene has beneath, in every row.
-    helpOpacity = 0.3f;
+    frameLoop.helpOpacity = 0.3f;
     sceneSettings.helpTarget = 0.3f;
     Pixels ghosts = displayFrame();
     int checked = 0;

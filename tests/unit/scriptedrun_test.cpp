@@ -108,13 +108,13 @@ TEST(ScriptedRunFrames, BenchCountsOrSixtyForAPicture) {
     for (const Case& c : cases) {
         startup.startKeys = c.keys;
         startup.benchFrames = c.bench;
-        fixedFrameStep = c.fixed;
+        frameLoop.fixedFrameStep = c.fixed;
         EXPECT_EQ(scriptedRun(), c.scripted) << c.keys << " " << c.bench;
         EXPECT_EQ(lastScriptedFrame(), c.last);
     }
     startup.startKeys = "";
     startup.benchFrames = 0;
-    fixedFrameStep = 0;
+    frameLoop.fixedFrameStep = 0;
 }
 
 // Relative names land in the folder the user started from: the one the

@@ -324,11 +324,11 @@ TEST(StartupOptions, RepeatableRunOptions) {
                   std::string(startup.shotFile.data));
         EXPECT_EQ(c.csv.empty() ? "" : userPath(c.csv.c_str()).data,
                   std::string(startup.benchCsvFile.data));
-        EXPECT_EQ(c.fixed, fixedFrameStep);
+        EXPECT_EQ(c.fixed, frameLoop.fixedFrameStep);
         EXPECT_EQ(c.left, commandLine.count);
         EXPECT_EQ(c.buffer, startup.bufferMode);
     }
-    fixedFrameStep = 0;
+    frameLoop.fixedFrameStep = 0;
 }
 
 // The title is read first, as main reads it: its value is taken whatever it
@@ -425,7 +425,7 @@ TEST(StartupOptions, UnattendedValuesThatCannotBeHonouredAreRefused) {
     startup.shotFile = "";
     startup.benchCsvFile = "";
     startup.benchFrames = 0;
-    fixedFrameStep = 0;
+    frameLoop.fixedFrameStep = 0;
 }
 
 // -depth from "-de" on: "-d" stays GLUT's (-display is one).

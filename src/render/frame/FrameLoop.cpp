@@ -21,12 +21,9 @@
 #include "scene/DisplayLists.h"
 #include "scene/SceneSetup.h"
 
-float helpOpacity = 0.0f;
+FrameLoopState frameLoop;
 int framesSinceFpsUpdate = 0;
 float measuredFps = 0.0f;
-int fixedFrameStep = 0;
-void (*frameDrawnHook)() = nullptr;
-void (*pointerMotionHook)() = nullptr;
 
 void forgetFrameRate() { measuredFps = 0.0f; }
 
@@ -36,8 +33,8 @@ void onDisplay() {
     frameClock.frameTimeMs = Stopwatch::now();
     frameClock.frameDeltaMs = frameClock.frameTimeMs - frameClock.prevFrameTimeMs;
     updateViewMotion();
-    helpOpacity += (sceneSettings.helpTarget - helpOpacity) * 0.3f;
-    if (!sceneSettings.paused) advanceAnimation(fixedFrameStep != 0);
+    frameLoop.helpOpacity += (sceneSettings.helpTarget - frameLoop.helpOpacity) * 0.3f;
+    if (!sceneSettings.paused) advanceAnimation(frameLoop.fixedFrameStep != 0);
     renderFrame();
     ++framesSinceFpsUpdate;
 }
@@ -64,7 +61,7 @@ void followViewTargets() {
 }
 
 void updateViewMotion() {
-    if (pointerMotionHook) pointerMotionHook();
+    if (frameLoop.pointerMotionHook) frameLoop.pointerMotionHook();
     applySpin();
     followViewTargets();
 }
@@ -85,14 +82,14 @@ void renderFrame() {
     }
     renderEyeView();
     if (showIndexMaps) drawTechniqueThumbnails();
-    drawHelpOverlay(helpOpacity);
+    drawHelpOverlay(frameLoop.helpOpacity);
     if (effects.showFps) {
         // Recorded anew only in the first frame after a measurement.
         if (framesSinceFpsUpdate == 0) compileTextList(GL_COMPILE_AND_EXECUTE);
         else glCallList(sceneLists.fpsList);
     }
     // The back buffer still holds exactly this frame.
-    if (frameDrawnHook) frameDrawnHook();
+    if (frameLoop.frameDrawnHook) frameLoop.frameDrawnHook();
     if (startup.bufferMode == GLUT_DOUBLE) glutSwapBuffers();
     else glFlush();
 }

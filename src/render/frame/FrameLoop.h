@@ -2,18 +2,25 @@
 // in render/frame/Animation.h, what the pointer does in input/Pointer.h.
 #pragma once
 
-extern float helpOpacity;            // current opacity of the help overlay
-extern int framesSinceFpsUpdate;     // frames drawn since the timer last measured the frame rate;
-                                     // counted here, read and reset by measureFrameRate
-extern float measuredFps;            // last measured frame rate, 0 until measured; written by
-                                     // measureFrameRate, read by animationStepMs
-extern int fixedFrameStep;           // every step takes kStepMs, not the clock: -bench and -shot;
-                                     // set by the option reader
-extern void (*frameDrawnHook)();     // called when a frame is drawn and not yet shown, null for
-                                     // nothing; the start-up installs the screenshots
-extern void (*pointerMotionHook)();  // what the pointer does to the view, run first in each
-                                     // frame, null for nothing; the start-up installs
-                                     // followPointer of input/Pointer.h
+// The frame loop: the help overlay's fade (render), the fixed step and the
+// hooks into input that the start-up sets (app).
+struct FrameLoopState {
+    // Current opacity of the help overlay.
+    float helpOpacity = 0.0f;
+    // Every step takes kStepMs, not the clock: -bench and -shot; set by the option reader.
+    int fixedFrameStep = 0;
+    // Called when a frame is drawn and not yet shown, null for nothing; the start-up installs the
+    // screenshots.
+    void (*frameDrawnHook)() = nullptr;
+    // What the pointer does to the view, run first in each frame, null for nothing; the start-up
+    // installs followPointer of input/Pointer.h.
+    void (*pointerMotionHook)() = nullptr;
+};
+extern FrameLoopState frameLoop;
+extern int framesSinceFpsUpdate;  // frames drawn since the timer last measured the frame rate;
+                                  // counted here, read and reset by measureFrameRate
+extern float measuredFps;         // last measured frame rate, 0 until measured; written by
+                                  // measureFrameRate, read by animationStepMs
 
 // measuredFps back to 0: no frame rate measured yet.
 void forgetFrameRate();
