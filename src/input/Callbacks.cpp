@@ -92,13 +92,14 @@ void measureFrameRate() {
     if (titleTimer.titleHoldCount != 0) --titleTimer.titleHoldCount;
     titleTimer.prevTimerMs = titleTimer.lastTimerMs;
     titleTimer.lastTimerMs = timerClockMs();
-    if (framesSinceFpsUpdate == 0) return;
+    if (frameRate.framesSinceFpsUpdate == 0) return;
     if (titleTimer.lastTimerMs > titleTimer.prevTimerMs)
-        measuredFps =
-            framesSinceFpsUpdate / ((titleTimer.lastTimerMs - titleTimer.prevTimerMs) * 0.001f);
-    std::snprintf(titleTimer.fpsBuffer, sizeof titleTimer.fpsBuffer, "%7.2f FPS", measuredFps);
+        frameRate.measuredFps = frameRate.framesSinceFpsUpdate /
+                                ((titleTimer.lastTimerMs - titleTimer.prevTimerMs) * 0.001f);
+    std::snprintf(titleTimer.fpsBuffer, sizeof titleTimer.fpsBuffer, "%7.2f FPS",
+                  frameRate.measuredFps);
     fpsText = titleTimer.fpsBuffer;
-    framesSinceFpsUpdate = 0;
+    frameRate.framesSinceFpsUpdate = 0;
 }
 
 String frameRateTitle() { return fpsText + " " + startup.windowTitle; }

@@ -275,7 +275,7 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
         eyeCamera.eyeDistance = 8.0f;
         eyeCamera.eyeDistanceTarget = 16.0f;
         frameLoop.helpOpacity = 0.0f;
-        framesSinceFpsUpdate = 4;
+        frameRate.framesSinceFpsUpdate = 4;
         int steps = animationSteps;
 
         onDisplay();
@@ -289,7 +289,7 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
         EXPECT_FLOAT_EQ(sceneMotion.lightSpread, c.spreadAfter) << "paused " << c.paused;
         EXPECT_FLOAT_EQ(eyeCamera.eyeDistance, 8.8f) << "paused " << c.paused;
         EXPECT_FLOAT_EQ(frameLoop.helpOpacity, 0.3f) << "paused " << c.paused;
-        EXPECT_EQ(framesSinceFpsUpdate, 5) << "paused " << c.paused;
+        EXPECT_EQ(frameRate.framesSinceFpsUpdate, 5) << "paused " << c.paused;
     }
     setClockSource(nullptr);
     setMessageBoxHandler(nullptr);

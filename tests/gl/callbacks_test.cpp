@@ -125,7 +125,7 @@ TEST_F(Callbacks, TimerWritesRateAndTitleUnlessAMessageHoldsIt) {
     fpsText = "";
     titleTimer.titleHoldCount = 0;
 
-    framesSinceFpsUpdate = 120;
+    frameRate.framesSinceFpsUpdate = 120;
     fakeNowMs += 1000;
     timer(2);
     EXPECT_EQ(windowName(), " 120.00 FPS Base Title");
@@ -135,7 +135,7 @@ TEST_F(Callbacks, TimerWritesRateAndTitleUnlessAMessageHoldsIt) {
     const char* const afterTicks[] = {"Disable Reflection.", "Disable Reflection.",
                                       "  60.00 FPS Base Title"};
     for (const char* expected : afterTicks) {
-        framesSinceFpsUpdate = 60;
+        frameRate.framesSinceFpsUpdate = 60;
         fakeNowMs += 1000;
         timer(2);
         EXPECT_EQ(windowName(), expected);
@@ -151,7 +151,7 @@ TEST_F(Callbacks, TimerWritesRateAndTitleUnlessAMessageHoldsIt) {
 }
 
 TEST_F(Callbacks, TimerReArmsByItsValue) {
-    framesSinceFpsUpdate = 0;
+    frameRate.framesSinceFpsUpdate = 0;
     startup.windowTitle = "Base Title";
     // Quick ticks queued by earlier reshapes run out first; every tick counts
     // the hold down, so the count tells how many have run.

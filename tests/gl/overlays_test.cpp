@@ -216,7 +216,7 @@ TEST_F(Overlays, FrameRateTextInTheUpperLeftWithItsShadowOnePixelRight) {
     Pixels scene = displayFrame();
     fpsText = "  60.00 FPS";
     effects.showFps = 1;
-    framesSinceFpsUpdate = 0;  // just measured: the list is recorded in this frame
+    frameRate.framesSinceFpsUpdate = 0;  // just measured: the list is recorded in this frame
     Pixels text = displayFrame();
     EXPECT_EQ(overlayText, "  60.00 FPS");
 
@@ -237,7 +237,7 @@ TEST_F(Overlays, FrameRateTextInTheUpperLeftWithItsShadowOnePixelRight) {
     fpsText = "1234.00 FPS";
     EXPECT_TRUE(sameBytes(text, displayFrame(), "called text"));
     EXPECT_EQ(overlayText, "  60.00 FPS");
-    framesSinceFpsUpdate = 0;
+    frameRate.framesSinceFpsUpdate = 0;
     Pixels newer = displayFrame();
     EXPECT_EQ(overlayText, "1234.00 FPS");
     EXPECT_LT(textPicture(newer, scene).minX, t.minX);
@@ -245,7 +245,7 @@ TEST_F(Overlays, FrameRateTextInTheUpperLeftWithItsShadowOnePixelRight) {
     // Switched off, nothing is drawn and the list is left alone.
     effects.showFps = 0;
     fpsText = "  10.00 FPS";
-    framesSinceFpsUpdate = 0;
+    frameRate.framesSinceFpsUpdate = 0;
     EXPECT_TRUE(sameBytes(scene, displayFrame(), "no text"));
     EXPECT_EQ(overlayText, "1234.00 FPS");
 }
@@ -253,7 +253,7 @@ TEST_F(Overlays, FrameRateTextInTheUpperLeftWithItsShadowOnePixelRight) {
 TEST_F(Overlays, ShadowOffsetKeepsTheWidthItWasCompiledAt) {
     fpsText = "88888";
     effects.showFps = 1;
-    framesSinceFpsUpdate = 0;
+    frameRate.framesSinceFpsUpdate = 0;
     displayFrame();  // recorded at width 256
     // Off while the window grows: the resize runs the timer and frames,
     // which would record the list anew.
@@ -262,7 +262,7 @@ TEST_F(Overlays, ShadowOffsetKeepsTheWidthItWasCompiledAt) {
     displayFrame();
     Pixels scene = displayFrame();
     effects.showFps = 1;
-    framesSinceFpsUpdate = 3;
+    frameRate.framesSinceFpsUpdate = 3;
     TextPicture t = textPicture(displayFrame(), scene);
     effects.showFps = 0;
     EXPECT_EQ(t.other, 0);
@@ -277,7 +277,7 @@ TEST_F(Overlays, EmptyTextSetsTheRasterPositionAndDrawsNothing) {
     Pixels scene = displayFrame();
     fpsText = "";
     effects.showFps = 1;
-    framesSinceFpsUpdate = 0;
+    frameRate.framesSinceFpsUpdate = 0;
     EXPECT_TRUE(sameBytes(scene, displayFrame(), "no text"));
     EXPECT_EQ(overlayText.length, 0);
 

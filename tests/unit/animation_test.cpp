@@ -44,10 +44,10 @@ TEST(AnimationStep, FollowsClockRateOrDefaultWithinLimits) {
     for (const StepCase& c : cases) {
         frameClock.clockResolutionMs = c.resolutionMs;
         frameClock.frameDeltaMs = c.deltaMs;
-        measuredFps = c.fps;
+        frameRate.measuredFps = c.fps;
         EXPECT_FLOAT_EQ(animationStepMs(c.fixedStep), c.expectedMs) << c.name;
     }
-    measuredFps = 0.0f;
+    frameRate.measuredFps = 0.0f;
 }
 
 TEST(AngleWrap, OneCorrectionIntoZeroToThreeSixty) {

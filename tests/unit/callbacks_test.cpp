@@ -94,8 +94,8 @@ protected:
         setClockSource(fakeClock);
         fakeNowMs = 5000;
         startFrameRateClock();
-        framesSinceFpsUpdate = 0;
-        measuredFps = 0.0f;
+        frameRate.framesSinceFpsUpdate = 0;
+        frameRate.measuredFps = 0.0f;
         titleTimer.titleHoldCount = 0;
         fpsText = "";
         startup.windowTitle = "Base Title";
@@ -103,7 +103,7 @@ protected:
     void TearDown() override { setClockSource(nullptr); }
     void tick(DWORD afterMs, int frames) {
         fakeNowMs += afterMs;
-        framesSinceFpsUpdate = frames;
+        frameRate.framesSinceFpsUpdate = frames;
         measureFrameRate();
     }
 };
@@ -124,27 +124,27 @@ TEST_F(FrameRate, RateAndTitleText) {
     };
     for (const auto& c : cases) {
         tick(c.ms, c.frames);
-        EXPECT_FLOAT_EQ(measuredFps, c.fps) << c.title;
+        EXPECT_FLOAT_EQ(frameRate.measuredFps, c.fps) << c.title;
         EXPECT_STREQ(frameRateTitle().data, c.title);
-        EXPECT_EQ(framesSinceFpsUpdate, 0);
+        EXPECT_EQ(frameRate.framesSinceFpsUpdate, 0);
     }
 }
 
 TEST_F(FrameRate, FirstRateCountsFromTheStartReading) {
     // Started at 5000 ms: 30 frames by 5500 ms are 60 per second, not 30 / 5.5 s.
     tick(500, 30);
-    EXPECT_FLOAT_EQ(measuredFps, 60.0f);
+    EXPECT_FLOAT_EQ(frameRate.measuredFps, 60.0f);
 }
 
 TEST_F(FrameRate, TicksWithoutFramesOrTimeKeepTheRate) {
     tick(1000, 50);
-    ASSERT_FLOAT_EQ(measuredFps, 50.0f);
+    ASSERT_FLOAT_EQ(frameRate.measuredFps, 50.0f);
     tick(0, 7);  // same millisecond: rate kept, count reset
-    EXPECT_FLOAT_EQ(measuredFps, 50.0f);
-    EXPECT_EQ(framesSinceFpsUpdate, 0);
+    EXPECT_FLOAT_EQ(frameRate.measuredFps, 50.0f);
+    EXPECT_EQ(frameRate.framesSinceFpsUpdate, 0);
     EXPECT_STREQ(fpsText.data, "  50.00 FPS");
     tick(1000, 0);  // no frame: nothing measured
-    EXPECT_FLOAT_EQ(measuredFps, 50.0f);
+    EXPECT_FLOAT_EQ(frameRate.measuredFps, 50.0f);
     EXPECT_EQ(titleTimer.lastTimerMs, 7000);
     EXPECT_EQ(titleTimer.prevTimerMs, 6000);
 }
@@ -160,7 +160,7 @@ TEST_F(FrameRate, HoldCountsDownOncePerTick) {
 
 TEST_F(FrameRate, TextStaysInsideItsBuffer) {
     // No rate the timer can reach is that long, but any float must fit.
-    measuredFps = 3.0e38f;
+    frameRate.measuredFps = 3.0e38f;
     tick(0, 1);
     EXPECT_EQ(std::strlen(titleTimer.fpsBuffer), sizeof titleTimer.fpsBuffer - 1);
     EXPECT_EQ(fpsText.length, static_cast<int>(sizeof titleTimer.fpsBuffer) - 1);
@@ -175,7 +175,7 @@ TEST_F(FrameRate, ClockPastTwoToTheThirtyOneWrapsLikeTheCount) {
     // Across that wrap the next tick still measures.
     startFrameRateClock();
     tick(1000, 90);
-    EXPECT_FLOAT_EQ(measuredFps, 90.0f);
+    EXPECT_FLOAT_EQ(frameRate.measuredFps, 90.0f);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ float animationStepMs(bool fixedStep) {
     float step;
     if (frameClock.clockResolutionMs > 0.0 && frameClock.clockResolutionMs < kFineClockLimitMs)
         step = static_cast<float>(frameClock.frameDeltaMs);
-    else if (measuredFps > 0.0f) step = 1000.0f / measuredFps;
+    else if (frameRate.measuredFps > 0.0f) step = 1000.0f / frameRate.measuredFps;
     else step = kStepMs;
     if (step > kMaxStepMs) step = kMaxStepMs;
     else if (step < kMinStepMs) step = kMinStepMs;

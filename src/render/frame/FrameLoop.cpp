@@ -22,10 +22,9 @@
 #include "scene/SceneSetup.h"
 
 FrameLoopState frameLoop;
-int framesSinceFpsUpdate = 0;
-float measuredFps = 0.0f;
+FrameRateCount frameRate;
 
-void forgetFrameRate() { measuredFps = 0.0f; }
+void forgetFrameRate() { frameRate.measuredFps = 0.0f; }
 
 void onDisplay() {
     checkGlError();
@@ -36,7 +35,7 @@ void onDisplay() {
     frameLoop.helpOpacity += (sceneSettings.helpTarget - frameLoop.helpOpacity) * 0.3f;
     if (!sceneSettings.paused) advanceAnimation(frameLoop.fixedFrameStep != 0);
     renderFrame();
-    ++framesSinceFpsUpdate;
+    ++frameRate.framesSinceFpsUpdate;
 }
 
 void applySpin() {
@@ -85,7 +84,7 @@ void renderFrame() {
     drawHelpOverlay(frameLoop.helpOpacity);
     if (effects.showFps) {
         // Recorded anew only in the first frame after a measurement.
-        if (framesSinceFpsUpdate == 0) compileTextList(GL_COMPILE_AND_EXECUTE);
+        if (frameRate.framesSinceFpsUpdate == 0) compileTextList(GL_COMPILE_AND_EXECUTE);
         else glCallList(sceneLists.fpsList);
     }
     // The back buffer still holds exactly this frame.

@@ -17,10 +17,18 @@ struct FrameLoopState {
     void (*pointerMotionHook)() = nullptr;
 };
 extern FrameLoopState frameLoop;
-extern int framesSinceFpsUpdate;  // frames drawn since the timer last measured the frame rate;
-                                  // counted here, read and reset by measureFrameRate
-extern float measuredFps;         // last measured frame rate, 0 until measured; written by
-                                  // measureFrameRate, read by animationStepMs
+
+// The frame rate: frames counted by onDisplay (render), measured and reset
+// by the timer (input).
+struct FrameRateCount {
+    // Frames drawn since the timer last measured the frame rate; counted here, read and reset by
+    // measureFrameRate.
+    int framesSinceFpsUpdate = 0;
+    // Last measured frame rate, 0 until measured; written by measureFrameRate, read by
+    // animationStepMs.
+    float measuredFps = 0.0f;
+};
+extern FrameRateCount frameRate;
 
 // measuredFps back to 0: no frame rate measured yet.
 void forgetFrameRate();
