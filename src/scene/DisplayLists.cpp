@@ -174,8 +174,8 @@ void texturedQuad2d(float extent) {
 
 void buildDisplayLists() {
     objectLists.objectTexGen = kNoTexGen;
-    objectLists.objectTexGen.sets[0] = TexGenSet{textureUnits.primaryTextureUnit,
-                                                 &objectLists.objectPlaneS, &objectLists.objectPlaneT};
+    objectLists.objectTexGen.sets[0] = TexGenSet{
+        textureUnits.primaryTextureUnit, &objectLists.objectPlaneS, &objectLists.objectPlaneT};
 
     buildMarkerLists();
     buildObjectLists();

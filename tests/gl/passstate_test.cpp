@@ -61,9 +61,9 @@ void scramble(const PassState& asked) {
     setEnabled(GL_SCISSOR_TEST, !asked.scissorTest);
     setEnabled(GL_CULL_FACE, !asked.cullFace);
     setEnabled(GL_LIGHTING, !asked.lighting);
-    scrambleUnit(primaryTextureUnit, asked.primary);
-    scrambleUnit(projectionTextureUnit, asked.projection);
-    if (textureUnitCount > kComparisonTextureUnit)
+    scrambleUnit(textureUnits.primaryTextureUnit, asked.primary);
+    scrambleUnit(textureUnits.projectionTextureUnit, asked.projection);
+    if (textureUnits.textureUnitCount > kComparisonTextureUnit)
         scrambleUnit(kComparisonTextureUnit, asked.comparison);
 }
 
