@@ -18,6 +18,7 @@
 #include "app/FixedScene.h"
 #include "input/Callbacks.h"
 #include "platform/Platform.h"
+#include "render/Shortcuts.h"
 #include "render/frame/Technique.h"
 #include "render/frame/Animation.h"
 #include "render/frame/FrameLoop.h"
@@ -138,19 +139,20 @@ const Variant kShaderPasses = {[] {
                                }};
 // The ways a GL without framebuffer objects or glBlendFuncSeparate draws.
 void setMapFramebuffers(int on) {
-    mapFramebuffersOn = on;
+    shortcuts.mapFramebuffersOn = on;
     remakeShadowMaps();
 }
 const Variant kMapsThroughBackBuffer = {[] { setMapFramebuffers(0); },
                                         [] { setMapFramebuffers(1); }};
-const Variant kGlossTwoDraws = {[] { glossFloorOneDrawOn = 0; }, [] { glossFloorOneDrawOn = 1; }};
+const Variant kGlossTwoDraws = {[] { shortcuts.glossFloorOneDrawOn = 0; },
+                                [] { shortcuts.glossFloorOneDrawOn = 1; }};
 const Variant kBothOld = {[] {
                               setMapFramebuffers(0);
-                              glossFloorOneDrawOn = 0;
+                              shortcuts.glossFloorOneDrawOn = 0;
                           },
                           [] {
                               setMapFramebuffers(1);
-                              glossFloorOneDrawOn = 1;
+                              shortcuts.glossFloorOneDrawOn = 1;
                           }};
 // Depth shadow maps in place of the index maps (key K), and back.
 void setDepthMaps(int on) {

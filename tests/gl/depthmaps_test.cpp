@@ -15,6 +15,7 @@
 #include "glcaps/Capabilities.h"
 #include "image/SceneTextures.h"
 #include "input/Keyboard.h"
+#include "render/Shortcuts.h"
 #include "render/frame/Technique.h"
 #include "render/maps/DepthMaps.h"
 #include "render/thumbnails/MapThumbnails.h"
@@ -85,7 +86,7 @@ TEST_F(DepthMaps, KeyKThereAndBackGivesTheIndexColoursByteForByte) {
         for (const Case& c : cases) {
             SCOPED_TRACE(framebuffers ? "map framebuffers" : "back buffer");
             SCOPED_TRACE(c.name);
-            mapFramebuffersOn = framebuffers;
+            shortcuts.mapFramebuffersOn = framebuffers;
             startScene(256, 256);
             c.set();
             titles.clear();
@@ -107,7 +108,7 @@ TEST_F(DepthMaps, KeyKThereAndBackGivesTheIndexColoursByteForByte) {
             savePicture(index, (std::string("index-") + c.name).c_str());
             savePicture(depth, (std::string("depth-") + c.name).c_str());
         }
-    mapFramebuffersOn = 1;
+    shortcuts.mapFramebuffersOn = 1;
 }
 
 // The shader passes (key J) compare indices in their program: while they
@@ -122,7 +123,7 @@ TEST_F(DepthMaps, TheShaderPassesDrawIndexMapsWhateverKChose) {
     chooseTechnique();
     Pixels shadersAfterDepth = frame();
     EXPECT_FALSE(techniqueInForce.depthMaps);
-    for (GLuint texture : depthTextures) EXPECT_EQ(texture, 0u);
+    for (GLuint texture : mapTargets.depthTextures) EXPECT_EQ(texture, 0u);
     shadowing.shaderPassesOn = 0;
     chooseTechnique();
     // The colours; what alpha the frame buffer keeps differs between the passes.
@@ -157,7 +158,7 @@ TEST_F(DepthMaps, WithoutTheExtensionsKOnlySaysSo) {
     EXPECT_EQ(titles, (std::vector<std::string>(2, "Can't Enable Depth Shadow Maps.")));
     EXPECT_EQ(shadowing.depthShadowsOn, 0);
     EXPECT_EQ(mapTargets.shadowTextures[0], shadowMap) << "the shadow textures were made anew";
-    for (GLuint texture : depthTextures) EXPECT_EQ(texture, 0u);
+    for (GLuint texture : mapTargets.depthTextures) EXPECT_EQ(texture, 0u);
     EXPECT_TRUE(sameBytes(before, after, "picture after K"));
     // a and A stay with the alpha bias.
     press('a');

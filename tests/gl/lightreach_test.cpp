@@ -10,6 +10,7 @@
 
 #include "base/Settings.h"
 #include "gl/support/SceneRig.h"
+#include "render/Shortcuts.h"
 #include "render/frame/Technique.h"
 #include "render/frame/FrameLoop.h"
 #include "render/eye/LightReach.h"
@@ -47,12 +48,12 @@ Pixels frameWith(const ReachCase& c, int scissor, int shaders) {
     sceneSettings.viewLight = c.view;
     eyeCamera.eyeDistance = c.eyeDistance;
     if (c.spread > 0.0f) sceneMotion.lightSpread = sceneMotion.lightSpreadTarget = c.spread;
-    lightPassScissorOn = scissor;
+    shortcuts.lightPassScissorOn = scissor;
     shadowing.shaderPassesOn = shaders;
     chooseTechnique();
     drawSceneFrame();
     Pixels pixels = readWindow();
-    lightPassScissorOn = 1;
+    shortcuts.lightPassScissorOn = 1;
     shadowing.shaderPassesOn = 0;
     chooseTechnique();
     return pixels;

@@ -10,6 +10,7 @@
 #include "base/Settings.h"
 #include "gl/support/SceneRig.h"
 #include "input/Keyboard.h"
+#include "render/Shortcuts.h"
 #include "render/maps/MapCoverage.h"
 #include "render/maps/MapFramebuffers.h"
 #include "render/maps/IndexMaps.h"
@@ -40,7 +41,7 @@ void fillWithStaleAlpha() {
     glClearColor(0.0f, 0.0f, 0.0f, kStaleAlpha);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
-    if (mapFramebuffersReady) {
+    if (mapTargets.mapFramebuffersReady) {
         for (int light = 0; light < sceneSettings.lightCount; ++light) {
             bindMapFramebuffer(light);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -58,10 +59,10 @@ struct Maps {
 
 Maps mapsOverStaleAlpha(int skip) {
     fillWithStaleAlpha();
-    mapClearSkipOn = skip;
+    shortcuts.mapClearSkipOn = skip;
     markShadowMapsDirty();
     drawSceneFrame();
-    mapClearSkipOn = 1;
+    shortcuts.mapClearSkipOn = 1;
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     Maps maps;
     for (int light = 0; light < sceneSettings.lightCount; ++light)
@@ -109,11 +110,11 @@ TEST(MapClear, MapsMatchTheClearedOnesWhereverTheFloorCoversThem) {
     int covered[2] = {0, 0}, emptied[2] = {0, 0};
     for (const ClearCase& c : cases) {
         SCOPED_TRACE(c.name);
-        mapFramebuffersOn = c.framebuffers;
+        shortcuts.mapFramebuffersOn = c.framebuffers;
         startScene(640, 480, c.seed);
         if (!shadowing.shadowsOn) GTEST_SKIP() << "no shadow mapping on this GL";
-        if (c.framebuffers && !mapFramebuffersReady) {
-            mapFramebuffersOn = 1;
+        if (c.framebuffers && !mapTargets.mapFramebuffersReady) {
+            shortcuts.mapFramebuffersOn = 1;
             GTEST_SKIP() << "no framebuffer objects on this GL";
         }
         setLightCount(c.lights);
@@ -145,7 +146,7 @@ TEST(MapClear, MapsMatchTheClearedOnesWhereverTheFloorCoversThem) {
                 emptied[c.framebuffers] += 1;
         }
     }
-    mapFramebuffersOn = 1;
+    shortcuts.mapFramebuffersOn = 1;
     startScene();
     for (int path = 0; path < 2; ++path) {
         SCOPED_TRACE(path ? "framebuffers" : "back buffer");

@@ -18,6 +18,7 @@
 #include "gl/support/SceneRig.h"
 #include "input/Callbacks.h"
 #include "input/Keyboard.h"
+#include "render/Shortcuts.h"
 #include "render/frame/Technique.h"
 #include "render/frame/Animation.h"
 #include "render/thumbnails/MapThumbnails.h"
@@ -58,11 +59,11 @@ Frame drawFrame() {
 // The same state drawn through the back buffer, then back on the
 // framebuffers; both re-create the textures, as a reshape does.
 Frame drawThroughBackBuffer() {
-    mapFramebuffersOn = 0;
+    shortcuts.mapFramebuffersOn = 0;
     remakeShadowMaps();
-    EXPECT_FALSE(mapFramebuffersReady);
+    EXPECT_FALSE(mapTargets.mapFramebuffersReady);
     Frame frame = drawFrame();
-    mapFramebuffersOn = 1;
+    shortcuts.mapFramebuffersOn = 1;
     remakeShadowMaps();
     return frame;
 }
@@ -96,9 +97,9 @@ bool mapHoldsCastersAndPattern(const Pixels& map) {
 }
 
 bool startWithFramebuffers(int width, int height, unsigned seed) {
-    mapFramebuffersOn = 1;
+    shortcuts.mapFramebuffersOn = 1;
     startScene(width, height, seed);
-    return shadowing.shadowsOn && mapFramebuffersReady;
+    return shadowing.shadowsOn && mapTargets.mapFramebuffersReady;
 }
 
 struct SceneCase {
@@ -130,7 +131,7 @@ TEST(MapFramebuffers, MapsAndPicturesMatchTheBackBufferPath) {
         effects.shadowMapFilter = c.filter;
         showIndexMaps = c.maps;
         remakeShadowMaps();
-        ASSERT_TRUE(mapFramebuffersReady);
+        ASSERT_TRUE(mapTargets.mapFramebuffersReady);
         Frame direct = drawFrame();
         Frame copied = drawThroughBackBuffer();
         expectSameFrames(copied, direct, c.name);
@@ -167,7 +168,7 @@ TEST(MapFramebuffers, AttachmentsFollowReCreatedTextures) {
         SCOPED_TRACE(step.name);
         step.change();
         ASSERT_TRUE(shadowing.shadowsOn);
-        ASSERT_TRUE(mapFramebuffersReady);
+        ASSERT_TRUE(mapTargets.mapFramebuffersReady);
         Frame direct = drawFrame();
         Frame copied = drawThroughBackBuffer();
         expectSameFrames(copied, direct, step.name);
@@ -182,13 +183,13 @@ TEST(MapFramebuffers, ShadowsOffReleaseTheMaps) {
         GTEST_SKIP() << "no shadow mapping or no framebuffer objects on this GL";
     keyboard('S', 0, 0);
     ASSERT_FALSE(shadowing.shadowsOn);
-    EXPECT_FALSE(mapFramebuffersReady);
+    EXPECT_FALSE(mapTargets.mapFramebuffersReady);
     drawSceneFrame();
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     GLint bound = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(0, bound);
-    for (GLuint framebuffer : mapFramebuffers) {
+    for (GLuint framebuffer : mapTargets.mapFramebuffers) {
         GLint attached = -1;
         fastPaths.framebufferProcs.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
@@ -197,7 +198,7 @@ TEST(MapFramebuffers, ShadowsOffReleaseTheMaps) {
     }
     bindWindowFramebuffer();
     keyboard('S', 0, 0);
-    EXPECT_TRUE(mapFramebuffersReady);
+    EXPECT_TRUE(mapTargets.mapFramebuffersReady);
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
@@ -210,12 +211,12 @@ TEST(MapFramebuffers, AZeroSizedWindowFallsBackWithoutError) {
     startup.windowWidth = 0;
     remakeShadowMaps();
     EXPECT_EQ(0, mapTargets.shadowWidth);
-    EXPECT_FALSE(mapFramebuffersReady);
+    EXPECT_FALSE(mapTargets.mapFramebuffersReady);
     markShadowMapsDirty();
     drawSceneFrame();
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     reshape(256, 256);
-    EXPECT_TRUE(mapFramebuffersReady);
+    EXPECT_TRUE(mapTargets.mapFramebuffersReady);
     Frame frame = drawFrame();
     EXPECT_TRUE(mapHoldsCastersAndPattern(frame.maps[0]));
 }
@@ -242,11 +243,11 @@ TEST(GlossFloor, OneDrawMatchesTwoDraws) {
         startup.vertexFresnel = c.perCorner;
         effects.maskingReflectionOn = c.masking;
         effects.fresnelOn = c.fresnel;
-        glossFloorOneDrawOn = 1;
+        shortcuts.glossFloorOneDrawOn = 1;
         Frame oneDraw = drawFrame();
-        glossFloorOneDrawOn = 0;
+        shortcuts.glossFloorOneDrawOn = 0;
         Frame twoDraws = drawFrame();
-        glossFloorOneDrawOn = 1;
+        shortcuts.glossFloorOneDrawOn = 1;
         // Alpha too: the light passes scale the floor by the stored opacity.
         EXPECT_TRUE(sameBytes(twoDraws.window, oneDraw.window, c.name));
         // The floor is there and glossy: its opacity varies over the window.
@@ -264,11 +265,11 @@ TEST(GlossFloor, OneDrawMatchesTwoDraws) {
 TEST(MapFramebuffers, TheBackBufferPathServesWithoutThem) {
     startScene(320, 240, 4);
     if (!shadowing.shadowsOn) GTEST_SKIP() << "no shadow mapping on this GL";
-    EXPECT_EQ(fastPaths.framebufferObjectsSupported, mapFramebuffersReady);
+    EXPECT_EQ(fastPaths.framebufferObjectsSupported, mapTargets.mapFramebuffersReady);
     bool supported = fastPaths.framebufferObjectsSupported;
     fastPaths.framebufferObjectsSupported = false;
     remakeShadowMaps();
-    EXPECT_FALSE(mapFramebuffersReady);
+    EXPECT_FALSE(mapTargets.mapFramebuffersReady);
     setLightCount(3);
     Frame frame = drawFrame();
     for (int light = 0; light < sceneSettings.lightCount; ++light)

@@ -15,6 +15,7 @@
 #include "glcaps/Capabilities.h"
 #include "gl/support/SceneRig.h"
 #include "image/SceneTextures.h"
+#include "render/Shortcuts.h"
 #include "render/frame/Technique.h"
 #include "render/maps/MapFramebuffers.h"
 #include "render/maps/IndexMaps.h"
@@ -79,7 +80,7 @@ TEST(MapPatterns, FramesMatchPatternsDrawnFromTheLightTextures) {
         {"anisotropy 1", 640, 480, 1.0f, 4},
         {"the start-up anisotropy again, default scene", 480, 480, 0.0f, 2},
     };
-    mapFramebuffersOn = 0;
+    shortcuts.mapFramebuffersOn = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startScene(c.width, c.height, 3);
@@ -101,12 +102,12 @@ TEST(MapPatterns, FramesMatchPatternsDrawnFromTheLightTextures) {
         EXPECT_TRUE(varies);
     }
     applyAnisotropy(caps.anisotropyLevel);
-    mapFramebuffersOn = 1;
+    shortcuts.mapFramebuffersOn = 1;
 }
 
 // Re-created maps (reshape, keys S and T) get their patterns drawn anew.
 TEST(MapPatterns, ReCreatedMapsRedrawThePatterns) {
-    mapFramebuffersOn = 0;
+    shortcuts.mapFramebuffersOn = 0;
     startScene(512, 512, 3);
     if (!shadowing.shadowsOn) GTEST_SKIP() << "no shadow mapping on this GL";
     setLightCount(4);
@@ -117,5 +118,5 @@ TEST(MapPatterns, ReCreatedMapsRedrawThePatterns) {
     Frame kept = drawFrame();
     EXPECT_EQ(0, mapTargets.mapPatternsStale);
     expectSameFrames(drawDirectFrame(), kept);
-    mapFramebuffersOn = 1;
+    shortcuts.mapFramebuffersOn = 1;
 }

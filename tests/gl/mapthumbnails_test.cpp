@@ -257,7 +257,7 @@ TEST_F(IndexMapsView, DepthMapsShowInGreyNearLightFarDark) {
     for (int light = 0; light < sceneSettings.lightCount; ++light) {
         SCOPED_TRACE(light);
         std::vector<float> depth(size_t(mapTargets.shadowWidth) * mapTargets.shadowHeight);
-        glBindTexture(GL_TEXTURE_2D, depthTextures[light]);
+        glBindTexture(GL_TEXTURE_2D, mapTargets.depthTextures[light]);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
         int x, y, width, height;
         thumbnailRect(light, x, y, width, height);

@@ -374,7 +374,7 @@ TEST(IndexShadows, TheLightTheSceneIsSeenFromHasNoIndexTest) {
             // tested fragment fails.
             shadowing.alphaBias = 1e6f;
             applyAlphaBias();
-            for (GLuint texture : depthTextures) {
+            for (GLuint texture : mapTargets.depthTextures) {
                 if (texture == 0) continue;
                 glBindTexture(GL_TEXTURE_2D, texture);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC_ARB, GL_NEVER);

@@ -9,6 +9,7 @@
 #include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
+#include "render/Shortcuts.h"
 #include "render/maps/DepthMaps.h"
 #include "render/eye/LightReach.h"
 #include "render/stage/ObjectPlacement.h"
@@ -21,7 +22,6 @@
 #include "scene/SceneSetup.h"
 
 int currentLight = -1;
-int glossFloorOneDrawOn = 1;
 
 const float sceneAmbient[4] = {0.34f, 0.34f, 0.40f, 1.0f};
 const float floorAmbient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
@@ -158,7 +158,7 @@ void drawGlossFloorOverReflection() {
         else drawFloorQuad(false);
     };
     glCallList(sceneLists.glossCombinerList);
-    if (fastPaths.blendFuncSeparateProc && glossFloorOneDrawOn) {
+    if (fastPaths.blendFuncSeparateProc && shortcuts.glossFloorOneDrawOn) {
         // Both draws' factors at once: the colour blended over the
         // reflection, the alpha replaced by the opacity.
         fastPaths.blendFuncSeparateProc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);

@@ -4,8 +4,7 @@
 
 #include "render/PassState.h"
 
-extern int currentLight;         // the light pass being drawn, -1 outside them; drawScenePasses
-extern int glossFloorOneDrawOn;  // gloss floor in one draw where GL can (1); tests set 0
+extern int currentLight;  // the light pass being drawn, -1 outside them; drawScenePasses
 
 extern const float sceneAmbient[4];  // light-model ambient of the objects' ambient pass
 extern const float floorAmbient[4];  // light-model ambient of the floor's ambient pass

@@ -10,13 +10,12 @@
 #include <cmath>
 
 #include "base/Settings.h"
+#include "render/Shortcuts.h"
 #include "render/maps/IndexMaps.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
 #include "scene/SceneSetup.h"
 #include "scene/Vector3.h"
-
-int lightPassScissorOn = 1;
 
 namespace {
 
@@ -124,7 +123,7 @@ bool lightScreenBounds(int light, int box[4]) {
 
 void confineToLight(int light) {
     int box[4];
-    if (lightPassScissorOn && lightScreenBounds(light, box)) {
+    if (shortcuts.lightPassScissorOn && lightScreenBounds(light, box)) {
         glScissor(box[0], box[1], box[2], box[3]);
         glEnable(GL_SCISSOR_TEST);
     } else {
@@ -183,13 +182,13 @@ void lightReachBoxes(int boxes[4][4]) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     for (int i = 0; i < std::clamp(sceneSettings.lightCount, 0, 4); ++i) {
         int* box = boxes[i];
-        if (!lightPassScissorOn || !lightScreenBounds(i, box))
+        if (!shortcuts.lightPassScissorOn || !lightScreenBounds(i, box))
             for (int k = 0; k < 4; ++k) box[k] = viewport[k];
     }
 }
 
 void narrowToFloor(int boxes[4][4]) {
-    if (!lightPassScissorOn) return;
+    if (!shortcuts.lightPassScissorOn) return;
     for (int i = 0; i < std::clamp(sceneSettings.lightCount, 0, 4); ++i) {
         int* box = boxes[i];
         int floorBox[4];

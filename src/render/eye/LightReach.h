@@ -3,8 +3,6 @@
 // cannot reach (on a software rasteriser most of the frame's cost).
 #pragma once
 
-extern int lightPassScissorOn;  // confine each light pass to its light's reach; tests switch it off
-
 constexpr float kObjectsRadius = 4.5f;  // every object lies within this of the world origin
 constexpr float kReachMargin = 1.05f;   // covers the filtered fringe of the projected texture
 
@@ -20,7 +18,7 @@ void confineToLight(int light);
 // reach the whole window.
 bool lightFloorBounds(int light, int box[4]);
 // Each of lights 0 to lightCount - 1's reach (the viewport where it may
-// reach everywhere or lightPassScissorOn is off), as x, y, width, height.
+// reach everywhere or shortcuts.lightPassScissorOn is off), as x, y, width, height.
 void lightReachBoxes(int boxes[4][4]);
 // The boxes of lightReachBoxes cut to each light's reach on the floor alone.
 void narrowToFloor(int boxes[4][4]);

@@ -32,8 +32,6 @@
 #include "scene/ObjectLists.h"
 #include "scene/SceneSetup.h"
 
-GLuint depthTextures[4] = {0, 0, 0, 0};
-
 namespace {
 
 // Depth only, unlit and untextured, inside the map's rectangle.
@@ -49,9 +47,9 @@ constexpr float kNear = static_cast<float>(kLightNear);
 constexpr float kFar = static_cast<float>(kLightFar);
 
 void giveEyePlanes(bool withQ) {
-    glTexGenfv(GL_S, GL_EYE_PLANE, texGenPlaneS);
-    glTexGenfv(GL_T, GL_EYE_PLANE, texGenPlaneT);
-    if (withQ) glTexGenfv(GL_Q, GL_EYE_PLANE, texGenPlaneQ);
+    glTexGenfv(GL_S, GL_EYE_PLANE, projectionPlanes.texGenPlaneS);
+    glTexGenfv(GL_T, GL_EYE_PLANE, projectionPlanes.texGenPlaneT);
+    if (withQ) glTexGenfv(GL_Q, GL_EYE_PLANE, projectionPlanes.texGenPlaneQ);
 }
 
 }  // namespace
@@ -72,13 +70,13 @@ void depthPlaneR(float plane[4]) {
 // the projection unit modulates by the pattern; both hold until the textures
 // are made again.
 void createDepthTextures(bool inForce) {
-    for (GLuint& texture : depthTextures) {
+    for (GLuint& texture : mapTargets.depthTextures) {
         if (texture == 0) continue;
         glDeleteTextures(1, &texture);
         texture = 0;
     }
     if (!inForce) return;
-    for (GLuint& texture : depthTextures) {
+    for (GLuint& texture : mapTargets.depthTextures) {
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24_ARB, mapTargets.shadowWidth,
@@ -107,7 +105,7 @@ void createDepthTextures(bool inForce) {
 // The map's framebuffer stays bound; renderShadowMaps binds the window's.
 void renderDepthMap(int light) {
     applyPassState(kDepthPassState);
-    if (mapFramebuffersReady) bindMapFramebuffer(light);
+    if (mapTargets.mapFramebuffersReady) bindMapFramebuffer(light);
     glViewport(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
     setLightProjection(light);
     selectTextureUnit(textureUnits.primaryTextureUnit);
@@ -130,10 +128,10 @@ void renderDepthMap(int light) {
     drawDepthScene();
     glPopMatrix();
     glPopAttrib();
-    glBindTexture(GL_TEXTURE_2D, depthTextures[light]);
+    glBindTexture(GL_TEXTURE_2D, mapTargets.depthTextures[light]);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, mapTargets.shadowWidth,
                         mapTargets.shadowHeight);
-    if (mapFramebuffersReady) return;
+    if (mapTargets.mapFramebuffersReady) return;
 
     // The light's pattern into the shadow texture's colour, as the index
     // pass draws it, so both techniques project the same pattern.
@@ -167,7 +165,7 @@ void beginDepthComparison(int light) {
         selectTextureUnit(textureUnits.projectionTextureUnit);
         return;
     }
-    glBindTexture(GL_TEXTURE_2D, depthTextures[light]);
+    glBindTexture(GL_TEXTURE_2D, mapTargets.depthTextures[light]);
     enableProjectedTexture();
     glEnable(GL_TEXTURE_GEN_R);
     // The planes setLightAndTexGen just gave the projection unit, and R.

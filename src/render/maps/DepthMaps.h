@@ -27,8 +27,6 @@ constexpr float kDepthBiasFactor = 1.0f;   // polygon-offset factor of one bias 
 constexpr float kDepthBiasUnits = 2.0f;    // polygon-offset units of one bias step
 constexpr float kDepthBiasStep = 0.5f;     // bias steps added or taken by keys a and A
 
-extern GLuint depthTextures[4];  // light i's depth map, 0 while not in force; createDepthTextures
-
 // Deletes the depth maps and, when inForce, makes them anew at the shadow
 // maps' size with the comparison set, and gives the projection and
 // comparison units their environments. Called after createShadowTextures.

@@ -7,6 +7,7 @@
 #include "glcaps/Capabilities.h"
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
+#include "render/Shortcuts.h"
 #include "render/eye/Combiners.h"
 #include "render/maps/MapCoverage.h"
 #include "render/maps/MapFramebuffers.h"
@@ -19,9 +20,7 @@
 #include "scene/SceneSetup.h"
 
 MapTargets mapTargets;
-float texGenPlaneS[4] = {1.0f, 0.0f, 0.0f, 0.0f};
-float texGenPlaneT[4] = {0.0f, 1.0f, 0.0f, 0.0f};
-float texGenPlaneQ[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+ProjectionPlanes projectionPlanes;
 
 void markShadowMapsDirty() { mapTargets.shadowMapsDirty = 1; }
 
@@ -64,7 +63,7 @@ void renderMapPatterns() {
         // after the combiners are set up it would still be theirs.
         selectTextureUnit(0);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        if (mapFramebuffersReady) {
+        if (mapTargets.mapFramebuffersReady) {
             bindMapFramebuffer(light);
             drawMapPattern(sceneTextures.lightTextures[light]);
             bindWindowFramebuffer();
@@ -159,7 +158,7 @@ void beginShadowMaps() {
 }
 
 void endShadowMaps() {
-    if (mapFramebuffersReady) {
+    if (mapTargets.mapFramebuffersReady) {
         bindWindowFramebuffer();
         // The mask the pattern draw leaves on the back-buffer path, which
         // the eye view's first clear runs with.
@@ -170,7 +169,7 @@ void endShadowMaps() {
 
 void renderShadowMap(int light) {
     applyPassState(kIndexPassState);
-    if (mapFramebuffersReady) bindMapFramebuffer(light);
+    if (mapTargets.mapFramebuffersReady) bindMapFramebuffer(light);
     glViewport(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
     setLightProjection(light);
     // The alpha too (the clear colour's is always 0): texels no caster
@@ -178,10 +177,10 @@ void renderShadowMap(int light) {
     // fringes would change from frame to frame. No caster has index 0.
     // Where the floor covers the whole map it writes every texel itself.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    bool covered = mapClearSkipOn && floorCoversMap();
+    bool covered = shortcuts.mapClearSkipOn && floorCoversMap();
     glClear(covered ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawIndexPass(light);
-    if (!mapFramebuffersReady) {
+    if (!mapTargets.mapFramebuffersReady) {
         glBindTexture(GL_TEXTURE_2D, mapTargets.shadowTextures[light]);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, mapTargets.shadowWidth,
                             mapTargets.shadowHeight);
@@ -206,7 +205,7 @@ void drawIndexPass(int light) {
 
     // Colour only: the light's pattern over the whole map. A map drawn
     // into its texture has it there already, under the indices.
-    if (!mapFramebuffersReady) drawMapPattern(mapTargets.mapPatternTextures[light]);
+    if (!mapTargets.mapFramebuffersReady) drawMapPattern(mapTargets.mapPatternTextures[light]);
 }
 
 void drawIndexScene() {
@@ -269,17 +268,17 @@ void setLightAndTexGen(int light) {
     if (sceneSettings.spotLight) {
         glLightfv(glLight, GL_POSITION, spotLightPosition);
         glLightfv(glLight, GL_SPOT_DIRECTION, spotLightDirection);
-        texGenPlaneQ[2] = sceneMotion.lightSpread;
-        glTexGenfv(GL_S, GL_EYE_PLANE, texGenPlaneS);
-        glTexGenfv(GL_T, GL_EYE_PLANE, texGenPlaneT);
-        glTexGenfv(GL_Q, GL_EYE_PLANE, texGenPlaneQ);
+        projectionPlanes.texGenPlaneQ[2] = sceneMotion.lightSpread;
+        glTexGenfv(GL_S, GL_EYE_PLANE, projectionPlanes.texGenPlaneS);
+        glTexGenfv(GL_T, GL_EYE_PLANE, projectionPlanes.texGenPlaneT);
+        glTexGenfv(GL_Q, GL_EYE_PLANE, projectionPlanes.texGenPlaneQ);
     } else {
         glLightfv(glLight, GL_POSITION, parallelLightPosition);
         float scale = -1.0f / (10.0f * sceneMotion.lightSpread);
-        texGenPlaneS[0] = scale;
-        texGenPlaneT[1] = scale;
-        glTexGenfv(GL_S, GL_EYE_PLANE, texGenPlaneS);
-        glTexGenfv(GL_T, GL_EYE_PLANE, texGenPlaneT);
+        projectionPlanes.texGenPlaneS[0] = scale;
+        projectionPlanes.texGenPlaneT[1] = scale;
+        glTexGenfv(GL_S, GL_EYE_PLANE, projectionPlanes.texGenPlaneS);
+        glTexGenfv(GL_T, GL_EYE_PLANE, projectionPlanes.texGenPlaneT);
     }
     glPopMatrix();
 }
@@ -290,11 +289,11 @@ void resetTexGenPlanes() {
     const float t[4] = {0.0f, 1.0f, 0.0f, 0.0f};
     const float q[4] = {0.0f, 0.0f, 1.0f, 0.0f};
     for (int i = 0; i < 4; ++i) {
-        texGenPlaneS[i] = s[i];
-        texGenPlaneT[i] = t[i];
-        texGenPlaneQ[i] = q[i];
+        projectionPlanes.texGenPlaneS[i] = s[i];
+        projectionPlanes.texGenPlaneT[i] = t[i];
+        projectionPlanes.texGenPlaneQ[i] = q[i];
     }
-    glTexGenfv(GL_S, GL_EYE_PLANE, texGenPlaneS);
-    glTexGenfv(GL_T, GL_EYE_PLANE, texGenPlaneT);
-    glTexGenfv(GL_Q, GL_EYE_PLANE, texGenPlaneQ);
+    glTexGenfv(GL_S, GL_EYE_PLANE, projectionPlanes.texGenPlaneS);
+    glTexGenfv(GL_T, GL_EYE_PLANE, projectionPlanes.texGenPlaneT);
+    glTexGenfv(GL_Q, GL_EYE_PLANE, projectionPlanes.texGenPlaneQ);
 }

@@ -27,16 +27,29 @@ struct MapTargets {
     // The shadow maps must be rendered before the next eye view; set through markShadowMapsDirty,
     // cleared by drawTechniqueMaps.
     int shadowMapsDirty = 1;
+    // Light i's depth map, 0 while depth maps are not in force; createDepthTextures.
+    GLuint depthTextures[4] = {0, 0, 0, 0};
+    // The framebuffers hold the current shadow textures and are complete; attachMapFramebuffers,
+    // releaseMapFramebuffers.
+    bool mapFramebuffersReady = false;
+    // Light i's framebuffer, its colour shadowTextures[i]; attachMapFramebuffers.
+    GLuint mapFramebuffers[4] = {0, 0, 0, 0};
+    // The depth buffer the four framebuffers share; attachMapFramebuffers.
+    GLuint mapDepthRenderbuffer = 0;
 };
 extern MapTargets mapTargets;
 
 // The maps are drawn again before the next eye view.
 void markShadowMapsDirty();
 
-extern float texGenPlaneS[4];  // eye-linear S plane of the projection unit; setLightAndTexGen,
-                               // resetTexGenPlanes
-extern float texGenPlaneT[4];  // eye-linear T plane; the same writers
-extern float texGenPlaneQ[4];  // eye-linear Q plane; the same writers
+// The eye-linear planes of the projection unit, as the lit passes give
+// them to GL: written by setLightAndTexGen and resetTexGenPlanes (render).
+struct ProjectionPlanes {
+    float texGenPlaneS[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    float texGenPlaneT[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+    float texGenPlaneQ[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+};
+extern ProjectionPlanes projectionPlanes;
 
 // The largest power of two not above dimension, capped by maxTextureSize;
 // 0 for a dimension below 1.

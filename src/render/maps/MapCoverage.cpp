@@ -12,10 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/Shortcuts.h"
 #include "scene/DisplayLists.h"
 #include "scene/Vector3.h"
-
-int mapClearSkipOn = 1;
 
 namespace {
 

@@ -4,8 +4,6 @@
 // mask is a quad over the whole map).
 #pragma once
 
-extern int mapClearSkipOn;  // no alpha clear where the floor covers the map; tests switch it off
-
 constexpr int kCoverageMarginTexels = 2;       // the viewport grown by this on every side
 constexpr double kCoverageDepthMargin = 1e-4;  // floor depth this far inside [0, 1]
 

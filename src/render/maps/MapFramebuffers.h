@@ -2,16 +2,11 @@
 // into its shadow texture: no copy out of the window, and the light's
 // pattern, drawn into the texture's colour once per map size or filter,
 // stays there under the indices. Without framebuffer objects (or with
-// mapFramebuffersOn 0, read at the next createShadowTextures) the maps go
+// shortcuts.mapFramebuffersOn 0, read at the next createShadowTextures) the maps go
 // through the back buffer and a copy.
 #pragma once
 
-#include <GL/gl.h>
-
-extern int mapFramebuffersOn;      // use them where GL has them (1); tests, benchmarks set 0
-extern bool mapFramebuffersReady;  // they hold the current shadow textures, complete; the two below
-extern GLuint mapFramebuffers[4];  // light i's, colour shadowTextures[i]; attachMapFramebuffers
-extern GLuint mapDepthRenderbuffer;  // the depth buffer the four share; attachMapFramebuffers
+// Their names are kept in mapTargets (render/maps/IndexMaps.h).
 
 // Attaches the shadow textures just made, with a depth buffer of their size
 // and of the window's depth precision (at most 24 bits); ready only when

@@ -147,7 +147,7 @@ void captureIndexMaps(bool depthMaps) {
         thumb.height = height;
         thumb.rgb.assign(size_t(width) * height * 3, 0);
         if (depthMaps) {
-            glBindTexture(GL_TEXTURE_2D, depthTextures[light]);
+            glBindTexture(GL_TEXTURE_2D, mapTargets.depthTextures[light]);
             glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, alpha.data());
             fillDepthThumbnail(thumb, alpha);
             continue;

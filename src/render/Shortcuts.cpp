@@ -1,0 +1,4 @@
+// The shortcuts' switches.
+#include "render/Shortcuts.h"
+
+Shortcuts shortcuts;
