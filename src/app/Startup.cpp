@@ -214,7 +214,7 @@ int initialize(CommandLine& commandLine, char** argv) {
         if (shell.timerPeriodStatus == TIMERR_NOERROR) releaseTimerPeriod(1);
         return 1;
     }
-    currentLight = -1;
+    lightPasses.currentLight = -1;
     forgetFrameRate();
     // -seed may have replaced the start time; nothing has drawn yet.
     seedRandom(startup.sceneSeed);

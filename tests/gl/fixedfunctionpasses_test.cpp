@@ -85,7 +85,7 @@ TEST(PassState, ScenePassesLeaveDepthWritesOnAndBlendingAndTheTestOff) {
         glEnable(GL_BLEND);
         glEnable(GL_ALPHA_TEST);
         glDisable(GL_LIGHTING);
-        currentLight = 3;
+        lightPasses.currentLight = 3;
         setViewProjection(-1);
         drawTechniqueEyeView(false);
         GLboolean depthMask = GL_FALSE;
@@ -98,7 +98,7 @@ TEST(PassState, ScenePassesLeaveDepthWritesOnAndBlendingAndTheTestOff) {
         if (!c.atmosphere) {
             EXPECT_TRUE(enabled(GL_LIGHTING));
         }
-        EXPECT_EQ(currentLight, -1);
+        EXPECT_EQ(lightPasses.currentLight, -1);
         // The projection unit keeps the last light pass's texturing.
         selectTextureUnit(textureUnits.projectionTextureUnit);
         EXPECT_EQ(enabled(GL_TEXTURE_2D), c.lights > 0);

@@ -58,18 +58,18 @@ protected:
 // keeps today's step; zink and softpipe compute in floating point, where
 // only the step of 1/255 makes index and texel the same number.
 TEST_F(IndexTest, TheProbeChoosesTheFormOfThisDriver) {
-    EXPECT_TRUE(indexTestWorks);
+    EXPECT_TRUE(indexTestFindings.indexTestWorks);
     if (onLlvmpipe()) {
-        EXPECT_FALSE(indexTestForm.wholeBias);
+        EXPECT_FALSE(indexTestFindings.indexTestForm.wholeBias);
         EXPECT_EQ(caps.alphaIndexStep, 1.0f / 256.0f);
     } else {
-        EXPECT_TRUE(indexTestForm.wholeBias);
+        EXPECT_TRUE(indexTestFindings.indexTestForm.wholeBias);
         EXPECT_EQ(caps.alphaIndexStep, 1.0f / 255.0f);
         EXPECT_FALSE(probeIndexTest({1.0f / 256.0f, false})) << "today's form works here";
     }
-    EXPECT_TRUE(probeIndexTest(indexTestForm));
+    EXPECT_TRUE(probeIndexTest(indexTestFindings.indexTestForm));
     // The reference a step off: equal indices fail, as on a float driver.
-    IndexTestForm planted = indexTestForm;
+    IndexTestForm planted = indexTestFindings.indexTestForm;
     planted.shift = 1.0f;
     EXPECT_FALSE(probeIndexTest(planted));
 }
@@ -77,7 +77,7 @@ TEST_F(IndexTest, TheProbeChoosesTheFormOfThisDriver) {
 TEST_F(IndexTest, TheProbeRestoresTheStateAndLeavesNoError) {
     Snapshot before = snapshot();
     ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    probeIndexTest(indexTestForm);
+    probeIndexTest(indexTestFindings.indexTestForm);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     Snapshot after = snapshot();
     EXPECT_EQ(after.reference, before.reference);
@@ -106,7 +106,7 @@ TEST_F(IndexTest, AFailingIndexTestFallsBackInOrder) {
         {false, true, 0, 1, 1, "depth shadow maps draw the shadows."},
         {false, false, 0, 0, 0, "the lights are drawn without shadows."},
     };
-    const char* kept = sceneFragmentSource;
+    const char* kept = shaderPrograms.sceneFragmentSource;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         shadowing.shaderPassesOn = shadowing.depthShadowsOn = 0;
@@ -114,14 +114,15 @@ TEST_F(IndexTest, AFailingIndexTestFallsBackInOrder) {
         startScene(128, 128);
         IndexTestForm planted[] = {{caps.alphaIndexStep, false, 1.0f}, {1.0f / 255.0f, true, 1.0f}};
         chooseIndexTestForm(planted, 2);
-        ASSERT_FALSE(indexTestWorks);
+        ASSERT_FALSE(indexTestFindings.indexTestWorks);
         resetShaderPasses();
-        if (!c.shaders) sceneFragmentSource = "#version 110\nvoid main() { broken }\n";
+        if (!c.shaders)
+            shaderPrograms.sceneFragmentSource = "#version 110\nvoid main() { broken }\n";
         caps.depthShadowSupported = c.depth;
         testing::internal::CaptureStdout();
         chooseStartTechnique();
         std::string console = testing::internal::GetCapturedStdout();
-        sceneFragmentSource = kept;
+        shaderPrograms.sceneFragmentSource = kept;
         const std::string line =
             std::string("The index test of this driver works in floating point: ") + c.line;
         EXPECT_NE(console.find(line), std::string::npos) << console;

@@ -144,7 +144,7 @@ TEST(Mirror, ReflectionWeightFollowsTheFresnelTermAtTheCentre) {
         savePicture(f.white, (std::string("weight-") + c.name).c_str());
         Vector3 eye = eyePosition();
         float mu = viewCosine(Vector3(0, 0, -2), eye);
-        EXPECT_NEAR(floorViewCosine, mu, 1e-4);
+        EXPECT_NEAR(floorView.floorViewCosine, mu, 1e-4);
         double expected = (c.fresnel ? fresnel(mu) : 0.25) * 255.0;
         int matching = 0, visible = 0, above = 0;
         for (const FloorSample& s : sampleFloor(0.3f, 30)) {
@@ -208,7 +208,7 @@ TEST(Mirror, FromBelowTheFloorIsOpaqueWhileTheReflectionStillRuns) {
         startup.vertexFresnel = corner;
         placeEye(Vector3(0.3f, 1.0f, 0.4f), 11.0f);
         WeightFrames f = drawWeightFrames();
-        EXPECT_EQ(floorViewCosine, 0.0f);
+        EXPECT_EQ(floorView.floorViewCosine, 0.0f);
         int visible = 0, seeThrough = 0, drawn = 0;
         for (const FloorSample& s : sampleFloor(0.3f, 20)) {
             if (!s.visible) continue;
@@ -322,14 +322,14 @@ TEST(Mirror, GlossFloorStoresItsOpacityAndKeepsItForTheFrame) {
         if (std::abs(stored - (255 - f.weight(s.x, s.y))) <= 2) ++consistent;
         if (pixelDifference(lit.at(s.x, s.y), f.black.at(s.x, s.y), Channels::kAlpha) <= 1) ++kept;
     }
-    std::printf("F %.3f: opacity %d to %d; %d of %d consistent, %d kept\n", fresnelTerms[4], lowest,
-                highest, consistent, visible, kept);
+    std::printf("F %.3f: opacity %d to %d; %d of %d consistent, %d kept\n",
+                floorView.fresnelTerms[4], lowest, highest, consistent, visible, kept);
     EXPECT_GT(visible, 200);
     EXPECT_GE(consistent, visible * 8 / 10);
     EXPECT_EQ(kept, visible);
     // gloss + (1 - F) - 0.5 with gloss in [0, 1]: never below 0.5 - F, and
     // varying with the gloss map (a plain floor would be 1 - F everywhere).
-    EXPECT_GE(lowest, int(std::floor((0.5 - fresnelTerms[4]) * 255)) - 2);
+    EXPECT_GE(lowest, int(std::floor((0.5 - floorView.fresnelTerms[4]) * 255)) - 2);
     EXPECT_GT(highest - lowest, 30);
 }
 

@@ -234,10 +234,10 @@ TEST_F(ShaderPasses, ABrokenShaderFallsBackToTheFixedFunctionPasses) {
         const char* text;
         const char* named;  // what the driver's log mentions
     } cases[] = {
-        {"fragment", &sceneFragmentSource,
+        {"fragment", &shaderPrograms.sceneFragmentSource,
          "#version 110\nvoid main() { gl_FragColor = undeclaredColour; }\n", "undeclaredColour"},
-        {"vertex", &sceneVertexSource, "#version 110\nvoid main() { gl_Position = 1.0 + ; }\n",
-         "vertex shader did not compile"},
+        {"vertex", &shaderPrograms.sceneVertexSource,
+         "#version 110\nvoid main() { gl_Position = 1.0 + ; }\n", "vertex shader did not compile"},
     };
     Pixels fixed = drawWith(false);
     for (const auto& c : cases) {

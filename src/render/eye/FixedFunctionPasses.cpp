@@ -21,7 +21,7 @@
 #include "scene/ObjectLists.h"
 #include "scene/SceneSetup.h"
 
-int currentLight = -1;
+LightPasses lightPasses;
 
 const float sceneAmbient[4] = {0.34f, 0.34f, 0.40f, 1.0f};
 const float floorAmbient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
@@ -93,7 +93,7 @@ PassState lightVolumesOverSceneDepth(bool storedAlpha) {
 // What the gloss floor leaves for the light passes: its opacity in the
 // window's alpha.
 bool glossAlphaStored(bool reflected) {
-    return !reflected && effects.glossOn && floorViewCosine > 0.0f;
+    return !reflected && effects.glossOn && floorView.floorViewCosine > 0.0f;
 }
 
 void setLightModelAmbient(const float colour[4]) { glLightModelfv(GL_LIGHT_MODEL_AMBIENT, colour); }
@@ -111,7 +111,7 @@ void drawFloorWithCornerColours(const float corners[4][4]) {
 // Corner colours (grey, grey, grey, alpha) with grey or alpha from 1 - F.
 void fresnelCorners(bool weightColour, float alpha, float corners[4][4]) {
     for (int k = 0; k < 4; ++k) {
-        float opacity = 1.0f - fresnelTerms[k];
+        float opacity = 1.0f - floorView.fresnelTerms[k];
         float grey = weightColour ? opacity : 1.0f;
         corners[k][0] = corners[k][1] = corners[k][2] = grey;
         corners[k][3] = weightColour ? alpha : opacity;
@@ -132,7 +132,7 @@ void drawAmbientFloorOverReflection() {
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         glDisable(GL_COLOR_MATERIAL);
     } else {
-        setFrontMaterial(1.0f, 1.0f - fresnelTerms[4]);
+        setFrontMaterial(1.0f, 1.0f - floorView.fresnelTerms[4]);
         drawFloorQuad(false);
         glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, kWhite);
     }
@@ -151,7 +151,7 @@ void drawGlossFloorOverReflection() {
         fresnelCorners(false, 0.0f, corners);
         glEnable(GL_COLOR_MATERIAL);
     } else {
-        setFrontMaterial(1.0f, 1.0f - fresnelTerms[4]);
+        setFrontMaterial(1.0f, 1.0f - floorView.fresnelTerms[4]);
     }
     auto drawQuad = [&]() {
         if (startup.vertexFresnel) drawFloorWithCornerColours(corners);
@@ -206,7 +206,7 @@ void drawFloorLightOverReflection() {
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         glDisable(GL_COLOR_MATERIAL);
     } else {
-        setFrontMaterial(1.0f - fresnelTerms[4], indexAlpha);
+        setFrontMaterial(1.0f - floorView.fresnelTerms[4], indexAlpha);
         drawFloorQuad(false);
         glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, kWhite);
     }
@@ -230,7 +230,7 @@ void beginAmbientPass() {
 }
 
 void drawScenePasses(bool reflected, bool depthMaps) {
-    currentLight = -1;
+    lightPasses.currentLight = -1;
     beginAmbientPass();
     glDisable(GL_BLEND);
 
@@ -248,7 +248,7 @@ void drawScenePasses(bool reflected, bool depthMaps) {
     else glDisable(GL_ALPHA_TEST);
 
     for (int i = 0; i < sceneSettings.lightCount; ++i) {
-        currentLight = i;
+        lightPasses.currentLight = i;
         // The light the scene is seen from sees everything it lights.
         bool viewedFrom = i == sceneSettings.viewLight;
         applyPassState(lightPassOverAmbientDepth(indexTest && !viewedFrom, depthMaps && !viewedFrom,
@@ -278,7 +278,7 @@ void drawScenePasses(bool reflected, bool depthMaps) {
     endLightConfinement();
     // The light volumes show the pattern alone, as with index maps.
     if (depthMaps) endDepthComparison();
-    currentLight = -1;
+    lightPasses.currentLight = -1;
     if (indexTest) glDisable(GL_ALPHA_TEST);
     if (rendererQuirks.polygonOffsetWorkaround) glDisable(GL_POLYGON_OFFSET_FILL);
 
@@ -317,12 +317,12 @@ void drawObject(int object) {
 }
 
 void drawFloor() {
-    bool ambientPass = currentLight == -1;
+    bool ambientPass = lightPasses.currentLight == -1;
     if (ambientPass) {
         setLightModelAmbient(floorAmbient);
         glDisable(GL_CULL_FACE);
     }
-    if (floorViewCosine <= 0.0f) {
+    if (floorView.floorViewCosine <= 0.0f) {
         // No visible reflection: opaque, and additive in the light passes.
         glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
         glCallList(sceneLists.floorList);

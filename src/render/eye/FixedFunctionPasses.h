@@ -4,7 +4,12 @@
 
 #include "render/PassState.h"
 
-extern int currentLight;  // the light pass being drawn, -1 outside them; drawScenePasses
+// Which light pass is drawn: written by the passes of both renderers
+// (render) and forgotten by the start-up (app).
+struct LightPasses {
+    int currentLight = -1;  // the light pass being drawn, -1 outside them
+};
+extern LightPasses lightPasses;
 
 extern const float sceneAmbient[4];  // light-model ambient of the objects' ambient pass
 extern const float floorAmbient[4];  // light-model ambient of the floor's ambient pass
@@ -12,14 +17,14 @@ extern const float noAmbient[4];     // light-model ambient of every light pass
 
 // Every fixed-function pass of the scene, with the depth maps' comparison
 // or the index test; reflected inside the mirror transform. Each pass
-// applies its PassState; currentLight is -1 again afterwards.
+// applies its PassState; lightPasses.currentLight is -1 again afterwards.
 void drawScenePasses(bool reflected, bool depthMaps);
 void beginAmbientLighting();
 void beginLightPass(int light);
 // The floor (not when reflected) and the objects, with the state in force.
 void drawScene(bool reflected);
 void drawObject(int object);
-// The floor variant for currentLight, reflection, gloss and Fresnel mode.
+// The floor variant for lightPasses.currentLight, reflection, gloss and Fresnel mode.
 void drawFloor();
 // The lamps of the active lights but the viewed one, inside an attribute
 // push of mask 0x2BF2; storedAlpha: the gloss floor's opacity is in the

@@ -14,8 +14,7 @@
 #include "scene/DisplayLists.h"
 #include "scene/Vector3.h"
 
-float fresnelTerms[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-float floorViewCosine = 0.0f;
+FloorView floorView;
 
 double fresnel(double mu) {
     if (mu <= 0.0) mu = kGrazingCosine;
@@ -65,10 +64,11 @@ void computeFresnelTerms() {
         Vector3 normal(above.x - point.x, above.y - point.y, above.z - point.z);
         Vector3 toEye = normalized(Vector3(-point.x, -point.y, -point.z));
         float mu = toEye.x * normal.x + toEye.y * normal.y + toEye.z * normal.z;
-        floorViewCosine = mu < 0.0f ? 0.0f : mu;
-        // In per-corner mode the centre only gives floorViewCosine.
+        floorView.floorViewCosine = mu < 0.0f ? 0.0f : mu;
+        // In per-corner mode the centre only gives floorView.floorViewCosine.
         if (startup.vertexFresnel && i == 4) continue;
-        fresnelTerms[i] = effects.fresnelOn ? static_cast<float>(fresnel(mu)) : kPlainReflectance;
+        floorView.fresnelTerms[i] =
+            effects.fresnelOn ? static_cast<float>(fresnel(mu)) : kPlainReflectance;
     }
 }
 
@@ -93,7 +93,7 @@ void renderEyeViewWith(ViewPasses drawPasses, bool clearAlpha) {
     glViewport(0, 0, startup.windowWidth, startup.windowHeight);
     setViewProjection(sceneSettings.viewLight);
     if (effects.reflectionOn) computeFresnelTerms();
-    else floorViewCosine = 0.0f;
+    else floorView.floorViewCosine = 0.0f;
     renderReflectionAndSceneWith(drawPasses, clearAlpha);
 }
 

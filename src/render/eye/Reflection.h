@@ -2,8 +2,13 @@
 // reflected scene masked to the floor, and the normal scene over it.
 #pragma once
 
-extern float fresnelTerms[5];  // reflectance at the corners (0-3) and centre (4); renderEyeView
-extern float floorViewCosine;  // floor normal . eye direction at the centre, >= 0; renderEyeView
+// The floor's reflectance as the eye sees it this frame: written by
+// renderEyeView (render), read by the passes that blend the reflection.
+struct FloorView {
+    float fresnelTerms[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // at the corners (0-3) and centre (4)
+    float floorViewCosine = 0.0f;  // floor normal . eye direction at the centre, >= 0
+};
+extern FloorView floorView;
 
 constexpr double kRefractionRatio = 0.5;    // sin(refracted) / sin(incident) at the floor
 constexpr double kGrazingCosine = 1e-5;     // stands in for a cosine that is not positive

@@ -22,9 +22,7 @@
 #include "scene/DisplayLists.h"
 #include "scene/ObjectLists.h"
 
-bool shaderPassesSupported = false;
-const char* sceneVertexSource = kSceneVertexSource;
-const char* sceneFragmentSource = kSceneFragmentSource;
+ShaderPrograms shaderPrograms;
 
 namespace {
 
@@ -51,8 +49,12 @@ struct SceneProgram {
     GLint colourMaterial = -1, weightByAlpha = -1, indexAlpha = -1, generateQ = -1;
     GLint testedLights = -1, referenceLevel = -1;
 };
-SceneProgram programs[kLightSets][kModes];  // by set of lights (bit i: light i) and floor mode
-bool prepared = false;
+// The programs and whether the first call has built them.
+struct BuiltPrograms {
+    SceneProgram programs[kLightSets][kModes];  // by set of lights (bit i: light i) and floor mode
+    bool prepared = false;
+};
+BuiltPrograms builtPrograms;
 
 // The source with LIGHT_0 to LIGHT_3 and FLOOR_MODE defined after its first
 // line (the version), and the line numbers of the driver's log kept to the file's.
@@ -72,8 +74,8 @@ GLuint buildFor(int lights, int mode, String& log) {
     String vertexFirst, fragmentFirst;
     const char* vertexParts[3];
     const char* fragmentParts[3];
-    pieces(sceneVertexSource, vertexFirst, vertexParts);
-    pieces(sceneFragmentSource, fragmentFirst, fragmentParts);
+    pieces(shaderPrograms.sceneVertexSource, vertexFirst, vertexParts);
+    pieces(shaderPrograms.sceneFragmentSource, fragmentFirst, fragmentParts);
     return buildShaderProgram(vertexParts, 3, fragmentParts, 3, log);
 }
 
@@ -118,14 +120,14 @@ bool buildPrograms() {
     for (int lights = 0; lights < kLightSets; ++lights) {
         for (int mode = 0; mode < kModes; ++mode) {
             String log;
-            SceneProgram& p = programs[lights][mode];
+            SceneProgram& p = builtPrograms.programs[lights][mode];
             p.name = buildFor(lights, mode, log);
             if (p.name == 0) {
                 consoleLine(log);
                 consoleLine(
                     "The shader passes could not be built: the fixed-function passes are used.");
                 resetShaderPasses();
-                prepared = true;
+                builtPrograms.prepared = true;
                 return false;
             }
             findUniforms(p);
@@ -151,7 +153,7 @@ void placeLights() {
 // Binds the program for a set of lights and the floor mode, with this
 // frame's settings and the object values of the per-draw uniforms.
 const SceneProgram& useSceneProgram(int mode, int lights) {
-    const SceneProgram& p = programs[lights][mode];
+    const SceneProgram& p = builtPrograms.programs[lights][mode];
     shaderCalls.useProgram(p.name);
     float tested[4];
     for (int i = 0; i < kMaxLights; ++i)
@@ -168,7 +170,7 @@ const SceneProgram& useSceneProgram(int mode, int lights) {
 // One draw of the floor in the program of its floor mode for the given
 // lights; corners: the Fresnel corner colours, null in centre mode.
 void drawShaderFloorWith(int lights, const float (*corners)[4]) {
-    if (floorViewCosine <= 0.0f) {
+    if (floorView.floorViewCosine <= 0.0f) {
         useSceneProgram(kOpaque, lights);
         glCallList(sceneLists.floorList);
         return;
@@ -197,7 +199,7 @@ void drawShaderFloor(const ReachCell cells[], int cellCount) {
     // Back faces get the ambient term only: the light passes cull them.
     glDisable(GL_CULL_FACE);
     glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
-    bool overReflection = floorViewCosine > 0.0f;
+    bool overReflection = floorView.floorViewCosine > 0.0f;
     if (overReflection && effects.glossOn) {
         selectTextureUnit(kGlossUnit);
         glBindTexture(GL_TEXTURE_2D, sceneTextures.floorGlossTexture);
@@ -211,10 +213,10 @@ void drawShaderFloor(const ReachCell cells[], int cellCount) {
     if (perCorner) {
         for (int k = 0; k < 4; ++k) {
             corners[k][0] = corners[k][1] = corners[k][2] = 1.0f;
-            corners[k][3] = 1.0f - fresnelTerms[k];
+            corners[k][3] = 1.0f - floorView.fresnelTerms[k];
         }
     } else if (overReflection) {
-        const float centre[4] = {1.0f, 1.0f, 1.0f, 1.0f - fresnelTerms[4]};
+        const float centre[4] = {1.0f, 1.0f, 1.0f, 1.0f - floorView.fresnelTerms[4]};
         glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, centre);
     }
     glEnable(GL_SCISSOR_TEST);
@@ -266,34 +268,34 @@ void drawLitScene(bool reflected) {
 }  // namespace
 
 bool prepareShaderPasses() {
-    if (!prepared) {
-        prepared = true;
-        shaderPassesSupported = buildPrograms();
+    if (!builtPrograms.prepared) {
+        builtPrograms.prepared = true;
+        shaderPrograms.shaderPassesSupported = buildPrograms();
     }
-    return shaderPassesSupported;
+    return shaderPrograms.shaderPassesSupported;
 }
 
 void resetShaderPasses() {
-    for (auto& forLights : programs) {
+    for (auto& forLights : builtPrograms.programs) {
         for (SceneProgram& p : forLights) {
             if (p.name != 0) shaderCalls.deleteProgram(p.name);
             p = SceneProgram();
         }
     }
-    shaderPassesSupported = false;
-    prepared = false;
+    shaderPrograms.shaderPassesSupported = false;
+    builtPrograms.prepared = false;
 }
 
 float indexReferenceLevel() {
     // Index and stored texel the same number: the sum is 0.5 + whole steps.
-    if (indexTestForm.wholeBias) return 128.0f + std::ceil(shadowing.alphaBias);
+    if (indexTestFindings.indexTestForm.wholeBias) return 128.0f + std::ceil(shadowing.alphaBias);
     float reference = std::clamp(caps.alphaIndexStep * shadowing.alphaBias + 0.5f, 0.0f, 1.0f);
     return std::nearbyint(reference * (255.0f / 256.0f) * 256.0f);
 }
 
 // Units 1 to 4 keep their light's map, planes and texture matrix.
 void drawShaderPasses(bool reflected) {
-    currentLight = -1;
+    lightPasses.currentLight = -1;
     placeLights();
     // The projection unit untextured, the scene lights off, the object
     // texture on unit 0, as for the lamps.

@@ -5,16 +5,23 @@
 // stay fixed-function; the index maps are the same.
 #pragma once
 
-extern bool shaderPassesSupported;     // the programs are built and usable; prepareShaderPasses
-extern const char* sceneVertexSource;  // GLSL text of the vertex stage; tests swap in a broken one
-extern const char* sceneFragmentSource;  // GLSL text of the fragment stage; the same
+#include "render/eye/ShaderSources.h"
+
+// The programs' sources and whether they built: written by
+// prepareShaderPasses (render); tests swap in a broken source.
+struct ShaderPrograms {
+    bool shaderPassesSupported = false;                      // the programs are built and usable
+    const char* sceneVertexSource = kSceneVertexSource;      // GLSL text of the vertex stage
+    const char* sceneFragmentSource = kSceneFragmentSource;  // GLSL text of the fragment stage
+};
+extern ShaderPrograms shaderPrograms;
 
 constexpr int kFirstMapUnit = 1;  // light i's map and eye planes on unit 1 + i
 constexpr int kGlossUnit = 5;     // the gloss floor's texture, beside the floor's own on unit 0
 
 // Builds the programs on the first call (GL 2.0 needed); a failure prints
 // the driver's log and a line saying the fixed-function passes are used,
-// once, and leaves shaderPassesSupported false. Returns it.
+// once, and leaves shaderPrograms.shaderPassesSupported false. Returns it.
 bool prepareShaderPasses();
 // Deletes the programs and forgets the first call; for tests.
 void resetShaderPasses();

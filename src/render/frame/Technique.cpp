@@ -19,7 +19,7 @@ const char* startLine = "";
 
 Technique decide() {
     Technique t;
-    t.shaderPasses = shadowing.shaderPassesOn && shaderPassesSupported;
+    t.shaderPasses = shadowing.shaderPassesOn && shaderPrograms.shaderPassesSupported;
     // The shader passes compare indices in their own program.
     t.depthMaps = shadowing.shadowsOn && shadowing.depthShadowsOn && caps.depthShadowSupported &&
                   caps.shadowMappingSupported && !t.shaderPasses;
@@ -46,7 +46,7 @@ void remakeShadowMaps() {
     makeMaps();
 }
 
-bool fixedFunctionIndexUsable() { return indexTestWorks || !shadowing.shadowsOn; }
+bool fixedFunctionIndexUsable() { return indexTestFindings.indexTestWorks || !shadowing.shadowsOn; }
 
 int switchRenderer(bool (*prepare)()) {
     if (!prepare()) return 2;
@@ -87,10 +87,10 @@ void chooseStartTechnique() {
     if (shadowing.shaderPassesOn && !prepareShaderPasses()) shadowing.shaderPassesOn = 0;
     startLine = "";
     const char* prefix = "The index test of this driver works in floating point: ";
-    if (indexTestWorks && indexTestForm.wholeBias) {
+    if (indexTestFindings.indexTestWorks && indexTestFindings.indexTestForm.wholeBias) {
         startLine = "index steps of 1/255 make it exact.";
-    } else if (!indexTestWorks && shadowing.shadowsOn && !shadowing.shaderPassesOn &&
-               !shadowing.depthShadowsOn) {
+    } else if (!indexTestFindings.indexTestWorks && shadowing.shadowsOn &&
+               !shadowing.shaderPassesOn && !shadowing.depthShadowsOn) {
         if (prepareShaderPasses()) {
             shadowing.shaderPassesOn = 1;
             startLine = "the shader passes draw the shadows.";

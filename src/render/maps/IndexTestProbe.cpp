@@ -13,8 +13,7 @@
 #include "render/frame/Animation.h"
 #include "render/eye/Combiners.h"
 
-IndexTestForm indexTestForm = {1.0f / 256.0f, false};
-bool indexTestWorks = true;
+IndexTestFindings indexTestFindings;
 
 namespace {
 
@@ -67,7 +66,9 @@ GLuint makeProbeMap(const IndexTestForm& form) {
 }  // namespace
 
 float indexTestReference(float bias) {
-    return referenceIn({caps.alphaIndexStep, indexTestForm.wholeBias, indexTestForm.shift}, bias);
+    return referenceIn({caps.alphaIndexStep, indexTestFindings.indexTestForm.wholeBias,
+                        indexTestFindings.indexTestForm.shift},
+                       bias);
 }
 
 void applyAlphaBias() { glAlphaFunc(GL_EQUAL, indexTestReference(shadowing.alphaBias)); }
@@ -170,12 +171,12 @@ void chooseIndexTestForm() {
 }
 
 void chooseIndexTestForm(const IndexTestForm* forms, int count) {
-    indexTestForm = forms[0];
-    indexTestWorks = false;
-    for (int i = 0; i < count && !indexTestWorks; ++i) {
+    indexTestFindings.indexTestForm = forms[0];
+    indexTestFindings.indexTestWorks = false;
+    for (int i = 0; i < count && !indexTestFindings.indexTestWorks; ++i) {
         if (!probeIndexTest(forms[i])) continue;
-        indexTestForm = forms[i];
-        indexTestWorks = true;
+        indexTestFindings.indexTestForm = forms[i];
+        indexTestFindings.indexTestWorks = true;
     }
-    caps.alphaIndexStep = indexTestForm.step;
+    caps.alphaIndexStep = indexTestFindings.indexTestForm.step;
 }

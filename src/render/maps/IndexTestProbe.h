@@ -15,11 +15,16 @@ struct IndexTestForm {
                          // play a driver that computes in floating point
 };
 
-// The index form the passes use; set by chooseIndexTestForm.
-extern IndexTestForm indexTestForm;
-// The fixed-function index test passes the probe in the form in force;
-// true until chooseIndexTestForm finds that no form does.
-extern bool indexTestWorks;
+// What the probe found of this driver: written by chooseIndexTestForm
+// (render); tests play other drivers through it.
+struct IndexTestFindings {
+    // The index form the passes use.
+    IndexTestForm indexTestForm = {1.0f / 256.0f, false};
+    // The fixed-function index test passes the probe in the form in force;
+    // true until chooseIndexTestForm finds that no form does.
+    bool indexTestWorks = true;
+};
+extern IndexTestFindings indexTestFindings;
 
 // GL_EQUAL's reference for bias (in index steps) in the form in force.
 float indexTestReference(float bias);
@@ -36,9 +41,9 @@ bool probeIndexTest(const IndexTestForm& form);
 // The form the passes use: alphaIndexStep's form where it passes the probe,
 // otherwise a step of 1/255 (index and stored texel then the same number)
 // with the reference in whole steps where that passes; sets alphaIndexStep,
-// indexTestForm and indexTestWorks. Needs the context and the combiner
-// extension; before the display lists are built, since they hold the indices.
+// indexTestFindings.indexTestForm and indexTestFindings.indexTestWorks. Needs the context and the
+// combiner extension; before the display lists are built, since they hold the indices.
 void chooseIndexTestForm();
 // The same from the given forms, the first that passes; where none does,
-// the first with indexTestWorks false.
+// the first with indexTestFindings.indexTestWorks false.
 void chooseIndexTestForm(const IndexTestForm* forms, int count);

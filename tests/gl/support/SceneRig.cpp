@@ -110,7 +110,7 @@ void drawFromLight(int light) {
     // As the eye view does with the reflection off: an opaque floor.
     int reflection = effects.reflectionOn;
     effects.reflectionOn = 0;
-    floorViewCosine = 0.0f;
+    floorView.floorViewCosine = 0.0f;
     renderReflectionAndScene();
     effects.reflectionOn = reflection;
     glFinish();
