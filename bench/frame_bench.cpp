@@ -127,7 +127,8 @@ const Variant kShadowsOff = {[] { setShadows(0); }, [] { setShadows(1); }};
 const Variant kReflectionOff = {[] { effects.reflectionOn = 0; }, [] { effects.reflectionOn = 1; }};
 const Variant kVolumesOff = {[] { effects.atmosphereOn = 0; }, [] { effects.atmosphereOn = 1; }};
 const Variant kGlossOff = {[] { effects.glossOn = 0; }, [] { effects.glossOn = 1; }};
-const Variant kIndexMapsShown = {[] { showIndexMaps = 1; }, [] { showIndexMaps = 0; }};
+const Variant kIndexMapsShown = {[] { mapView.showIndexMaps = 1; },
+                                 [] { mapView.showIndexMaps = 0; }};
 // The eye view by the shader passes (key J) instead of the fixed-function ones.
 const Variant kShaderPasses = {[] {
                                    shadowing.shaderPassesOn = prepareShaderPasses() ? 1 : 0;

@@ -34,7 +34,7 @@ void setUpFixedScene(int width, int height, unsigned seed, int lights) {
     sceneSettings.objectCount = kDefaultObjectCount;
     settleLightSpread();
     placeEyeAtTarget();
-    animationSteps = 0;
+    animation.animationSteps = 0;
     advanceEveryRecord(true);
     sceneSettings.paused = 1;
     glutReshapeWindow(width, height);

@@ -13,7 +13,8 @@
 
 void setInitialGlState() {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    glClearColor(animation.clearColor[0], animation.clearColor[1], animation.clearColor[2],
+                 animation.clearColor[3]);
     glClearDepth(1.0);
     glDepthFunc(GL_LESS);
     glShadeModel(GL_SMOOTH);

@@ -147,7 +147,7 @@ int readOptions(CommandLine& commandLine) {
     // after the options above so that every argument those accept still goes to them.
     startup.swapInterval = takeWholeNumber(commandLine, kSwapIntervalOption);
     // "-ma" at least, so that "-m" and "-ms" stay with -mspeed.
-    showIndexMaps = commandLine.takeFlag("-maps", 3) ? 1 : 0;
+    mapView.showIndexMaps = commandLine.takeFlag("-maps", 3) ? 1 : 0;
     shadowing.depthShadowsOn = commandLine.takeFlag("-depth", 3) ? 1 : 0;
     // Repeatable runs; "-se" and "-sh" keep -seed and -shot apart.
     double seed = takeNumber(commandLine, kSeedOption);

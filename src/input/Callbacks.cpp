@@ -33,9 +33,9 @@ bool setProjectionParameters(int width, int height) {
     eyeCamera.aspect = static_cast<double>(width) / height;
     startup.windowWidth = width;
     startup.windowHeight = height;
-    messagePos[0] = -0.9f;
-    messagePos[1] = static_cast<float>(1.0 - (1.0 / width) * 15.0 - 0.1);
-    messagePos[2] = 0.0f;
+    overlays.messagePos[0] = -0.9f;
+    overlays.messagePos[1] = static_cast<float>(1.0 - (1.0 / width) * 15.0 - 0.1);
+    overlays.messagePos[2] = 0.0f;
     return true;
 }
 
@@ -98,11 +98,11 @@ void measureFrameRate() {
                                 ((titleTimer.lastTimerMs - titleTimer.prevTimerMs) * 0.001f);
     std::snprintf(titleTimer.fpsBuffer, sizeof titleTimer.fpsBuffer, "%7.2f FPS",
                   frameRate.measuredFps);
-    fpsText = titleTimer.fpsBuffer;
+    overlays.fpsText = titleTimer.fpsBuffer;
     frameRate.framesSinceFpsUpdate = 0;
 }
 
-String frameRateTitle() { return fpsText + " " + startup.windowTitle; }
+String frameRateTitle() { return overlays.fpsText + " " + startup.windowTitle; }
 
 void timer(int value) {
     measureFrameRate();

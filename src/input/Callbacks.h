@@ -27,7 +27,7 @@ void setTitleMessage(const String& text, int count);
 void setTitleIfFree(const String& text);
 
 // The parts of reshape and timer that need no window.
-// Sets fovY, aspect, windowWidth/Height and messagePos for a new size; a size
+// Sets fovY, aspect, windowWidth/Height and overlays.messagePos for a new size; a size
 // without area keeps the last usable values. Returns whether it had an area.
 bool setProjectionParameters(int width, int height);
 // Counts down the title hold, reads the clock and measures the frame rate.

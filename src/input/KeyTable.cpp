@@ -102,7 +102,7 @@ const KeyCommand keyTable[] = {
      {"Parallel Light Source.", "Spot Light Source."},
      kRebuildLights | kRebuildTexGenPlanes | kRebuildTextList},
     // Switched on, the map view needs maps drawn while it is shown.
-    {"Mm", [](char) { markShadowMapsDirty(); return toggle(showIndexMaps); },
+    {"Mm", [](char) { markShadowMapsDirty(); return toggle(mapView.showIndexMaps); },
      {"Hide Index Maps.", "Show Index Maps."}, kNoRebuild},
     {"Oo", [](char) {
          effects.showFps = effects.showFps != 0 ? 0 : 1;

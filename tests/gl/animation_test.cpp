@@ -162,13 +162,14 @@ TEST_F(GlAnimation, BackgroundCyclesFromBlackToSky) {
         {0, 0.0f}, {512, 1.0f}, {256, 0.5f}, {1024, 0.0f}, {768, 0.5f},
     };
     for (const auto& c : cases) {
-        animationSteps = c.steps;
+        animation.animationSteps = c.steps;
         updateClearColor();
         const float expected[4] = {0.0f, 0.5f * c.t, c.t, 0.0f};
         float gl[4];
         glGetFloatv(GL_COLOR_CLEAR_VALUE, gl);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_NEAR(clearColor[i], expected[i], 1e-6) << c.steps << " component " << i;
+            EXPECT_NEAR(animation.clearColor[i], expected[i], 1e-6)
+                << c.steps << " component " << i;
             EXPECT_NEAR(gl[i], expected[i], 1e-6) << c.steps << " component " << i;
         }
     }
@@ -235,9 +236,9 @@ TEST_F(GlAnimation, StepMarksShadowsAndUsesTheChosenStep) {
         sceneMotion.groupAngles = Vector3(0, 0, 100);
         sceneMotion.groupVelocity = Vector3(0, 0, 1);
         mapTargets.shadowMapsDirty = 0;
-        int steps = animationSteps;
+        int steps = animation.animationSteps;
         advanceAnimation(c.fixed);
-        EXPECT_EQ(animationSteps, steps + 1);
+        EXPECT_EQ(animation.animationSteps, steps + 1);
         EXPECT_EQ(mapTargets.shadowMapsDirty, 1);
         EXPECT_NEAR(sceneMotion.groupAngles.z, 100.0f + c.advance, 1e-3) << c.fixed;
     }
@@ -276,14 +277,14 @@ TEST_F(GlAnimation, DisplayReadsTheClockBeforeItStepsAndCountsTheFrame) {
         eyeCamera.eyeDistanceTarget = 16.0f;
         frameLoop.helpOpacity = 0.0f;
         frameRate.framesSinceFpsUpdate = 4;
-        int steps = animationSteps;
+        int steps = animation.animationSteps;
 
         onDisplay();
 
         EXPECT_DOUBLE_EQ(frameClock.prevFrameTimeMs, 1000.0) << "paused " << c.paused;
         EXPECT_DOUBLE_EQ(frameClock.frameTimeMs, 1020.0);
         EXPECT_DOUBLE_EQ(frameClock.frameDeltaMs, 20.0);
-        EXPECT_EQ(animationSteps, steps + (c.paused ? 0 : 1));
+        EXPECT_EQ(animation.animationSteps, steps + (c.paused ? 0 : 1));
         EXPECT_NEAR(sceneMotion.groupAngles.z, 100.0f + c.groupAdvance, 1e-3)
             << "paused " << c.paused;
         EXPECT_FLOAT_EQ(sceneMotion.lightSpread, c.spreadAfter) << "paused " << c.paused;

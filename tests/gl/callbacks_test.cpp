@@ -122,7 +122,7 @@ TEST_F(Callbacks, TimerWritesRateAndTitleUnlessAMessageHoldsIt) {
     fakeNowMs = 10000;
     startFrameRateClock();
     startup.windowTitle = "Base Title";
-    fpsText = "";
+    overlays.fpsText = "";
     titleTimer.titleHoldCount = 0;
 
     frameRate.framesSinceFpsUpdate = 120;

@@ -46,13 +46,13 @@ protected:
         keyActions.setTitleMessage = saved;
         shadowing.shaderPassesOn = 0;
         chooseTechnique();
-        showIndexMaps = 0;
+        mapView.showIndexMaps = 0;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
     void press(char key) { keyboard(static_cast<unsigned char>(key), 0, 0); }
     Pixels frame() {
         drawSceneFrame();
-        if (showIndexMaps) drawTechniqueThumbnails();
+        if (mapView.showIndexMaps) drawTechniqueThumbnails();
         glFinish();
         return readWindow();
     }
@@ -77,7 +77,7 @@ TEST_F(DepthMaps, KeyKThereAndBackGivesTheIndexColoursByteForByte) {
              resetTexGenPlanes();
          },
          "parallel lights"},
-        {[] { showIndexMaps = 1; }, "index-map view"},
+        {[] { mapView.showIndexMaps = 1; }, "index-map view"},
         {[] { effects.glossOn = 0; }, "gloss off"},
     };
     // Both ways the maps are drawn: into their framebuffers, and through

@@ -133,7 +133,7 @@ TEST_F(InitialGlState, FixedStates) {
     float clear[4] = {-1, -1, -1, -1}, clearDepth = 0;
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(clear[i], clearColor[i]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(clear[i], animation.clearColor[i]);
     EXPECT_EQ(clearDepth, 1.0f);
 }
 

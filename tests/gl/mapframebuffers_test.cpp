@@ -44,7 +44,8 @@ Frame drawFrame() {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClearColor(1.0f, 0.0f, 1.0f, 0.5f);
         glClear(GL_COLOR_BUFFER_BIT);
-        glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+        glClearColor(animation.clearColor[0], animation.clearColor[1], animation.clearColor[2],
+                     animation.clearColor[3]);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
         markShadowMapsDirty();
         drawSceneFrame();
@@ -129,7 +130,7 @@ TEST(MapFramebuffers, MapsAndPicturesMatchTheBackBufferPath) {
         if (sceneSettings.spotLight != c.spot) keyboard('L', 0, 0);
         ASSERT_EQ(c.spot, sceneSettings.spotLight);
         effects.shadowMapFilter = c.filter;
-        showIndexMaps = c.maps;
+        mapView.showIndexMaps = c.maps;
         remakeShadowMaps();
         ASSERT_TRUE(mapTargets.mapFramebuffersReady);
         Frame direct = drawFrame();
@@ -137,7 +138,7 @@ TEST(MapFramebuffers, MapsAndPicturesMatchTheBackBufferPath) {
         expectSameFrames(copied, direct, c.name);
         for (int light = 0; light < sceneSettings.lightCount; ++light)
             EXPECT_TRUE(mapHoldsCastersAndPattern(direct.maps[light])) << "light " << light;
-        showIndexMaps = 0;
+        mapView.showIndexMaps = 0;
     }
 }
 

@@ -79,10 +79,10 @@ protected:
     void SetUp() override {
         startScene(480, 480, 7);
         effects.showFps = 0;
-        showIndexMaps = 0;
+        mapView.showIndexMaps = 0;
     }
     void TearDown() override {
-        showIndexMaps = 0;
+        mapView.showIndexMaps = 0;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 };
@@ -113,7 +113,7 @@ TEST_F(IndexMapsView, HiddenItReadsNothingBackAndDrawsNothing) {
     EXPECT_TRUE(calls.empty()) << calls.begin()->first << " was called";
 
     // The program's own frame from here on.
-    showIndexMaps = 1;
+    mapView.showIndexMaps = 1;
     markShadowMapsDirty();
     calls.clear();
     renderFrame();
@@ -136,7 +136,7 @@ TEST_F(IndexMapsView, HiddenItReadsNothingBackAndDrawsNothing) {
 TEST_F(IndexMapsView, MapsAreRenderedOnlyAfterSomethingMoved) {
     for (int shown : {0, 1}) {
         SCOPED_TRACE(shown ? "map view shown" : "map view hidden");
-        showIndexMaps = shown;
+        mapView.showIndexMaps = shown;
         const struct {
             const char* name;
             void (*change)();
@@ -196,7 +196,7 @@ TEST_F(IndexMapsView, ThumbnailsShowEachMapInCasterColours) {
     sceneSettings.lightCount = 4;
     configureLights();
     markShadowMapsDirty();
-    showIndexMaps = 1;
+    mapView.showIndexMaps = 1;
     markShadowMapsDirty();
     drawSceneFrame();
     drawTechniqueThumbnails();
@@ -243,7 +243,7 @@ TEST_F(IndexMapsView, DepthMapsShowInGreyNearLightFarDark) {
     shadowing.depthShadowsOn = 1;
     remakeShadowMaps();
     ASSERT_TRUE(techniqueInForce.depthMaps);
-    showIndexMaps = 1;
+    mapView.showIndexMaps = 1;
     markShadowMapsDirty();
     drawSceneFrame();
     calls.clear();
@@ -291,7 +291,7 @@ TEST_F(IndexMapsView, DepthMapsShowInGreyNearLightFarDark) {
 TEST_F(IndexMapsView, ShadowsOffShowsTheTextInstead) {
     shadowing.shadowsOn = 0;
     remakeShadowMaps();
-    showIndexMaps = 1;
+    mapView.showIndexMaps = 1;
     calls.clear();
     drawSceneFrame();
     drawTechniqueThumbnails();

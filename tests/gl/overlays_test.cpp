@@ -214,11 +214,11 @@ TextPicture textPicture(const Pixels& frame, const Pixels& scene) {
 TEST_F(Overlays, FrameRateTextInTheUpperLeftWithItsShadowOnePixelRight) {
     displayFrame();
     Pixels scene = displayFrame();
-    fpsText = "  60.00 FPS";
+    overlays.fpsText = "  60.00 FPS";
     effects.showFps = 1;
     frameRate.framesSinceFpsUpdate = 0;  // just measured: the list is recorded in this frame
     Pixels text = displayFrame();
-    EXPECT_EQ(overlayText, "  60.00 FPS");
+    EXPECT_EQ(overlays.overlayText, "  60.00 FPS");
 
     TextPicture t = textPicture(text, scene);
     EXPECT_EQ(t.other, 0);
@@ -234,24 +234,24 @@ TEST_F(Overlays, FrameRateTextInTheUpperLeftWithItsShadowOnePixelRight) {
 
     // In the frames between measurements the list is only called: a new
     // text shows once the next measurement comes.
-    fpsText = "1234.00 FPS";
+    overlays.fpsText = "1234.00 FPS";
     EXPECT_TRUE(sameBytes(text, displayFrame(), "called text"));
-    EXPECT_EQ(overlayText, "  60.00 FPS");
+    EXPECT_EQ(overlays.overlayText, "  60.00 FPS");
     frameRate.framesSinceFpsUpdate = 0;
     Pixels newer = displayFrame();
-    EXPECT_EQ(overlayText, "1234.00 FPS");
+    EXPECT_EQ(overlays.overlayText, "1234.00 FPS");
     EXPECT_LT(textPicture(newer, scene).minX, t.minX);
 
     // Switched off, nothing is drawn and the list is left alone.
     effects.showFps = 0;
-    fpsText = "  10.00 FPS";
+    overlays.fpsText = "  10.00 FPS";
     frameRate.framesSinceFpsUpdate = 0;
     EXPECT_TRUE(sameBytes(scene, displayFrame(), "no text"));
-    EXPECT_EQ(overlayText, "1234.00 FPS");
+    EXPECT_EQ(overlays.overlayText, "1234.00 FPS");
 }
 
 TEST_F(Overlays, ShadowOffsetKeepsTheWidthItWasCompiledAt) {
-    fpsText = "88888";
+    overlays.fpsText = "88888";
     effects.showFps = 1;
     frameRate.framesSinceFpsUpdate = 0;
     displayFrame();  // recorded at width 256
@@ -275,11 +275,11 @@ TEST_F(Overlays, ShadowOffsetKeepsTheWidthItWasCompiledAt) {
 TEST_F(Overlays, EmptyTextSetsTheRasterPositionAndDrawsNothing) {
     displayFrame();
     Pixels scene = displayFrame();
-    fpsText = "";
+    overlays.fpsText = "";
     effects.showFps = 1;
     frameRate.framesSinceFpsUpdate = 0;
     EXPECT_TRUE(sameBytes(scene, displayFrame(), "no text"));
-    EXPECT_EQ(overlayText.length, 0);
+    EXPECT_EQ(overlays.overlayText.length, 0);
 
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();

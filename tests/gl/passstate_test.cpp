@@ -106,7 +106,7 @@ TEST(PassState, EveryPassDrawsTheSamePictureFromScrambledState) {
         {"reflection off", [] { effects.reflectionOn = 0; }},
         {"shadows off", [] { shadowing.shadowsOn = 0; remakeShadowMaps(); }},
         {"depth maps", [] { shadowing.depthShadowsOn = 1; chooseTechnique(); }},
-        {"map thumbnails", [] { showIndexMaps = 1; }},
+        {"map thumbnails", [] { mapView.showIndexMaps = 1; }},
         {"shader passes", [] { shadowing.shaderPassesOn = 1; chooseTechnique(); }, true},
     };
     // clang-format on
@@ -126,7 +126,7 @@ TEST(PassState, EveryPassDrawsTheSamePictureFromScrambledState) {
         PictureDifference difference = comparePictures(plain, scrambled, kExactly);
         EXPECT_EQ(difference.count, 0) << difference;
         if (difference.count != 0) savePicture(scrambled, c.name);
-        showIndexMaps = 0;
+        mapView.showIndexMaps = 0;
         shadowing.shaderPassesOn = 0;
         shadowing.depthShadowsOn = 0;
         chooseTechnique();

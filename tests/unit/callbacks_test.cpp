@@ -34,9 +34,9 @@ TEST(ReshapeParameters, FieldOfViewAspectAndMessagePosition) {
         EXPECT_DOUBLE_EQ(eyeCamera.aspect, c.aspect) << c.w << "x" << c.h;
         EXPECT_EQ(startup.windowWidth, c.w);
         EXPECT_EQ(startup.windowHeight, c.h);
-        EXPECT_FLOAT_EQ(messagePos[0], -0.9f);
-        EXPECT_FLOAT_EQ(messagePos[1], static_cast<float>(0.9 - 15.0 / c.w));
-        EXPECT_FLOAT_EQ(messagePos[2], 0.0f);
+        EXPECT_FLOAT_EQ(overlays.messagePos[0], -0.9f);
+        EXPECT_FLOAT_EQ(overlays.messagePos[1], static_cast<float>(0.9 - 15.0 / c.w));
+        EXPECT_FLOAT_EQ(overlays.messagePos[2], 0.0f);
     }
 }
 
@@ -49,7 +49,7 @@ TEST(ReshapeParameters, SizeWithoutAreaKeepsTheLastUsableValues) {
         EXPECT_DOUBLE_EQ(eyeCamera.aspect, 2.0);
         EXPECT_EQ(startup.windowWidth, 800);
         EXPECT_EQ(startup.windowHeight, 400);
-        EXPECT_TRUE(std::isfinite(messagePos[1]));
+        EXPECT_TRUE(std::isfinite(overlays.messagePos[1]));
     }
     ASSERT_TRUE(setProjectionParameters(300, 600));
     EXPECT_DOUBLE_EQ(eyeCamera.fovY, 50.0);
@@ -97,7 +97,7 @@ protected:
         frameRate.framesSinceFpsUpdate = 0;
         frameRate.measuredFps = 0.0f;
         titleTimer.titleHoldCount = 0;
-        fpsText = "";
+        overlays.fpsText = "";
         startup.windowTitle = "Base Title";
     }
     void TearDown() override { setClockSource(nullptr); }
@@ -142,7 +142,7 @@ TEST_F(FrameRate, TicksWithoutFramesOrTimeKeepTheRate) {
     tick(0, 7);  // same millisecond: rate kept, count reset
     EXPECT_FLOAT_EQ(frameRate.measuredFps, 50.0f);
     EXPECT_EQ(frameRate.framesSinceFpsUpdate, 0);
-    EXPECT_STREQ(fpsText.data, "  50.00 FPS");
+    EXPECT_STREQ(overlays.fpsText.data, "  50.00 FPS");
     tick(1000, 0);  // no frame: nothing measured
     EXPECT_FLOAT_EQ(frameRate.measuredFps, 50.0f);
     EXPECT_EQ(titleTimer.lastTimerMs, 7000);
@@ -163,8 +163,8 @@ TEST_F(FrameRate, TextStaysInsideItsBuffer) {
     frameRate.measuredFps = 3.0e38f;
     tick(0, 1);
     EXPECT_EQ(std::strlen(titleTimer.fpsBuffer), sizeof titleTimer.fpsBuffer - 1);
-    EXPECT_EQ(fpsText.length, static_cast<int>(sizeof titleTimer.fpsBuffer) - 1);
-    EXPECT_EQ(std::strncmp(fpsText.data, "3000000", 7), 0);
+    EXPECT_EQ(overlays.fpsText.length, static_cast<int>(sizeof titleTimer.fpsBuffer) - 1);
+    EXPECT_EQ(std::strncmp(overlays.fpsText.data, "3000000", 7), 0);
 }
 
 TEST_F(FrameRate, ClockPastTwoToTheThirtyOneWrapsLikeTheCount) {

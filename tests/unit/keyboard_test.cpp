@@ -76,7 +76,7 @@ std::map<std::string, double> settings() {
         {"showFps", effects.showFps},
         {"alphaBias", shadowing.alphaBias},
         {"anisotropyLevel", caps.anisotropyLevel},
-        {"showIndexMaps", showIndexMaps},
+        {"mapView.showIndexMaps", mapView.showIndexMaps},
         {"shaderPassesOn", shadowing.shaderPassesOn},
         {"depthShadowsOn", shadowing.depthShadowsOn},
         {"depthBias", shadowing.depthBias},
@@ -161,7 +161,7 @@ protected:
         sceneSettings.helpTarget = 0.0f;
         mapTargets.shadowMapsDirty = 0;
         effects.showFps = 0;
-        showIndexMaps = 0;
+        mapView.showIndexMaps = 0;
         shadowing.alphaBias = -0.5f;
         caps.shadowMappingSupported = caps.glossMappingSupported = true;
         caps.anisotropyFilterName = "GL_EXT_texture_filter_anisotropic";
@@ -297,11 +297,11 @@ TEST_F(Keyboard, EveryOtherRowChangesItsSettingWithItsMessage) {
         {'o', {}, {{"showFps", 1}}, "", {kTextList}},
         {'o', {{"showFps", 1}}, {{"showFps", 0}}, "", {}},
         {'O', {{"showFps", 5}}, {{"showFps", 0}}, "", {}},
-        {'M', {}, {{"showIndexMaps", 1}, {"shadowMapsDirty", 1}}, "Show Index Maps.", {kTitle}},
-        {'m', {}, {{"showIndexMaps", 1}, {"shadowMapsDirty", 1}}, "Show Index Maps.", {kTitle}},
-        {'m', {{"showIndexMaps", 1}}, {{"showIndexMaps", 0}, {"shadowMapsDirty", 1}},
+        {'M', {}, {{"mapView.showIndexMaps", 1}, {"shadowMapsDirty", 1}}, "Show Index Maps.", {kTitle}},
+        {'m', {}, {{"mapView.showIndexMaps", 1}, {"shadowMapsDirty", 1}}, "Show Index Maps.", {kTitle}},
+        {'m', {{"mapView.showIndexMaps", 1}}, {{"mapView.showIndexMaps", 0}, {"shadowMapsDirty", 1}},
          "Hide Index Maps.", {kTitle}},
-        {'M', {{"showIndexMaps", 1}}, {{"showIndexMaps", 0}, {"shadowMapsDirty", 1}},
+        {'M', {{"mapView.showIndexMaps", 1}}, {{"mapView.showIndexMaps", 0}, {"shadowMapsDirty", 1}},
          "Hide Index Maps.", {kTitle}},
         {'P', {}, {{"paused", 1}, {"shadowMapsDirty", 1}}, "Pause!!", {kTitle}},
         {'p', {}, {{"paused", 1}, {"shadowMapsDirty", 1}}, "Pause!!", {kTitle}},
@@ -321,7 +321,7 @@ TEST_F(Keyboard, EveryOtherRowChangesItsSettingWithItsMessage) {
         else if (name == "showFps") effects.showFps = int(value);
         else if (name == "objectCount") sceneSettings.objectCount = int(value);
         else if (name == "shadowMapFilter") effects.shadowMapFilter = int(value);
-        else if (name == "showIndexMaps") showIndexMaps = int(value);
+        else if (name == "mapView.showIndexMaps") mapView.showIndexMaps = int(value);
         else if (name == "depthShadowsOn") {
             // K's switch, and the depth maps the chooser draws with it.
             shadowing.depthShadowsOn = int(value);

@@ -239,10 +239,10 @@ TEST(StartupOptions, SyncAndMapOptionsKeepClearOfTheOthers) {
         CommandLine commandLine(args.count(), args.argv.data());
         resetOptionSettings();
         startup.swapInterval = kDriverSwapInterval;
-        showIndexMaps = 0;
+        mapView.showIndexMaps = 0;
         readOptions(commandLine);
         EXPECT_EQ(c.swap, startup.swapInterval);
-        EXPECT_EQ(c.maps, showIndexMaps);
+        EXPECT_EQ(c.maps, mapView.showIndexMaps);
         EXPECT_EQ(c.mouse, startup.mouseSpeed);
         EXPECT_EQ(c.left, commandLine.count);
     }
@@ -355,16 +355,16 @@ TEST(StartupOptions, TitleTakesAnyValue) {
         CommandLine commandLine(args.count(), args.argv.data());
         resetOptionSettings();
         startup.sceneSeed = 1u;
-        showIndexMaps = 0;
+        mapView.showIndexMaps = 0;
         readTitle(commandLine);
         EXPECT_EQ(c.help, takeHelpRequest(commandLine));
         readOptions(commandLine);
         EXPECT_STREQ(c.title, startup.windowTitle.data);
-        EXPECT_EQ(c.maps, showIndexMaps);
+        EXPECT_EQ(c.maps, mapView.showIndexMaps);
         EXPECT_EQ(c.seed, startup.sceneSeed);
         EXPECT_EQ(c.left, commandLine.count);
     }
-    showIndexMaps = 0;
+    mapView.showIndexMaps = 0;
 }
 
 // A run nobody watches cannot honour these values: one line on standard

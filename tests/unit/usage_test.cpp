@@ -84,7 +84,7 @@ TEST(UsageText, TheReaderTakesTheAbbreviationsShown) {
         }
     }
     startup.windowWidth = startup.windowHeight = kDefaultWindowSize;
-    showIndexMaps = 0;
+    mapView.showIndexMaps = 0;
 }
 
 TEST(UsageText, NamesEveryOptionItsAbbreviationAndTheImages) {

@@ -12,8 +12,7 @@
 #include "scene/SceneSetup.h"
 #include "render/maps/IndexMaps.h"
 
-int animationSteps = 0;
-float clearColor[4] = {0, 0, 0, 0};
+AnimationState animation;
 
 namespace {
 
@@ -44,7 +43,7 @@ float animationStepMs(bool fixedStep) {
 namespace {
 
 void advanceCounted(bool fixedStep, int lightCount, int objectCount) {
-    ++animationSteps;
+    ++animation.animationSteps;
     mapTargets.shadowMapsDirty = 1;
     float step = animationStepMs(fixedStep);
     animateLights(step, lightCount);
@@ -121,8 +120,10 @@ void animateObjects(float stepMs, int count) {
 }
 
 void updateClearColor() {
-    float t = static_cast<float>(0.5 + 0.5 * sinDegrees(animationSteps * 0.3515625 - 90.0));
+    float t =
+        static_cast<float>(0.5 + 0.5 * sinDegrees(animation.animationSteps * 0.3515625 - 90.0));
     const float sky[4] = {0.0f, 0.5f, 1.0f, 0.0f};
-    for (int i = 0; i < 4; ++i) clearColor[i] = t * sky[i];
-    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    for (int i = 0; i < 4; ++i) animation.clearColor[i] = t * sky[i];
+    glClearColor(animation.clearColor[0], animation.clearColor[1], animation.clearColor[2],
+                 animation.clearColor[3]);
 }

@@ -8,8 +8,14 @@ constexpr float kMaxStepMs = 50.0f;           // longest measured step
 constexpr double kFineClockLimitMs = 3.0;     // a finer clock gives usable frame times
 constexpr float kAngleFactor = 0.060000025f;  // degrees per 1/60 s -> degrees per millisecond
 
-extern int animationSteps;   // animation steps taken since start, counted by advanceAnimation
-extern float clearColor[4];  // background colour, written by updateClearColor
+// The animation's count and the background it has reached: advanced by
+// advanceAnimation and updateClearColor (render), the count restarted by
+// the fixed scene (app).
+struct AnimationState {
+    int animationSteps = 0;              // animation steps taken since start
+    float clearColor[4] = {0, 0, 0, 0};  // background colour
+};
+extern AnimationState animation;
 
 // One animation step of the lights and objects switched on; fixedStep takes
 // kStepMs whatever the clock says.

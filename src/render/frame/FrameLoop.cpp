@@ -80,7 +80,7 @@ void renderFrame() {
         }
     }
     renderEyeView();
-    if (showIndexMaps) drawTechniqueThumbnails();
+    if (mapView.showIndexMaps) drawTechniqueThumbnails();
     drawHelpOverlay(frameLoop.helpOpacity);
     if (effects.showFps) {
         // Recorded anew only in the first frame after a measurement.

@@ -10,9 +10,7 @@
 #include "render/PassState.h"
 #include "scene/DisplayLists.h"
 
-float messagePos[3] = {-0.9f, 0.9f, 0.0f};
-String fpsText;
-String overlayText;
+OverlayText overlays;
 
 namespace {
 
@@ -86,7 +84,7 @@ void drawHelpOverlay(float opacity) {
 void compileTextList(GLenum mode) {
     // The name stays allocated; only its contents are replaced.
     if (sceneLists.fpsList != 0) glDeleteLists(sceneLists.fpsList, 1);
-    overlayText = fpsText;
+    overlays.overlayText = overlays.fpsText;
     glNewList(sceneLists.fpsList, mode);
     drawOverlayText();
     glEndList();
@@ -112,10 +110,11 @@ void drawOverlayText() {
     // The shadow copy one pixel to the right: two device units per window
     // width, at the width in force when the list is compiled.
     glColor3f(0.7f, 0.7f, 0.5f);
-    drawBitmapText(overlayText, messagePos[0] + 2.0f / startup.windowWidth, messagePos[1],
-                   messagePos[2], GLUT_BITMAP_8_BY_13);
+    drawBitmapText(overlays.overlayText, overlays.messagePos[0] + 2.0f / startup.windowWidth,
+                   overlays.messagePos[1], overlays.messagePos[2], GLUT_BITMAP_8_BY_13);
     glColor3f(0.9f, 0.9f, 0.7f);
-    drawBitmapText(overlayText, messagePos[0], messagePos[1], messagePos[2], GLUT_BITMAP_8_BY_13);
+    drawBitmapText(overlays.overlayText, overlays.messagePos[0], overlays.messagePos[1],
+                   overlays.messagePos[2], GLUT_BITMAP_8_BY_13);
 
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

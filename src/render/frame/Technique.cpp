@@ -15,7 +15,11 @@ Technique techniqueInForce = {false, false};
 
 namespace {
 
-const char* startLine = "";
+// What the start-up's line said of the index test, for indexTestLine.
+struct Announced {
+    const char* startLine = "";
+};
+Announced announced;
 
 Technique decide() {
     Technique t;
@@ -75,7 +79,7 @@ int switchShadows(void (*remake)()) {
     return shadowing.shadowsOn;
 }
 
-const char* indexTestLine() { return startLine; }
+const char* indexTestLine() { return announced.startLine; }
 
 void checkDepthOption() {
     if (!shadowing.depthShadowsOn || caps.depthShadowSupported) return;
@@ -85,25 +89,25 @@ void checkDepthOption() {
 
 void chooseStartTechnique() {
     if (shadowing.shaderPassesOn && !prepareShaderPasses()) shadowing.shaderPassesOn = 0;
-    startLine = "";
+    announced.startLine = "";
     const char* prefix = "The index test of this driver works in floating point: ";
     if (indexTestFindings.indexTestWorks && indexTestFindings.indexTestForm.wholeBias) {
-        startLine = "index steps of 1/255 make it exact.";
+        announced.startLine = "index steps of 1/255 make it exact.";
     } else if (!indexTestFindings.indexTestWorks && shadowing.shadowsOn &&
                !shadowing.shaderPassesOn && !shadowing.depthShadowsOn) {
         if (prepareShaderPasses()) {
             shadowing.shaderPassesOn = 1;
-            startLine = "the shader passes draw the shadows.";
+            announced.startLine = "the shader passes draw the shadows.";
         } else if (caps.depthShadowSupported) {
             shadowing.depthShadowsOn = 1;
-            startLine = "depth shadow maps draw the shadows.";
+            announced.startLine = "depth shadow maps draw the shadows.";
         } else {
             shadowing.shadowsOn = 0;
             caps.shadowMappingSupported = false;
-            startLine = "the lights are drawn without shadows.";
+            announced.startLine = "the lights are drawn without shadows.";
         }
     }
-    if (*startLine) consoleLine(String(prefix) + startLine);
+    if (*announced.startLine) consoleLine(String(prefix) + announced.startLine);
     remakeShadowMaps();
 }
 
@@ -119,7 +123,7 @@ void renderShadowMaps() {
 void drawTechniqueMaps() {
     if (!shadowing.shadowsOn || !mapTargets.shadowMapsDirty) return;
     renderShadowMaps();
-    if (showIndexMaps) captureIndexMaps(techniqueInForce.depthMaps);
+    if (mapView.showIndexMaps) captureIndexMaps(techniqueInForce.depthMaps);
     mapTargets.shadowMapsDirty = 0;
 }
 

@@ -146,7 +146,8 @@ bool probeIndexTest(const IndexTestForm& form) {
     // The frame's first clear runs with the mask the scene left; this one
     // takes every channel, so no texel of the probe stays in the buffer.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    glClearColor(animation.clearColor[0], animation.clearColor[1], animation.clearColor[2],
+                 animation.clearColor[3]);
     glClear(GL_COLOR_BUFFER_BIT);
     glPopAttrib();
     selectTextureUnit(activeUnit - textureUnits.textureUnitBase);

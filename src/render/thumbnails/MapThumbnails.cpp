@@ -20,7 +20,7 @@
 #include "render/stage/Views.h"
 #include "scene/ObjectLists.h"
 
-int showIndexMaps = 0;
+MapView mapView;
 
 namespace {
 
@@ -38,7 +38,11 @@ struct Thumbnail {
     int width = 0, height = 0;       // thumbnail size when captured
     std::vector<unsigned char> rgb;  // rows bottom first
 };
-Thumbnail thumbnails[4];
+// The pictures the last capture took, light by light.
+struct Captures {
+    Thumbnail thumbnails[4];
+};
+Captures captures;
 
 // Each caster's colour in the view and its legend entry, in legend order. A
 // range of indices is shaded dark to light, from 0.45 of the colour to all
@@ -142,7 +146,7 @@ void captureIndexMaps(bool depthMaps) {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     std::vector<float> alpha(size_t(mapTargets.shadowWidth) * mapTargets.shadowHeight);  // or depth
     for (int light = 0; light < sceneSettings.lightCount; ++light) {
-        Thumbnail& thumb = thumbnails[light];
+        Thumbnail& thumb = captures.thumbnails[light];
         thumb.width = width;
         thumb.height = height;
         thumb.rgb.assign(size_t(width) * height * 3, 0);
@@ -201,7 +205,7 @@ void drawIndexMaps(bool depthMaps) {
         for (int light = 0; light < sceneSettings.lightCount; ++light) {
             int x, y, width, height;
             thumbnailRect(light, x, y, width, height);
-            const Thumbnail& thumb = thumbnails[light];
+            const Thumbnail& thumb = captures.thumbnails[light];
             if (thumb.width > 0 && !thumb.rgb.empty()) {
                 glRasterPos2i(x, y);
                 glDrawPixels(thumb.width, thumb.height, GL_RGB, GL_UNSIGNED_BYTE, thumb.rgb.data());
@@ -211,7 +215,7 @@ void drawIndexMaps(bool depthMaps) {
             drawText(number, x + width / 2 - kCharWidth / 2, textY + 2);
             if (y + height > top) top = y + height;
         }
-        // The legend once, above the thumbnails: a swatch and a name each,
+        // The legend once, above the captures.thumbnails: a swatch and a name each,
         // on a further row up where a narrow window would cut an entry off.
         int legendX = kMapsMargin;
         int legendY = top + kMapsMargin;

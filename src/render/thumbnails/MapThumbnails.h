@@ -3,7 +3,11 @@
 // caster index stored there, with a legend. Costs nothing while hidden.
 #pragma once
 
-extern int showIndexMaps;  // the map view is drawn; option -maps and key M
+// Whether the map view is shown: set by option -maps (app) and key M (input).
+struct MapView {
+    int showIndexMaps = 0;
+};
+extern MapView mapView;
 
 constexpr int kMapsMaxThumb = 128;  // widest thumbnail, pixels
 constexpr int kMapsMargin = 4;      // gap around and between thumbnails, pixels

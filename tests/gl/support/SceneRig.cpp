@@ -83,7 +83,8 @@ void startScene(int width, int height, unsigned seed) {
         std::copy(eyeCamera.viewRotation, eyeCamera.viewRotation + 16, startRotation);
     }
     std::copy(startRotation, startRotation + 16, eyeCamera.viewRotation);
-    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    glClearColor(animation.clearColor[0], animation.clearColor[1], animation.clearColor[2],
+                 animation.clearColor[3]);
     restoreSettings();
     // A test may have left the maps deleted; GLUT's own display callback can
     // run during the resize of setUpFixedScene and must find them.
