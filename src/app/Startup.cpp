@@ -82,7 +82,7 @@ int sizeWithinGl(const NumberOption& option, int size, int limit) {
     return static_cast<int>(checkNumber(bounded, intToString(size)));
 }
 
-// A value an unattended run cannot honour: one line, and the run ends
+// A value an startup.unattended run cannot honour: one line, and the run ends
 // before it starts (an interactive window would wait for a person).
 int refuse(const String& problem) {
     errorLine(problem + "; the run does not start.");
@@ -128,8 +128,6 @@ int drawableSide(const char* name, int size, int screen) {
 void readTitle(CommandLine& commandLine) {
     startup.windowTitle = commandLine.takeString("-title", kDefaultTitle, 2);
 }
-
-int unattended = 0;
 
 int readOptions(CommandLine& commandLine) {
     startup.windowWidth = takeWholeNumber(commandLine, kWidthOption);
@@ -177,9 +175,9 @@ int readOptions(CommandLine& commandLine) {
     if (csvGiven) refusals += outputFile("-csv", csvText, startup.benchCsvFile);
     if (csvGiven && !benchGiven) refusals += refuse("-csv: the frame times come from -bench N");
     frameLoop.fixedFrameStep = startup.benchFrames > 0 || startup.shotFile.length > 0;
-    unattended = benchGiven || shotGiven || csvGiven;
+    startup.unattended = benchGiven || shotGiven || csvGiven;
     // Typed after the first frame, Esc would end the run before its last.
-    if (unattended && startup.startKeys.find("\x1b") != 0) {
+    if (startup.unattended && startup.startKeys.find("\x1b") != 0) {
         String frame;
         formatString(frame, "%d", lastScriptedFrame());
         refusals += refuse("-keys: Esc ends the run after the first frame, before frame " + frame +
@@ -205,12 +203,12 @@ int initialize(CommandLine& commandLine, char** argv) {
     std::cout << kBanner << '\n' << kCredits << "\n\n" << std::flush;
     shell.timerPeriodStatus = requestTimerPeriod(1);
     int refusals = readOptions(commandLine);
-    if (unattended) setMessageBoxHandler(answerAtOnce);
+    if (startup.unattended) setMessageBoxHandler(answerAtOnce);
     // What is left goes to GLUT; what GLUT does not take either is named.
     // A run nobody watches ends on any of it; an interactive one runs on.
     LeftoverWords leftover = reportLeftoverWords(commandLine);
     bool anyLeftover = leftover.unknown + leftover.missingValues > 0;
-    if (refusals > 0 || leftover.unattended > 0 || (unattended && anyLeftover)) {
+    if (refusals > 0 || leftover.unattended > 0 || (startup.unattended && anyLeftover)) {
         if (shell.timerPeriodStatus == TIMERR_NOERROR) releaseTimerPeriod(1);
         return 1;
     }

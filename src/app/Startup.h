@@ -16,12 +16,9 @@ int startGraphics(CommandLine& commandLine, char** argv);
 int createWindow(CommandLine& commandLine, char** argv);
 // -title into windowTitle, before any other option is read.
 void readTitle(CommandLine& commandLine);
-// Set by readOptions when -bench, -shot or -csv was given: nothing may wait
-// for a person, and a value that cannot be honoured ends the run.
-extern int unattended;
 // Every option but the title into the render settings. The order matters:
 // each query consumes what it recognised. Returns how many values of an
-// unattended run were refused, each with its line on standard error.
+// startup.unattended run were refused, each with its line on standard error.
 int readOptions(CommandLine& commandLine);
 // Reads the GL's largest viewport once the window exists, then gives the
 // window the size the options asked for: a side beyond the GL's limit gets

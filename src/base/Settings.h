@@ -40,6 +40,9 @@ struct StartOptions {
     int benchFrames = 0;     // -bench: frames of the benchmark run, 0 for none
     String shotFile;         // -shot: the picture written after the last frame, empty for none
     String benchCsvFile;     // -csv: per-frame times of the benchmark run, empty for none
+    // Set by readOptions when -bench, -shot or -csv was given: nothing may
+    // wait for a person, and a value that cannot be honoured ends the run.
+    int unattended = 0;
 };
 extern StartOptions startup;
 

@@ -145,7 +145,7 @@ const KeyCommand keyTable[] = {
     {"Vv", [](char) { return toggle(effects.atmosphereOn); },
      {"Disable Atmospheric Effect.", "Enable Atmospheric Effect."}, kRebuildTextList},
     // The next frame is saved before it is shown; that frame's title tells the name.
-    {"Ww", [](char) { windowShotRequested = 1; return kSilence; },
+    {"Ww", [](char) { scriptedProgress.windowShotRequested = 1; return kSilence; },
      {}, kNoRebuild},
 };
 // clang-format on

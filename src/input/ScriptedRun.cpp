@@ -20,16 +20,19 @@
 #include "input/Keyboard.h"
 #include "render/frame/FrameLoop.h"
 
-int scriptedFrames = 0;
-int windowShotRequested = 0;
+ScriptedProgress scriptedProgress;
 
 namespace {
 
 constexpr int kMessageTicks = 3;
 constexpr int kMaxShotNumber = 9999;
 
-std::vector<double> benchStampsMs;  // before frame 1, then after each frame
-double benchCpuStart = 0.0;
+// The benchmark's clock readings.
+struct BenchTimes {
+    std::vector<double> benchStampsMs;  // before frame 1, then after each frame
+    double benchCpuStart = 0.0;         // the process's CPU seconds before frame 1
+};
+BenchTimes benchTimes;
 
 // Finer than the millisecond clock: frames of a fast driver take fractions of one.
 double benchClockMs() {
@@ -60,11 +63,11 @@ bool writeText(const char* path, const String& text) {
 
 void finishFixedStepRun() {
     if (startup.benchFrames > 0) {
-        double cpuSeconds = processCpuSeconds() - benchCpuStart;
-        consoleLine(benchLine(summarizeFrames(benchStampsMs), startup.windowWidth,
+        double cpuSeconds = processCpuSeconds() - benchTimes.benchCpuStart;
+        consoleLine(benchLine(summarizeFrames(benchTimes.benchStampsMs), startup.windowWidth,
                               startup.windowHeight, cpuSeconds));
         if (startup.benchCsvFile.length > 0 &&
-            !writeText(startup.benchCsvFile.data, frameTimesCsv(benchStampsMs))) {
+            !writeText(startup.benchCsvFile.data, frameTimesCsv(benchTimes.benchStampsMs))) {
             errorLine("Can't write the frame times to " + startup.benchCsvFile + ".");
             quit(1);
         }
@@ -79,27 +82,28 @@ bool scriptedRun() { return startup.startKeys.length > 0 || frameLoop.fixedFrame
 int lastScriptedFrame() { return startup.benchFrames > 0 ? startup.benchFrames : kShotFrames; }
 
 void onScriptedDisplay() {
-    if (scriptedFrames == 0 && frameLoop.fixedFrameStep) {
-        benchCpuStart = processCpuSeconds();
-        benchStampsMs.assign(1, benchClockMs());
+    if (scriptedProgress.scriptedFrames == 0 && frameLoop.fixedFrameStep) {
+        benchTimes.benchCpuStart = processCpuSeconds();
+        benchTimes.benchStampsMs.assign(1, benchClockMs());
     }
     onDisplay();
-    ++scriptedFrames;
-    if (frameLoop.fixedFrameStep) benchStampsMs.push_back(benchClockMs());
+    ++scriptedProgress.scriptedFrames;
+    if (frameLoop.fixedFrameStep) benchTimes.benchStampsMs.push_back(benchClockMs());
     // As if typed between the first frame and the second.
-    if (scriptedFrames == 1) typeKeys(startup.startKeys);
-    if (frameLoop.fixedFrameStep && scriptedFrames >= lastScriptedFrame()) finishFixedStepRun();
+    if (scriptedProgress.scriptedFrames == 1) typeKeys(startup.startKeys);
+    if (frameLoop.fixedFrameStep && scriptedProgress.scriptedFrames >= lastScriptedFrame())
+        finishFixedStepRun();
 }
 
 void captureFrame() {
     if (frameLoop.fixedFrameStep && startup.shotFile.length > 0 &&
-        scriptedFrames + 1 == lastScriptedFrame() &&
+        scriptedProgress.scriptedFrames + 1 == lastScriptedFrame() &&
         saveFramePng(startup.shotFile.data, startup.windowWidth, startup.windowHeight) != 0) {
         errorLine("Can't write the picture " + startup.shotFile + ".");
         quit(1);
     }
-    if (!windowShotRequested) return;
-    windowShotRequested = 0;
+    if (!scriptedProgress.windowShotRequested) return;
+    scriptedProgress.windowShotRequested = 0;
     String name = nextShotName(shotNameTaken);
     if (name.length == 0) {
         setTitleMessage("Can't Save: tarnwick-9999.png is taken.", kMessageTicks);

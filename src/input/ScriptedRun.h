@@ -4,9 +4,13 @@
 
 #include "core/String.h"
 
-extern int scriptedFrames;       // frames onScriptedDisplay has drawn; counted there
-extern int windowShotRequested;  // key W: the next drawn frame is saved; set by the key
-                                 // table, cleared by captureFrame
+// How far a scripted run has come: written by the scripted display, the
+// key table and captureFrame (input).
+struct ScriptedProgress {
+    int scriptedFrames = 0;       // frames onScriptedDisplay has drawn
+    int windowShotRequested = 0;  // key W: the next drawn frame is saved; cleared by captureFrame
+};
+extern ScriptedProgress scriptedProgress;
 
 // Whether start-up keys, a benchmark or a picture need the counting display callback.
 bool scriptedRun();

@@ -43,7 +43,7 @@ protected:
         calls.clear();
         sceneSettings.lightCount = 2;
         sceneSettings.paused = 0;
-        windowShotRequested = 0;
+        scriptedProgress.windowShotRequested = 0;
     }
     void TearDown() override { keyActions = saved; }
     KeyActions saved{};
@@ -61,9 +61,9 @@ TEST_F(ScriptedKeys, EachCharacterIsTypedInOrderThroughTheKeyTable) {
 
 TEST_F(ScriptedKeys, KeyWAsksForAPictureOfTheNextFrameInBothCases) {
     for (unsigned char key : {'W', 'w'}) {
-        windowShotRequested = 0;
+        scriptedProgress.windowShotRequested = 0;
         keyboard(key, 0, 0);
-        EXPECT_EQ(windowShotRequested, 1) << key;
+        EXPECT_EQ(scriptedProgress.windowShotRequested, 1) << key;
     }
     // The title tells the name once the frame is saved, not at the key.
     EXPECT_TRUE(titles.empty());

@@ -420,7 +420,7 @@ TEST(StartupOptions, UnattendedValuesThatCannotBeHonouredAreRefused) {
         int refusals = readOptions(commandLine);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.lines);
         EXPECT_EQ(c.refusals, refusals);
-        EXPECT_EQ(c.unattendedRun, unattended);
+        EXPECT_EQ(c.unattendedRun, startup.unattended);
     }
     startup.shotFile = "";
     startup.benchCsvFile = "";
