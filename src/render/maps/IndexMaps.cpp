@@ -178,7 +178,12 @@ void renderShadowMap(int light) {
     // Where the floor covers the whole map it writes every texel itself.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     bool covered = shortcuts.mapClearSkipOn && floorCoversMap();
-    glClear(covered ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!covered) glClear(GL_COLOR_BUFFER_BIT);
+    // The depth on its own, after the alpha and right before the casters:
+    // zink loses a scissored depth clear in the window when a draw without
+    // the depth test follows it, and Mesa clears masked alpha by drawing,
+    // so the casters of lights 1 to 3 would meet the last light's depths.
+    glClear(GL_DEPTH_BUFFER_BIT);
     drawIndexPass(light);
     if (!mapTargets.mapFramebuffersReady) {
         glBindTexture(GL_TEXTURE_2D, mapTargets.shadowTextures[light]);
