@@ -86,6 +86,20 @@ buildProgram() {
   cmake -S "$repoRoot" -B "$buildDir" && cmake --build "$buildDir" --target tarnwick -j"$(nproc)"
 }
 
+# Builds the targets of a revision in Release under build-compare/COMMIT, from
+# the commit's files alone (git archive), so nothing of the working tree
+# leaks in; a tree already configured is only brought up to date.
+buildRevision() {
+  local commit="$1" tree="$repoRoot/build-compare/$1"
+  shift
+  if [ ! -f "$tree/build/CMakeCache.txt" ]; then
+    rm -rf "$tree" && mkdir -p "$tree/source" || return 1
+    git -C "$repoRoot" archive "$commit" | tar -x -C "$tree/source" || return 1
+    cmake -S "$tree/source" -B "$tree/build" -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
+  fi
+  cmake --build "$tree/build" -j"$(nproc)" --target "$@" >/dev/null
+}
+
 xvfbPid=""
 xvfbDisplay=""
 
