@@ -25,6 +25,7 @@
 #include "input/ScriptedRun.h"
 #include "platform/Platform.h"
 #include "platform/SwapControl.h"
+#include "platform/WholeFile.h"
 #include "render/frame/Animation.h"
 #include "render/frame/FrameLoop.h"
 #include "render/thumbnails/MapThumbnails.h"
@@ -93,7 +94,7 @@ int refuse(const String& problem) {
 // from; a refusal when nothing can be written there.
 int outputFile(const char* name, const String& text, String& file) {
     file = userPath(text);
-    String problem = text.length == 0 ? String("no file name") : writeProblem(file);
+    String problem = text.length == 0 ? String("no file name") : writeProblem(file.data).c_str();
     if (problem.length == 0) return 0;
     return refuse(String(name) + ": can't write \"" + text + "\" (" + problem + ")");
 }
@@ -174,6 +175,11 @@ int readOptions(CommandLine& commandLine) {
     bool csvGiven = commandLine.count != before;
     if (csvGiven) refusals += outputFile("-csv", csvText, startup.benchCsvFile);
     if (csvGiven && !benchGiven) refusals += refuse("-csv: the frame times come from -bench N");
+    // One would overwrite the other.
+    if (shotGiven && csvGiven && shotText.length > 0 && csvText.length > 0 &&
+        sameFile(startup.shotFile.data, startup.benchCsvFile.data))
+        refusals += refuse("-shot and -csv name the same file (\"" + shotText + "\" and \"" +
+                           csvText + "\")");
     frameLoop.fixedFrameStep = startup.benchFrames > 0 || startup.shotFile.length > 0;
     startup.unattended = benchGiven || shotGiven || csvGiven;
     // Typed after the first frame, Esc would end the run before its last.

@@ -5,9 +5,14 @@
 
 #include "app/Startup.h"
 #include "app/Usage.h"
+#include "base/Settings.h"
 #include "core/CommandLine.h"
+#include "platform/WholeFile.h"
 
 int main(int argc, char** argv) {
+    occupyClosedStream(0);
+    shell.standardOutputClosed = occupyClosedStream(1) ? 1 : 0;
+    occupyClosedStream(2);
     CommandLine commandLine(argc, argv);
     // The title's value is taken whatever it looks like, even an option's
     // name such as -help: nothing may see it before the title does.

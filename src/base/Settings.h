@@ -89,5 +89,6 @@ extern SceneSettings sceneSettings;
 struct ShellState {
     int windowId = 0;                // GLUT window, 0 before it exists
     unsigned timerPeriodStatus = 1;  // result of requestTimerPeriod(1), 0 when granted
+    int standardOutputClosed = 0;    // the process started without one: nothing printed arrives
 };
 extern ShellState shell;

@@ -1,6 +1,5 @@
 #include "input/ScriptedRun.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iostream>
 #include <vector>
 
 #include "base/Errors.h"
@@ -18,6 +18,7 @@
 #include "input/Benchmark.h"
 #include "input/Callbacks.h"
 #include "input/Keyboard.h"
+#include "platform/WholeFile.h"
 #include "render/frame/FrameLoop.h"
 
 ScriptedProgress scriptedProgress;
@@ -54,25 +55,39 @@ bool fileExists(const char* path) {
 
 bool shotNameTaken(const char* name) { return fileExists(userPath(name).data); }
 
-bool writeText(const char* path, const String& text) {
-    std::FILE* file = std::fopen(path, "w");
-    if (!file) return false;
-    bool written = std::fwrite(text.data, 1, text.length, file) == static_cast<size_t>(text.length);
-    return std::fclose(file) == 0 && written;
+// The bench line on standard output, or why it did not get there: the
+// figures are what the run is for.
+String printBenchLine(const String& line) {
+    if (shell.standardOutputClosed) return "standard output is closed";
+    std::cout.clear();
+    std::clearerr(stdout);
+    errno = 0;
+    std::cout << line.data << '\n' << std::flush;
+    if (std::cout) return String();
+    return errno ? std::strerror(errno) : "standard output failed";
 }
 
 void finishFixedStepRun() {
     if (startup.benchFrames > 0) {
         double cpuSeconds = processCpuSeconds() - benchTimes.benchCpuStart;
-        consoleLine(benchLine(summarizeFrames(benchTimes.benchStampsMs), startup.windowWidth,
-                              startup.windowHeight, cpuSeconds));
-        if (startup.benchCsvFile.length > 0 &&
-            !writeText(startup.benchCsvFile.data, frameTimesCsv(benchTimes.benchStampsMs))) {
-            errorLine("Can't write the frame times to " + startup.benchCsvFile + ".");
+        String problem =
+            printBenchLine(benchLine(summarizeFrames(benchTimes.benchStampsMs), startup.windowWidth,
+                                     startup.windowHeight, cpuSeconds));
+        if (problem.length > 0) {
+            errorLine("Can't write the bench line (" + problem + ").");
             quit(1);
         }
+        if (startup.benchCsvFile.length > 0) {
+            String csv = frameTimesCsv(benchTimes.benchStampsMs);
+            problem = writeWholeFile(startup.benchCsvFile.data, csv.data, csv.length).c_str();
+            if (problem.length > 0) {
+                errorLine("Can't write the frame times to " + startup.benchCsvFile + " (" +
+                          problem + ").");
+                quit(1);
+            }
+        }
     }
-    quit(0);
+    quit(scriptedProgress.failedWrites > 0 ? 1 : 0);
 }
 
 }  // namespace
@@ -96,10 +111,12 @@ void onScriptedDisplay() {
 }
 
 void captureFrame() {
+    String problem;
     if (frameLoop.fixedFrameStep && startup.shotFile.length > 0 &&
         scriptedProgress.scriptedFrames + 1 == lastScriptedFrame() &&
-        saveFramePng(startup.shotFile.data, startup.windowWidth, startup.windowHeight) != 0) {
-        errorLine("Can't write the picture " + startup.shotFile + ".");
+        saveFramePng(startup.shotFile.data, startup.windowWidth, startup.windowHeight, problem) !=
+            0) {
+        errorLine("Can't write the picture " + startup.shotFile + " (" + problem + ").");
         quit(1);
     }
     if (!scriptedProgress.windowShotRequested) return;
@@ -111,9 +128,17 @@ void captureFrame() {
     }
     // The title has room for the name only; the console names the whole path.
     String path = userPath(name);
-    bool saved = saveFramePng(path.data, startup.windowWidth, startup.windowHeight) == 0;
-    consoleLine((saved ? "Saved " : "Can't Save ") + path + ".");
+    bool saved = saveFramePng(path.data, startup.windowWidth, startup.windowHeight, problem) == 0;
     setTitleMessage((saved ? "Saved " : "Can't Save ") + name + ".", kMessageTicks);
+    if (saved) {
+        consoleLine("Saved " + path + ".");
+    } else if (startup.unattended) {
+        // Nobody reads the title: the run's exit code says it.
+        errorLine("Can't Save " + path + " (" + problem + ").");
+        ++scriptedProgress.failedWrites;
+    } else {
+        consoleLine("Can't Save " + path + " (" + problem + ").");
+    }
 }
 
 void typeKeys(const String& text) {
@@ -133,18 +158,6 @@ String userPath(const String& name) {
     }
     bool slashEnds = folder.length > 0 && folder.data[folder.length - 1] == '/';
     return folder + (slashEnds ? "" : "/") + name;
-}
-
-String writeProblem(const String& path) {
-    if (path.length == 0) return "no file name";
-    struct stat status;
-    bool existed = stat(path.data, &status) == 0;
-    if (existed && S_ISDIR(status.st_mode)) return "a folder";
-    int file = open(path.data, O_WRONLY | O_CREAT | O_APPEND, 0666);
-    if (file < 0) return std::strerror(errno);
-    close(file);
-    if (!existed) unlink(path.data);
-    return String();
 }
 
 String nextShotName(bool (*exists)(const char* path)) {

@@ -9,6 +9,7 @@
 struct ScriptedProgress {
     int scriptedFrames = 0;       // frames onScriptedDisplay has drawn
     int windowShotRequested = 0;  // key W: the next drawn frame is saved; cleared by captureFrame
+    int failedWrites = 0;         // key W's pictures an unattended run could not write: exit 1
 };
 extern ScriptedProgress scriptedProgress;
 
@@ -30,9 +31,6 @@ void typeKeys(const String& text);
 // and scripts/run set before they change into the images' folder; else the
 // working folder).
 String userPath(const String& name);
-// Why no file can be written at path ("no file name", "a folder", the
-// system's reason), or empty when one can; leaves no file behind.
-String writeProblem(const String& path);
 // The first of tarnwick-0001.png, tarnwick-0002.png, ... for which exists
 // is false; empty when all 9999 are taken.
 String nextShotName(bool (*exists)(const char* path));

@@ -136,28 +136,4 @@ TEST(UserPaths, RelativeNamesInTheStartFolder) {
     if (saved) setenv("TARNWICK_START_DIR", before.c_str(), 1);
 }
 
-// A file that can be written is looked at, not left behind.
-TEST(UserPaths, WriteProblemsNameTheReason) {
-    char folder[] = "/tmp/tarnwick-write-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string file = std::string(folder) + "/a.png";
-    EXPECT_EQ(writeProblem(file.c_str()).length, 0);
-    struct stat status;
-    EXPECT_NE(stat(file.c_str(), &status), 0) << "the check left a file";
-    EXPECT_STREQ(writeProblem(folder).data, "a folder");
-    EXPECT_STREQ(writeProblem("").data, "no file name");
-    std::string deeper = std::string(folder) + "/none/a.png";
-    EXPECT_STREQ(writeProblem(deeper.c_str()).data, "No such file or directory");
-    // A file already there stays as it was.
-    FILE* existing = std::fopen(file.c_str(), "w");
-    ASSERT_NE(existing, nullptr);
-    std::fputs("kept", existing);
-    std::fclose(existing);
-    EXPECT_EQ(writeProblem(file.c_str()).length, 0);
-    ASSERT_EQ(stat(file.c_str(), &status), 0);
-    EXPECT_EQ(status.st_size, 4);
-    unlink(file.c_str());
-    rmdir(folder);
-}
-
 }  // namespace
