@@ -7,10 +7,11 @@ repoRoot="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 buildDir="$(realpath -m "${TARNWICK_BUILD_DIR:-$repoRoot/build}")"
 
 # What building and running the program takes: compiler, CMake, GLUT, GLU,
-# the GL driver, libpng, and xdpyinfo to tell whether a display is there.
+# the GL driver, EGL for the off-screen surface, libpng, and xdpyinfo to
+# tell whether a display is there.
 programPackages=(
-  build-essential cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
-  libpng-dev x11-utils
+  build-essential cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libegl-dev libegl-mesa0
+  libx11-dev libpng-dev x11-utils
 )
 # Without a display: a private X server (the program takes its own picture).
 displayPackages=(xvfb)

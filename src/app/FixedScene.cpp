@@ -1,6 +1,5 @@
 #include "app/FixedScene.h"
 
-#include <GL/freeglut.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include "base/Settings.h"
 #include "core/CommandLine.h"
 #include "input/Callbacks.h"
+#include "platform/Window.h"
 #include "render/frame/Animation.h"
 #include "render/stage/Views.h"
 #include "scene/Lights.h"
@@ -37,15 +37,16 @@ void setUpFixedScene(int width, int height, unsigned seed, int lights) {
     animation.animationSteps = 0;
     advanceEveryRecord(true);
     sceneSettings.paused = 1;
-    glutReshapeWindow(width, height);
+    resizeWindow(width, height);
     // The window system takes its time on a loaded machine; drawing before
     // it has the new size would read back a buffer of the old one.
     for (int tries = 0; tries < 400; ++tries) {
-        glutMainLoopEvent();
-        if (glutGet(GLUT_WINDOW_WIDTH) == width && glutGet(GLUT_WINDOW_HEIGHT) == height) break;
+        processWindowEvents();
+        if (windowState(GLUT_WINDOW_WIDTH) == width && windowState(GLUT_WINDOW_HEIGHT) == height)
+            break;
         usleep(5000);
     }
-    for (int i = 0; i < 3; ++i) glutMainLoopEvent();
+    for (int i = 0; i < 3; ++i) processWindowEvents();
     reshape(width, height);
     sceneSettings.lightCount = lights;
     configureLights();

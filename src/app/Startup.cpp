@@ -26,6 +26,7 @@
 #include "platform/Platform.h"
 #include "platform/SwapControl.h"
 #include "platform/WholeFile.h"
+#include "platform/Window.h"
 #include "render/frame/Animation.h"
 #include "render/frame/FrameLoop.h"
 #include "render/thumbnails/MapThumbnails.h"
@@ -191,6 +192,10 @@ int readOptions(CommandLine& commandLine) {
     }
     // "-gls" at least: GLUT takes "-gldebug".
     shadowing.shaderPassesOn = commandLine.takeFlag("-glsl", 4) ? 1 : 0;
+    startup.offscreen = commandLine.takeFlag("-offscreen", 2) ? 1 : 0;
+    // Keys and the mouse need a window; only a run that ends by itself has none.
+    if (startup.offscreen && !benchGiven && !shotGiven)
+        refusals += refuse("-offscreen: only a -bench or -shot run draws without a window");
     return refusals;
 }
 
@@ -218,6 +223,7 @@ int initialize(CommandLine& commandLine, char** argv) {
         if (shell.timerPeriodStatus == TIMERR_NOERROR) releaseTimerPeriod(1);
         return 1;
     }
+    chooseWindowSystem();
     lightPasses.currentLight = -1;
     forgetFrameRate();
     // -seed may have replaced the start time; nothing has drawn yet.
@@ -289,14 +295,14 @@ void fitWindowToGl() {
     startup.windowHeight =
         sizeWithinGl(kHeightOption, startup.windowHeight, caps.maxViewportHeight);
     startup.windowWidth =
-        drawableSide(kWidthOption.name, startup.windowWidth, glutGet(GLUT_SCREEN_WIDTH));
+        drawableSide(kWidthOption.name, startup.windowWidth, windowState(GLUT_SCREEN_WIDTH));
     startup.windowHeight =
-        drawableSide(kHeightOption.name, startup.windowHeight, glutGet(GLUT_SCREEN_HEIGHT));
+        drawableSide(kHeightOption.name, startup.windowHeight, windowState(GLUT_SCREEN_HEIGHT));
     // Before anything is sized from the window: the shadow maps are made
     // from these.
-    if (startup.windowWidth != glutGet(GLUT_WINDOW_WIDTH) ||
-        startup.windowHeight != glutGet(GLUT_WINDOW_HEIGHT))
-        glutReshapeWindow(startup.windowWidth, startup.windowHeight);
+    if (startup.windowWidth != windowState(GLUT_WINDOW_WIDTH) ||
+        startup.windowHeight != windowState(GLUT_WINDOW_HEIGHT))
+        resizeWindow(startup.windowWidth, startup.windowHeight);
 }
 
 void applySwapInterval() {
@@ -305,29 +311,39 @@ void applySwapInterval() {
         consoleLine("No GLX swap control: -vsync is ignored, the driver's setting stays.");
 }
 
+void chooseWindowSystem() {
+    if (startup.offscreen) {
+        useOffscreenSurface();
+    } else if (startup.unattended && !xDisplayReachable()) {
+        consoleLine("No X display: the run draws off-screen.");
+        useOffscreenSurface();
+    }
+}
+
 int createWindow(CommandLine& commandLine, char** argv) {
     int glutArgc = commandLine.count;
-    glutInit(&glutArgc, argv);
-    glutInitDisplayMode(startup.bufferMode | GLUT_ALPHA | GLUT_DEPTH);
+    initWindowSystem(&glutArgc, argv);
     // The GL's own limit is known only once the window exists, and a window
     // beyond it can crash the driver when it is made. A GL draws at least as
-    // much as the screen shows, so the window starts at most screen-sized;
-    // fitWindowToGl gives it the size asked for.
-    glutInitWindowSize(atMost(startup.windowWidth, glutGet(GLUT_SCREEN_WIDTH)),
-                       atMost(startup.windowHeight, glutGet(GLUT_SCREEN_HEIGHT)));
-    shell.windowId = glutCreateWindow(startup.windowTitle.data);
-    return 0;
+    // much as the screen shows, so the window starts at most screen-sized
+    // (the off-screen surface at most as large as its configuration
+    // promises); fitWindowToGl gives it the size asked for.
+    shell.windowId = openWindow(startup.bufferMode | GLUT_ALPHA | GLUT_DEPTH,
+                                atMost(startup.windowWidth, windowState(GLUT_SCREEN_WIDTH)),
+                                atMost(startup.windowHeight, windowState(GLUT_SCREEN_HEIGHT)),
+                                startup.windowTitle.data);
+    return shell.windowId != 0 ? 0 : 1;
 }
 
 void registerCallbacks() {
-    glutReshapeFunc(reshape);
-    glutKeyboardFunc(keyboard);
+    onWindowReshape(reshape);
+    onWindowKey(keyboard);
     // Start-up keys, the benchmark and -shot count the frames.
-    glutDisplayFunc(scriptedRun() ? onScriptedDisplay : onDisplay);
-    glutMouseFunc(mouse);
-    glutMotionFunc(motion);
-    glutIdleFunc(idle);
-    glutTimerFunc(1000, timer, 0);
+    onWindowDisplay(scriptedRun() ? onScriptedDisplay : onDisplay);
+    onWindowMouse(mouse);
+    onWindowMotion(motion);
+    onWindowIdle(idle);
+    addWindowTimer(1000, timer, 0);
     frameLoop.frameDrawnHook = captureFrame;
     frameLoop.pointerMotionHook = followPointer;
 }

@@ -12,7 +12,11 @@ int initialize(CommandLine& commandLine, char** argv);
 // Creates the window and everything that needs its context; non-zero when
 // the capability report fails.
 int startGraphics(CommandLine& commandLine, char** argv);
-// glutInit with what the options left, display mode, size, windowTitle; always 0.
+// The window system of the run: the off-screen surface for -offscreen, and
+// for a run that ends by itself when no X display answers; else the window.
+void chooseWindowSystem();
+// glutInit with what the options left, display mode, size, windowTitle; 0,
+// or 1 when no window or surface could be made (its line says why).
 int createWindow(CommandLine& commandLine, char** argv);
 // -title into windowTitle, before any other option is read.
 void readTitle(CommandLine& commandLine);

@@ -26,6 +26,7 @@ const UsageOption usageOptions[] = {
     {"-csv", 2, "FILE", "with -bench, every frame's time to FILE", "none"},
     {"-shot", 3, "FILE", "write the last frame to FILE as PNG, then exit", "none"},
     {"-glsl", 4, "", "draw with the shader passes (key J)", "fixed-function"},
+    {"-offscreen", 2, "", "with -bench or -shot: draw off-screen, no X display needed", "a window"},
     {"-help", 4, "", "print this text and exit (also --help)", ""},
 };
 const int usageOptionCount = sizeof usageOptions / sizeof usageOptions[0];

@@ -1,6 +1,4 @@
 // Entry point: the usage text when asked for, else the start-up and GLUT's main loop.
-#include <GL/glut.h>
-
 #include <iostream>
 
 #include "app/Startup.h"
@@ -8,6 +6,7 @@
 #include "base/Settings.h"
 #include "core/CommandLine.h"
 #include "platform/WholeFile.h"
+#include "platform/Window.h"
 
 int main(int argc, char** argv) {
     occupyClosedStream(0);
@@ -23,6 +22,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (initialize(commandLine, argv) != 0) return 1;
-    glutMainLoop();
+    runWindowLoop();
     return 0;
 }

@@ -1,13 +1,13 @@
 #include "base/Errors.h"
 
 #include <GL/glu.h>
-#include <GL/glut.h>
 
 #include <cstdlib>
 #include <iostream>
 
 #include "base/Settings.h"
 #include "platform/Platform.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void errorLine(const String& text) { std::cerr << text << '\n' << std::flush; }
 
 void quit(int code) {
     if (shell.timerPeriodStatus == TIMERR_NOERROR) releaseTimerPeriod(1);
-    if (shell.windowId != 0) glutDestroyWindow(shell.windowId);
+    if (shell.windowId != 0) closeWindow(shell.windowId);
     std::exit(code == 0 ? 0 : 1);
 }
 

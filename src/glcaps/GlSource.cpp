@@ -1,13 +1,13 @@
 #include "glcaps/GlSource.h"
 
-#include <GL/glut.h>
+#include "platform/Window.h"
 
 namespace {
-int realGlutGet(GLenum state) { return glutGet(state); }
+int realWindowState(GLenum state) { return windowState(state); }
 
 // The real calls, in the order of the members.
 constexpr GlSource kRealGlSource = {
-    glGetString, glGetIntegerv, glGetFloatv,  glGetError,   realGlutGet, glEntryPoint,
+    glGetString, glGetIntegerv, glGetFloatv,  glGetError,   realWindowState, glEntryPoint,
     openLibrary, libraryEntry,  closeLibrary, glTexCoord2f, glVertex3fv,
 };
 }  // namespace

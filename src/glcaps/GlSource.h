@@ -14,7 +14,7 @@ struct GlSource {
     void (*getGlIntegers)(GLenum name, GLint* values);            // glGetIntegerv
     void (*getGlFloats)(GLenum name, GLfloat* values);            // glGetFloatv
     GLenum (*getGlError)();                                       // glGetError
-    int (*getGlutState)(GLenum state);                            // glutGet
+    int (*getGlutState)(GLenum state);                            // windowState
     PROC (*lookUpGlEntry)(const char* name);                      // glEntryPoint
     HMODULE (*loadModule)(const char* name);                      // openLibrary
     PROC (*lookUpModuleEntry)(HMODULE module, const char* name);  // libraryEntry

@@ -1,6 +1,6 @@
 #include "image/PngFile.h"
 
-#include <GL/glut.h>
+#include <GL/gl.h>
 #include <png.h>
 
 #include <csetjmp>
@@ -71,7 +71,11 @@ std::vector<unsigned char> readFramePixels(int width, int height) {
     // Leaves the read buffer and the pack alignment as they were.
     glPushAttrib(GL_PIXEL_MODE_BIT);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glReadBuffer(startup.bufferMode == GLUT_DOUBLE ? GL_BACK : GL_FRONT);
+    // The buffer the frame went to: a double-buffered window's back, a single
+    // one's front, the off-screen surface's only one.
+    GLint drawn = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawn);
+    glReadBuffer(static_cast<GLenum>(drawn));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     glPopClientAttrib();

@@ -1,7 +1,5 @@
 #include "input/Callbacks.h"
 
-#include <GL/glut.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include "base/Stopwatch.h"
 #include "glcaps/Capabilities.h"
 #include "input/Pointer.h"
+#include "platform/Window.h"
 #include "render/maps/IndexMaps.h"
 #include "render/frame/Technique.h"
 #include "render/frame/FrameLoop.h"
@@ -48,12 +47,12 @@ void reshape(int width, int height) {
     bool usable = setProjectionParameters(width, height);
     // Leaves the model-view matrix selected.
     glMatrixMode(GL_MODELVIEW);
-    glutTimerFunc(1, timer, 1);
+    addWindowTimer(1, timer, 1);
     // A minimised window has no size to fit maps to: it keeps the ones it has.
     if (usable) remakeShadowMaps();
 }
 
-void idle() { glutPostRedisplay(); }
+void idle() { postWindowRedisplay(); }
 
 void mouse(int button, int state, int x, int y) {
     if (button == GLUT_LEFT_BUTTON) {
@@ -109,15 +108,15 @@ void timer(int value) {
     setTitleIfFree(frameRateTitle());
     // Value 0 is the once-a-second chain; 1 and 2 are the two quick ticks
     // after a reshape.
-    if (value == 0) glutTimerFunc(1000, timer, 0);
-    else if (value == 1) glutTimerFunc(1, timer, 2);
+    if (value == 0) addWindowTimer(1000, timer, 0);
+    else if (value == 1) addWindowTimer(1, timer, 2);
 }
 
 void setTitleMessage(const String& text, int count) {
     titleTimer.titleHoldCount = count;
-    glutSetWindowTitle(text.data);
+    showWindowMessage(text.data);
 }
 
 void setTitleIfFree(const String& text) {
-    if (titleTimer.titleHoldCount == 0) glutSetWindowTitle(text.data);
+    if (titleTimer.titleHoldCount == 0) setWindowTitle(text.data);
 }

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
-#include <GL/glx.h>
+#include "platform/Window.h"
+
 #include <dlfcn.h>
 
 #include <ctime>
@@ -50,5 +51,5 @@ int closeLibrary(HMODULE module) {
 
 PROC glEntryPoint(const char* name) {
     if (!name) return nullptr;
-    return reinterpret_cast<PROC>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+    return windowEntryPoint(name);
 }

@@ -1,5 +1,5 @@
 // What the program needs of the system, on Linux: the millisecond clock, the
-// message box and run-time library loading.
+// message box and run-time library loading (the window: platform/Window.h).
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,7 @@ Lower down: XServer (a private Xvfb), Program (started, waited for, killed;
 wait_exit kills and raises on timeout), the X tools, and watch / wait_until
 for bounded waits on a condition instead of fixed sleeps. TitleWatch records
 every title change, so a wait for a status message cannot miss it.
+Program(args, display=NO_DISPLAY) runs with DISPLAY unset, as on a server.
 Environment: TARNWICK_EXE (the program), TARNWICK_DATA (its working
 directory, the texture images), TARNWICK_BOXPROBE (a lone message box).
 Keys and mouse go through xdotool (XTest), after moving the pointer over
@@ -73,9 +74,15 @@ def wait_until(condition, timeout, interval=0.1, what="the condition"):
     return value
 
 
+# The display of a program that must find none: it runs with DISPLAY unset.
+NO_DISPLAY = "no display"
+
+
 def _x_env(display):
     env = dict(os.environ)
-    if display:
+    if display is NO_DISPLAY:
+        env.pop("DISPLAY", None)
+    elif display:
         env["DISPLAY"] = display
     return env
 

@@ -1,7 +1,5 @@
 #include "render/frame/FrameLoop.h"
 
-#include <GL/glut.h>
-
 #include <cmath>
 
 #include "base/Errors.h"
@@ -10,6 +8,7 @@
 #include "glcaps/Capabilities.h"
 #include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"
+#include "platform/Window.h"
 #include "image/SceneTextures.h"
 #include "render/frame/Animation.h"
 #include "render/thumbnails/MapThumbnails.h"
@@ -89,6 +88,6 @@ void renderFrame() {
     }
     // The back buffer still holds exactly this frame.
     if (frameLoop.frameDrawnHook) frameLoop.frameDrawnHook();
-    if (startup.bufferMode == GLUT_DOUBLE) glutSwapBuffers();
+    if (startup.bufferMode == GLUT_DOUBLE) swapWindowBuffers();
     else glFlush();
 }

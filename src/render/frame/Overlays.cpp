@@ -2,11 +2,10 @@
 // display list.
 #include "render/frame/Overlays.h"
 
-#include <GL/glut.h>
-
 #include "base/Settings.h"
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
+#include "platform/Window.h"
 #include "render/PassState.h"
 #include "scene/DisplayLists.h"
 
@@ -125,5 +124,5 @@ void drawOverlayText() {
 void drawBitmapText(const String& text, float x, float y, float z, void* font) {
     glRasterPos3f(x, y, z);
     for (int position = 1; position <= text.length; ++position)
-        glutBitmapCharacter(font, static_cast<unsigned char>(text.charAt(position)));
+        drawFontCharacter(font, static_cast<unsigned char>(text.charAt(position)));
 }

@@ -3,8 +3,6 @@
 // drawing is a few pixel rectangles and bitmap texts per frame.
 #include "render/thumbnails/MapThumbnails.h"
 
-#include <GL/glut.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "base/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "glcaps/Multitexture.h"
+#include "platform/Window.h"
 #include "render/maps/DepthMaps.h"
 #include "render/maps/IndexMaps.h"
 #include "render/PassState.h"
@@ -74,7 +73,7 @@ void setRgb(unsigned char rgb[3], float r, float g, float b) {
 
 void drawText(const char* text, int x, int y) {
     glRasterPos2i(x, y);
-    for (const char* c = text; *c; ++c) glutBitmapCharacter(GLUT_BITMAP_8_BY_13, *c);
+    for (const char* c = text; *c; ++c) drawFontCharacter(GLUT_BITMAP_8_BY_13, *c);
 }
 
 int thumbnailWidth() {
