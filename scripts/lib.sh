@@ -13,7 +13,7 @@ programPackages=(
   build-essential cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libegl-dev libegl-mesa0
   libx11-dev libpng-dev x11-utils
 )
-# Without a display: a private X server (the program takes its own picture).
+# A private X server, for the tests and scripts that drive or compare windows.
 displayPackages=(xvfb)
 # The rest, for scripts/test and scripts/bench: GoogleTest, Google Benchmark,
 # the end-to-end tests' Python, key sender and screen grabber, the

@@ -1,7 +1,7 @@
 """What scripts/run and scripts/test ask apt-get to install, with every
-package reported missing: scripts/run only the program's packages, and the
-private X server only without a reachable display or for a picture;
-scripts/test also the tests' tools. A fake dpkg, apt-get and xdpyinfo stand
+package reported missing: scripts/run only the program's packages (its
+pictures are drawn off-screen, with no X server); scripts/test also the
+tests' tools and the private X server. A fake dpkg, apt-get and xdpyinfo stand
 in, and the fake install fails, so nothing is installed or built."""
 
 import os
@@ -21,7 +21,8 @@ FAKES = {
     "sudo": 'exec "$@"\n',
     "xdpyinfo": "exit 0\n",
 }
-PROGRAM = {"build-essential", "cmake", "freeglut3-dev", "libglu1-mesa-dev", "libpng-dev"}
+PROGRAM = {"build-essential", "cmake", "freeglut3-dev", "libglu1-mesa-dev", "libpng-dev",
+           "libegl-dev", "libegl-mesa0"}
 TESTS = {"libgtest-dev", "googletest", "libbenchmark-dev", "clang", "gdb", "man-db", "xdotool",
          "imagemagick", "python3"}
 
@@ -51,12 +52,12 @@ class RunPackagesTest(unittest.TestCase):
         words = log.read_text().split() if log.exists() else []
         return set(w for w in words if not w.startswith("-") and w != "install")
 
-    def test_run_installs_the_program_and_only_without_a_display_xvfb(self):
+    def test_run_installs_the_program_and_no_x_server(self):
         cases = [
             ({"DISPLAY": ":7"}, False),
-            ({}, True),
-            ({"DISPLAY": ":7", "TARNWICK_RUN_SHOT": "a.png"}, True),
-            ({"DISPLAY": ":7", "TARNWICK_RUN_KEYS": "1"}, True),
+            ({}, False),
+            ({"DISPLAY": ":7", "TARNWICK_RUN_SHOT": "a.png"}, False),
+            ({"DISPLAY": ":7", "TARNWICK_RUN_KEYS": "1"}, False),
         ]
         for env, private in cases:
             with self.subTest(env=env):
