@@ -1,11 +1,18 @@
 #include "image/Pnm.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
-ImageReadReport lastImageRead = {String(), String(), 0, 0};
+#include "platform/WholeFile.h"
+
+ImageReadReport lastImageRead = {String(), String(), 0, 0, false, String()};
 
 namespace {
 
@@ -67,41 +74,44 @@ std::size_t readAsciiSamples(std::FILE* file, Bitmap* bitmap, int maxval, bool g
     return read;
 }
 
-std::size_t readBinaryGrey(std::FILE* file, Bitmap* bitmap, int maxval) {
-    int width = bitmap->width;
-    unsigned char* row = static_cast<unsigned char*>(std::malloc(width));
-    if (!row) return 0;
+// P5 and P6: one byte a sample up to maxval 255, two bytes (the high one
+// first) above it, as the format defines them.
+std::size_t readBinarySamples(std::FILE* file, Bitmap* bitmap, int maxval, bool grey) {
+    const std::size_t sampleBytes = maxval > 255 ? 2 : 1;
+    const std::size_t rowSamples = std::size_t(bitmap->width) * (grey ? 1 : 3);
+    std::vector<unsigned char> row(rowSamples * sampleBytes);
     unsigned char* out = bitmap->pixels;
     std::size_t read = 0;
     for (int y = 0; y < bitmap->height; ++y) {
-        std::size_t got = std::fread(row, 1, width, file);
+        std::size_t got = std::fread(row.data(), 1, row.size(), file) / sampleBytes;
+        for (std::size_t s = 0; s < got; ++s) {
+            int value = sampleBytes == 2 ? row[2 * s] << 8 | row[2 * s + 1] : row[s];
+            unsigned char sample = scaleSample(value, maxval);
+            if (grey) {
+                out[0] = out[1] = out[2] = sample;
+                out += 3;
+            } else {
+                *out++ = sample;
+            }
+        }
         read += got;
-        for (std::size_t x = 0; x < got; ++x, out += 3)
-            out[0] = out[1] = out[2] = scaleSample(row[x], maxval);
-        if (got < std::size_t(width)) break;  // the rest stays 0
+        if (got < rowSamples) break;  // the rest stays 0
     }
-    std::free(row);
     return read;
 }
 
-std::size_t readBinaryColour(std::FILE* file, Bitmap* bitmap, int maxval) {
-    std::size_t rowBytes = std::size_t(bitmap->width) * 3;
-    std::size_t total = 0;
-    for (int y = 0; y < bitmap->height; ++y) {
-        std::size_t got = std::fread(bitmap->pixels + total, 1, rowBytes, file);
-        total += got;
-        if (got < rowBytes) break;
-    }
-    // Only the bytes read need scaling: a missing 0 would scale to 0 anyway.
-    if (maxval != 255)
-        for (std::size_t i = 0; i < total; ++i)
-            bitmap->pixels[i] = scaleSample(bitmap->pixels[i], maxval);
-    return total;
+// Bytes from here to the end of the file, or -1 when that cannot be told.
+long bytesLeft(std::FILE* file) {
+    long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
+    long end = std::ftell(file);
+    if (std::fseek(file, here, SEEK_SET) != 0) return -1;
+    return end < here ? -1 : end - here;
 }
 
 // Nothing decoded, and why.
 Bitmap* unreadable(const String& why) {
-    lastImageRead = {why, String(), 0, 0};
+    lastImageRead = {why, String(), 0, 0, false, String()};
     return nullptr;
 }
 
@@ -191,6 +201,21 @@ Bitmap* readPnm(std::FILE* file) {
         String size;
         return unreadable(formatString(size, "too large (%d x %d pixels)", width, height));
     }
+    // A file holding far less than its header promises is broken, not an
+    // image to spend memory on; a short one with some of its samples still
+    // loads, the rest black.
+    long left = bytesLeft(file);
+    if (left == 0) {
+        String broken;
+        return unreadable(formatString(
+            broken, "broken (a header for %d x %d pixels and no samples)", width, height));
+    }
+    if (left > 0 && bytes > kSmallImageBytes && bytes / kMostBytesPerFileByte > std::size_t(left)) {
+        String broken;
+        return unreadable(formatString(
+            broken, "broken (a header for %d x %d pixels and only %ld bytes of samples)", width,
+            height, left));
+    }
     Bitmap* bitmap = newBitmap(width, height, bytes);
     if (!bitmap) return unreadable("out of memory");
     bool grey = type == 2 || type == 5;
@@ -199,16 +224,36 @@ Bitmap* readPnm(std::FILE* file) {
     switch (type) {
     case 2: read = readAsciiSamples(file, bitmap, maxval, true); break;
     case 3: read = readAsciiSamples(file, bitmap, maxval, false); break;
-    case 5: read = readBinaryGrey(file, bitmap, maxval); break;
-    default: read = readBinaryColour(file, bitmap, maxval); break;
+    case 5: read = readBinarySamples(file, bitmap, maxval, true); break;
+    default: read = readBinarySamples(file, bitmap, maxval, false); break;
     }
-    lastImageRead = {String(), String(), samples, samples - read};
+    lastImageRead = {String(), String(), samples, samples - read, false, String()};
     return bitmap;
 }
 
 Bitmap* loadPnmFile(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return unreadable(std::strerror(errno));
+    // Opening a FIFO without O_NONBLOCK would wait for a writer for ever.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return unreadable(std::strerror(errno));
+    struct stat status;
+    if (fstat(fd, &status) != 0) {
+        int error = errno;
+        close(fd);
+        return unreadable(std::strerror(error));
+    }
+    if (const char* kind = specialFileKind(status.st_mode)) {
+        close(fd);
+        lastImageRead = {
+            String("is ") + kind + ", not an image file", String(), 0, 0, true, String()};
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        int error = errno;
+        close(fd);
+        return unreadable(std::strerror(error));
+    }
     Bitmap* bitmap = readPnm(file);
     std::fclose(file);
     return bitmap;

@@ -40,6 +40,7 @@ Bitmap* readTextureImage(const String& name) {
     String path;
     Bitmap* bitmap = findImageFile(name, path);
     if (bitmap) {
+        if (lastImageRead.notImageFiles.length > 0) consoleLine(lastImageRead.notImageFiles);
         consoleLine(String("Loading ... \"") + path + "\".");
         // The reader takes a short file; a broken install must not pass for
         // a rendering fault.
@@ -54,10 +55,15 @@ Bitmap* readTextureImage(const String& name) {
     String text = String("Can't open file \"") + name + "\" in path.";
     // Why, after the line as it always reads and before the box.
     String why = lastImageRead.files;
-    char* folder = getcwd(nullptr, 0);
-    if (folder) why += String(" in ") + folder;
-    std::free(folder);
-    why += ": " + lastImageRead.problem + ".";
+    if (lastImageRead.notAFile) {
+        // "floor.ppm" is a FIFO, not an image file.
+        why = "\"" + why + "\" " + lastImageRead.problem + ".";
+    } else {
+        char* folder = getcwd(nullptr, 0);
+        if (folder) why += String(" in ") + folder;
+        std::free(folder);
+        why += ": " + lastImageRead.problem + ".";
+    }
     errorLine(text);
     fatalError(why, text.data, "Loading Image Error");
 }

@@ -5,6 +5,7 @@ takes nothing. Each run has a time limit; what stood at a path before the
 run is there afterwards, byte for byte."""
 
 import os
+import re
 import signal
 import stat
 import subprocess
@@ -177,6 +178,56 @@ class FaultTest(harness.ProgramTest):
                     stdout.close()
                 self.assertEqual(code, 1, err)
                 self.assertEqual(err.splitlines(), [line])
+
+    def test_special_files_as_images_never_hang(self):
+        cases = [
+            ("fifo", "floor.ppm", "floor.ppm", '"floor.ppm" is a FIFO, not an image file.'),
+            ("folder", "object.ppm", "object", '"object.ppm" is a folder, not an image file.'),
+            ("device", "help.ppm", "help", '"help.ppm" is a device, not an image file.'),
+        ]
+        for kind, name, texture, line in cases:
+            with self.subTest(kind=kind):
+                cwd = self.folder([n for n in IMAGES if n != name])
+                path = os.path.join(cwd, name)
+                if kind == "fifo":
+                    os.mkfifo(path)
+                elif kind == "folder":
+                    os.mkdir(path)
+                else:
+                    os.symlink("/dev/zero", path)
+                code, out, err = self.run_program(["-bench", "3"] + SMALL, cwd)
+                self.assertEqual(code, 1, out + err)
+                self.assertEqual(err.splitlines(),
+                                 ['Can\'t open file "%s" in path.' % texture, line])
+                self.assertTrue(os.path.lexists(path))
+
+    def test_a_header_promising_more_than_the_file_holds(self):
+        cwd = self.folder([n for n in IMAGES if n != "object.ppm"])
+        self.put(os.path.join(cwd, "object.ppm"), b"P6 16384 16384 255\n")
+        code, out, err = self.run_program(["-bench", "3"] + SMALL, cwd)
+        self.assertEqual(code, 1, out + err)
+        self.assertEqual(err.splitlines(), [
+            'Can\'t open file "object" in path.',
+            "object.ppm in %s: broken (a header for 16384 x 16384 pixels and no samples)." % cwd])
+
+    def test_two_byte_samples_give_the_same_picture(self):
+        # The built object at 16 bits: every byte v becomes the sample v * 257,
+        # which scales back to v exactly.
+        plain = self.folder()
+        wide = self.folder([n for n in IMAGES if n != "object.ppm"])
+        with open(os.path.join(os.environ["TARNWICK_DATA"], "object.ppm"), "rb") as image:
+            data = image.read()
+        header = re.match(rb"P6\s*(?:#[^\n]*\n\s*)*(\d+)\s+(\d+)\s+255\s", data)
+        samples = b"".join(bytes((v, v)) for v in data[header.end():])
+        self.put(os.path.join(wide, "object.ppm"),
+                 b"P6 %s %s 65535\n" % header.groups() + samples)
+        pictures = []
+        for cwd in (plain, wide):
+            code, out, err = self.run_program(["-seed", "7", "-shot", "o.png"] + SMALL, cwd)
+            self.assertEqual(code, 0, err)
+            self.assertNotIn("is short", out)
+            pictures.append(self.read(os.path.join(cwd, "o.png")))
+        self.assertEqual(pictures[0], pictures[1])
 
 
 if __name__ == "__main__":

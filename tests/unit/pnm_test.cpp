@@ -74,13 +74,20 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"P5 maxval 15 scales", std::string("P5 2 1 15\n\x0f\x01", 12), 2, 1,
                    {255, 255, 255, 17, 17, 17}},
         DecodeCase{"P6 maxval 1 scales", std::string("P6 1 1 1\n\x01\x00\x01", 12), 1, 1, {255, 0, 255}},
-        // Binary samples stay one byte whatever maxval says, so above 255 they scale down.
-        DecodeCase{"P6 maxval 1000 scales one-byte samples down",
-                   std::string("P6 2 1 1000\n\xff\xc8\x04\x02\x01\x00", 18), 2, 1,
-                   {65, 51, 1, 1, 0, 0}},
-        DecodeCase{"P5 maxval 65535 scales one-byte samples down",
-                   std::string("P5 3 1 65535\n\xff\x80\x00", 16), 3, 1,
-                   {1, 1, 1, 0, 0, 0, 0, 0, 0}},
+        // Above maxval 255 binary samples take two bytes, the high one first.
+        DecodeCase{"P6 maxval 1000 reads two-byte samples",
+                   std::string("P6 2 1 1000\n\x03\xe8\x01\xf4\x00\x00\x00\x64\x01\xf4\x01\x00", 24),
+                   2, 1, {255, 128, 0, 26, 128, 65}},
+        DecodeCase{"P5 maxval 65535 reads two-byte samples",
+                   std::string("P5 3 1 65535\n\xff\xff\x80\x00\x00\xff", 19), 3, 1,
+                   {255, 255, 255, 128, 128, 128, 1, 1, 1}},
+        DecodeCase{"P5 maxval 256 at the edge of one byte",
+                   std::string("P5 2 1 256\n\x01\x00\x00\x80", 15), 2, 1,
+                   {255, 255, 255, 128, 128, 128}},
+        DecodeCase{"P5 maxval 255 stays one byte a sample",
+                   std::string("P5 2 1 255\n\x01\x00", 13), 2, 1, {1, 1, 1, 0, 0, 0}},
+        DecodeCase{"truncated two-byte P6: a lone last byte is missing",
+                   std::string("P6 1 1 65535\n\xff\xff\x80", 16), 1, 1, {255, 0, 0}},
         DecodeCase{"P2 maxval 1000 rounds", "P2 2 1 1000 500 1000", 2, 1, {128, 128, 128, 255, 255, 255}},
         DecodeCase{"truncated P3 leaves black", "P3 2 2 255\n1 2 3 4 5", 2, 2,
                    {1, 2, 3, 4, 5, 0, 0, 0, 0, 0, 0, 0}},
@@ -89,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {7, 7, 7, 8, 8, 8, 9, 9, 9, 0, 0, 0}},
         DecodeCase{"truncated P6 with maxval 15", std::string("P6 2 1 15\n\x0f\x01", 12), 2, 1,
                    {255, 17, 0, 0, 0, 0}},
-        DecodeCase{"header only", "P6 1 2 255\n", 1, 2, {0, 0, 0, 0, 0, 0}},
+        DecodeCase{"one sample after the header", "P6 1 2 255\n\x07", 1, 2, {7, 0, 0, 0, 0, 0}},
         DecodeCase{"sign and leading digits of the size", "P2 +2abc 1 255 1 2", 2, 1, {1, 1, 1, 2, 2, 2}},
-        DecodeCase{"largest side", "P5 65535 1 255\n", 65535, 1, Bytes(65535 * 3, 0)}),
+        DecodeCase{"largest side", std::string("P5 65535 1 255\n\0", 16), 65535, 1, Bytes(65535 * 3, 0)}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return "case" + std::to_string(info.index); });
 // clang-format on
 
@@ -108,23 +115,50 @@ INSTANTIATE_TEST_SUITE_P(
                     "P6 65536 1 255\nabc", "P6 1 65536 255\nabc", "P6 99999999999999999999 1 255\n",
                     "P6 1 99999999999999999999 255\n", "P2 1 1 0 5", "P2 1 1 -3 5",
                     "P3 1 1 -99999999999999999999 1 2 3", "P6 x y 255\nabc", "P5",
-                    "P6 65535 65535 255\n"));  // beyond the pixel budget
+                    "P6 65535 65535 255\n",  // beyond the pixel budget
+                    "P6 1 2 255\n", "P3 2 2 255\n"));  // a header and no samples
 // clang-format on
 
-// A header-only file of each size: the pixel budget of 1 GiB is the line.
-TEST(PnmBudget, LargestImagesStillDecode) {
+// The pixel budget of 1 GiB is the line: a header-only file within it is
+// broken, one beyond it too large, and neither costs its pixels.
+TEST(PnmBudget, TheLargestHeaderOnlyImagesAreRefusedWithoutTheirPixels) {
     const struct {
         const char* text;
-        bool decodes;
+        const char* problem;
     } cases[] = {
-        {"P6 18918 18918 255\n", true},   // 1 073 672 172 bytes
-        {"P6 18919 18919 255\n", false},  // 1 073 785 683 bytes
-        {"P5 65535 5461 255\n", true},
-        {"P5 65535 5462 255\n", false},
+        {"P6 18918 18918 255\n", "broken (a header for 18918 x 18918 pixels and no samples)"},
+        {"P6 18919 18919 255\n", "too large (18919 x 18919 pixels)"},
+        {"P5 65535 5461 255\n", "broken (a header for 65535 x 5461 pixels and no samples)"},
+        {"P5 65535 5462 255\n", "too large (65535 x 5462 pixels)"},
     };
     for (const auto& c : cases) {
-        Bitmap* bitmap = decode(c.text);
-        EXPECT_EQ(bitmap != nullptr, c.decodes) << c.text;
+        EXPECT_EQ(decode(c.text), nullptr) << c.text;
+        EXPECT_STREQ(lastImageRead.problem.data, c.problem);
+    }
+}
+
+// Beyond a small image, the pixels may take at most 16 times the bytes
+// after the header; a short file within that still loads, the rest black.
+TEST(PnmBudget, MemoryIsBoundedByTheFile) {
+    const struct {
+        std::string header;
+        std::size_t dataBytes;
+        const char* problem;  // "" when it decodes
+    } cases[] = {
+        {"P6 16384 16384 255\n", 1000,
+         "broken (a header for 16384 x 16384 pixels and only 1000 bytes of samples)"},
+        {"P6 1024 1024 255\n", 1024 * 1024 * 3 / 16, ""},
+        {"P6 1024 1024 255\n", 1024 * 1024 * 3 / 16 - 1,
+         "broken (a header for 1024 x 1024 pixels and only 196607 bytes of samples)"},
+        {"P3 1024 1024 255\n", 1024 * 1024 * 3 / 16, ""},
+        // 512 x 512, as the scene's images: within the small image's megabyte.
+        {"P6 512 512 255\n", 10, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header + std::to_string(c.dataBytes));
+        Bitmap* bitmap = decode(c.header + std::string(c.dataBytes, '1'));
+        EXPECT_EQ(bitmap == nullptr, c.problem[0] != '\0');
+        EXPECT_STREQ(lastImageRead.problem.data, c.problem);
         freeBitmap(bitmap);
     }
 }
@@ -285,6 +319,8 @@ TEST(PnmReport, CountsMissingSamplesAndNamesTheProblem) {
         {"P6 0 512 255\n", "bad header (width 0, height 512, maxval 255)", 0, 0},
         {"P6 2 2 0\n", "bad header (width 2, height 2, maxval 0)", 0, 0},
         {"P6 65535 65535 255\n", "too large (65535 x 65535 pixels)", 0, 0},
+        {"P6 2 2 65535\n" + std::string(15, 'x'), "", 12, 5},
+        {"P5 2 2 256\n" + std::string(4, 'x'), "", 4, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.substr(0, 20));
@@ -313,6 +349,27 @@ TEST_F(ImageSearch, TellsWhichFilesWereTriedAndWhy) {
     EXPECT_EQ(findImageFile("floor.ppm", found), nullptr);
     EXPECT_STREQ(lastImageRead.files.data, "floor.ppm");
     EXPECT_STREQ(lastImageRead.problem.data, "not a PNM file");
+}
+
+// What is there but is no file counts as missing, with a line of its own,
+// and is never opened for reading in a way that could wait.
+TEST_F(ImageSearch, FifosAndFoldersAreNoImagesAndNeverHang) {
+    ASSERT_EQ(mkfifo("spot.ppm", 0600), 0);
+    ASSERT_EQ(mkdir("spot.pgm", 0700), 0);
+    writeImage("spot.pbm", 9);
+    String found;
+    Bitmap* bitmap = findImageFile("spot", found);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_STREQ(found.data, "spot.pbm");
+    EXPECT_STREQ(lastImageRead.notImageFiles.data,
+                 "\"spot.ppm\" is a FIFO, not an image file.\n"
+                 "\"spot.pgm\" is a folder, not an image file.");
+    freeBitmap(bitmap);
+    ASSERT_EQ(mkfifo("floor.ppm", 0600), 0);
+    EXPECT_EQ(findImageFile("floor.ppm", found), nullptr);
+    EXPECT_TRUE(lastImageRead.notAFile);
+    EXPECT_STREQ(lastImageRead.files.data, "floor.ppm");
+    EXPECT_STREQ(lastImageRead.problem.data, "is a FIFO, not an image file");
 }
 
 }  // namespace
