@@ -18,13 +18,6 @@ bool isOneOf(const String& word, const char* const* names, int count) {
     return false;
 }
 
-const UsageOption* programOption(const String& word) {
-    for (int i = 0; i < usageOptionCount; ++i)
-        if (word.abbreviates(usageOptions[i].name, usageOptions[i].minLength))
-            return &usageOptions[i];
-    return nullptr;
-}
-
 bool unattendedOption(const UsageOption& option) {
     const char* const names[] = {"-bench", "-shot", "-csv", "-keys"};
     return isOneOf(option.name, names, 4);
@@ -44,7 +37,7 @@ LeftoverWords reportLeftoverWords(const CommandLine& commandLine) {
             continue;
         }
         if (isOneOf(word, kGlutFlags, glutFlags)) continue;
-        if (const UsageOption* option = programOption(word)) {
+        if (const UsageOption* option = optionSpelledBy(word)) {
             // Each option is read once: a value option left over is either
             // the last word or a second occurrence, with its value after it.
             if (option->value[0] == '\0') continue;
@@ -59,10 +52,10 @@ LeftoverWords reportLeftoverWords(const CommandLine& commandLine) {
             }
             continue;
         }
-        errorLine("Unknown option \"" + word + "\" (tarnwick -help lists the options).");
+        // Every word its line, also the number after a mistyped option.
+        const char* what = word.data[0] == '-' ? "Unknown option \"" : "Unknown word \"";
+        errorLine(what + word + "\" (tarnwick -help lists the options).");
         ++found.unknown;
-        // -bnech 100: the number belongs to the mistyped option.
-        if (!last && commandLine.args[i + 1].data[0] != '-') ++i;
     }
     return found;
 }

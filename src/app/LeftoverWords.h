@@ -14,6 +14,6 @@ struct LeftoverWords {
 };
 
 // One line per word of commandLine past the program name that GLUT does not
-// take either: "Unknown option ...", "-width: no value after ...", or an
-// option given again. A word after an unknown option is taken as its value.
+// take either: "Unknown option ...", "Unknown word ...", "-width: no value
+// after ...", or an option given again (with its value).
 LeftoverWords reportLeftoverWords(const CommandLine& commandLine);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/Usage.h"
 #include "base/Errors.h"
 #include "core/CommandLine.h"
 
@@ -49,6 +50,8 @@ bool readReal(const char* text, double& value) {
 }  // namespace
 
 String numberProblem(const NumberOption& option, const char* text, double& value) {
+    String swallowed = optionAsValueProblem(text);
+    if (swallowed.length > 0) return swallowed;
     bool number = option.whole ? readWhole(text, value) : readReal(text, value);
     if (!number) return option.whole ? "is not a whole number" : "is not a number";
     if (value >= option.low && value <= option.high) return "";

@@ -11,6 +11,7 @@
 #include "app/GlState.h"
 #include "app/LeftoverWords.h"
 #include "app/NumberOptions.h"
+#include "app/Usage.h"
 #include "base/Settings.h"
 #include "base/Stopwatch.h"
 #include "core/CommandLine.h"
@@ -125,6 +126,23 @@ int drawableSide(const char* name, int size, int screen) {
     return size;
 }
 
+// A text value that is an option's name: its line; in a run nobody watches
+// a refusal.
+int checkTextValue(const char* name, const String& value) {
+    String problem = optionAsValueProblem(value);
+    if (problem.length == 0) return 0;
+    String line = String(name) + ": \"" + value + "\" " + problem;
+    if (startup.unattended) return refuse(line);
+    errorLine(line + ".");
+    return 0;
+}
+
+// -shot's or -csv's value: an option's name, or a file to write.
+int outputOption(const char* name, const String& text, String& file) {
+    int refused = checkTextValue(name, text);
+    return refused ? refused : outputFile(name, text, file);
+}
+
 }  // namespace
 
 void readTitle(CommandLine& commandLine) {
@@ -132,6 +150,11 @@ void readTitle(CommandLine& commandLine) {
 }
 
 int readOptions(CommandLine& commandLine) {
+    // Named anywhere, even as a value another option takes, these ask for a
+    // run that ends by itself; -title's value was taken first.
+    startup.unattended =
+        namesUnattendedOption(commandLine) || spellsUnattendedOption(startup.windowTitle);
+    int refusals = checkTextValue("-title", startup.windowTitle);
     startup.windowWidth = takeWholeNumber(commandLine, kWidthOption);
     startup.windowHeight = takeWholeNumber(commandLine, kHeightOption);
     if (commandLine.takeFlag("-N", 2)) startup.textureFilter = GL_NEAREST;
@@ -153,10 +176,10 @@ int readOptions(CommandLine& commandLine) {
     double seed = takeNumber(commandLine, kSeedOption);
     if (seed >= 0.0) startup.sceneSeed = static_cast<unsigned>(seed);
     startup.startKeys = commandLine.takeString("-keys", "", 2);
+    refusals += checkTextValue("-keys", startup.startKeys);
     // -bench, -shot and -csv ask for a run that ends by itself: a value it
     // cannot honour ends it at once.
     // takeString leaves the count as it was when the option is absent.
-    int refusals = 0;
     int before = commandLine.count;
     String benchText = commandLine.takeString("-bench", "", 2);
     bool benchGiven = commandLine.count != before;
@@ -170,11 +193,11 @@ int readOptions(CommandLine& commandLine) {
     before = commandLine.count;
     String shotText = commandLine.takeString("-shot", "", 3);
     bool shotGiven = commandLine.count != before;
-    if (shotGiven) refusals += outputFile("-shot", shotText, startup.shotFile);
+    if (shotGiven) refusals += outputOption("-shot", shotText, startup.shotFile);
     before = commandLine.count;
     String csvText = commandLine.takeString("-csv", "", 2);
     bool csvGiven = commandLine.count != before;
-    if (csvGiven) refusals += outputFile("-csv", csvText, startup.benchCsvFile);
+    if (csvGiven) refusals += outputOption("-csv", csvText, startup.benchCsvFile);
     if (csvGiven && !benchGiven) refusals += refuse("-csv: the frame times come from -bench N");
     // One would overwrite the other.
     if (shotGiven && csvGiven && shotText.length > 0 && csvText.length > 0 &&
@@ -182,7 +205,7 @@ int readOptions(CommandLine& commandLine) {
         refusals += refuse("-shot and -csv name the same file (\"" + shotText + "\" and \"" +
                            csvText + "\")");
     frameLoop.fixedFrameStep = startup.benchFrames > 0 || startup.shotFile.length > 0;
-    startup.unattended = benchGiven || shotGiven || csvGiven;
+    startup.unattended = startup.unattended || benchGiven || shotGiven || csvGiven;
     // Typed after the first frame, Esc would end the run before its last.
     if (startup.unattended && startup.startKeys.find("\x1b") != 0) {
         String frame;
@@ -219,7 +242,11 @@ int initialize(CommandLine& commandLine, char** argv) {
     // A run nobody watches ends on any of it; an interactive one runs on.
     LeftoverWords leftover = reportLeftoverWords(commandLine);
     bool anyLeftover = leftover.unknown + leftover.missingValues > 0;
-    if (refusals > 0 || leftover.unattended > 0 || (startup.unattended && anyLeftover)) {
+    // A run that names -bench, -shot or -csv and has none to go by would
+    // open a window that waits for a person.
+    bool noFixedStep = startup.unattended && !frameLoop.fixedFrameStep;
+    if (refusals > 0 || leftover.unattended > 0 || (startup.unattended && anyLeftover) ||
+        noFixedStep) {
         if (shell.timerPeriodStatus == TIMERR_NOERROR) releaseTimerPeriod(1);
         return 1;
     }

@@ -57,6 +57,31 @@ const UsageKey usageKeys[] = {
 };
 const int usageKeyCount = sizeof usageKeys / sizeof usageKeys[0];
 
+const UsageOption* optionSpelledBy(const String& word) {
+    for (int i = 0; i < usageOptionCount; ++i)
+        if (word.abbreviates(usageOptions[i].name, usageOptions[i].minLength))
+            return &usageOptions[i];
+    return nullptr;
+}
+
+String optionAsValueProblem(const String& value) {
+    if (!optionSpelledBy(value)) return String();
+    return "is an option (was the value left out?)";
+}
+
+bool spellsUnattendedOption(const String& word) {
+    const UsageOption* option = optionSpelledBy(word);
+    if (!option) return false;
+    String name = option->name;
+    return name == "-bench" || name == "-shot" || name == "-csv";
+}
+
+bool namesUnattendedOption(const CommandLine& commandLine) {
+    for (int i = 1; i < commandLine.count; ++i)
+        if (spellsUnattendedOption(commandLine.args[i])) return true;
+    return false;
+}
+
 int takeHelpRequest(CommandLine& commandLine) {
     int asked = commandLine.takeFlag("-help", 4);
     return asked + commandLine.takeFlag("--help", 6);

@@ -27,6 +27,18 @@ extern const int usageOptionCount;
 extern const UsageKey usageKeys[];  // every key command, one line each
 extern const int usageKeyCount;
 
+// The option word spells (in full or abbreviated), or null.
+const UsageOption* optionSpelledBy(const String& word);
+// Why value, taken by an option, is no value but an option itself (-t -shot:
+// the title's value left out), or empty.
+String optionAsValueProblem(const String& value);
+// Whether word spells -bench, -shot or -csv, the options of a run nobody
+// watches.
+bool spellsUnattendedOption(const String& word);
+// Whether a word of commandLine past the program name does, even one another
+// option would take as its value.
+bool namesUnattendedOption(const CommandLine& commandLine);
+
 // Takes -help (down to -hel) and --help; non-zero when either was given.
 int takeHelpRequest(CommandLine& commandLine);
 // The whole usage text, lines ended by '\n'.

@@ -18,7 +18,9 @@ IMAGES = ["spot.ppm", "spot2.ppm", "object.ppm", "floor.ppm", "floor.pgm", "help
 # Each of these runs ends within seconds; the limit only bounds a hang.
 END_LIMIT = 60
 UNKNOWN = 'Unknown option "%s" (tarnwick -help lists the options).'
+UNKNOWN_WORD = 'Unknown word "%s" (tarnwick -help lists the options).'
 NOT_STARTED = "; the run does not start."
+AS_VALUE = " is an option (was the value left out?)"
 BENCH_LINE = r"^bench: (\d+) frames (\d+)x(\d+) in "
 
 
@@ -89,7 +91,7 @@ class UnattendedRunTest(harness.ProgramTest):
     def test_values_an_unattended_run_cannot_honour(self):
         cwd = self.folder()
         cases = [
-            (["-shto", "x.png", "-bench", "5"], UNKNOWN % "-shto"),
+            (["-shto", "x.png", "-bench", "5"], [UNKNOWN % "-shto", UNKNOWN_WORD % "x.png"]),
             (["-bench", "5", "-foo"], UNKNOWN % "-foo"),
             (["-bench", "0"], '-bench: "0" is out of range (1 to 2147483647)' + NOT_STARTED),
             (["-bench", "many"], '-bench: "many" is not a whole number' + NOT_STARTED),
@@ -105,12 +107,24 @@ class UnattendedRunTest(harness.ProgramTest):
             (["-csv", "t.csv"], "-csv: the frame times come from -bench N" + NOT_STARTED),
             (["-bench", "5", "-w"], '-width: no value after "-w".'),
             (["-shot", "a.png", "-seed"], '-seed: no value after "-seed".'),
+            # -shot swallowed as a value still asks for a run nobody watches.
+            (["-t", "-shot", "a.png"], ['-title: "-shot"' + AS_VALUE + NOT_STARTED,
+                                        UNKNOWN_WORD % "a.png"]),
+            (["-k", "-shot", "a.png"], ['-keys: "-shot"' + AS_VALUE + NOT_STARTED,
+                                        UNKNOWN_WORD % "a.png"]),
+            (["-", "-shot", "a.png"], [UNKNOWN_WORD % "a.png"]),
+            (["-t", "-shot"], ['-title: "-shot"' + AS_VALUE + NOT_STARTED]),
+            (["-shot", "-csv", "a.png"], ['-shot: "-csv"' + AS_VALUE + NOT_STARTED,
+                                          UNKNOWN_WORD % "a.png"]),
+            # Every left-over word its line.
+            (["-seed", "7", "aa", "bb", "cc", "dd", "ee", "-shot", "a.png"],
+             [UNKNOWN_WORD % word for word in ("aa", "bb", "cc", "dd", "ee")]),
         ]
         for args, line in cases:
             with self.subTest(args=args):
                 code, out, err = self.run_to_end(args, cwd)
                 self.assertEqual(code, 1, out + err)
-                self.assertEqual(err.splitlines(), [line])
+                self.assertEqual(err.splitlines(), line if isinstance(line, list) else [line])
                 # Refused before a window is made or an image loaded.
                 self.assertNotIn("Loading", out)
                 self.assertFalse(os.path.exists(os.path.join(cwd, "a.png")))
@@ -118,8 +132,8 @@ class UnattendedRunTest(harness.ProgramTest):
     def test_interactive_runs_name_the_words_and_run_on(self):
         cwd = self.folder()
         cases = [
-            (["-bnech", "100"], [UNKNOWN % "-bnech"]),
-            (["-foo", "-m", "100"], [UNKNOWN % "-foo", UNKNOWN % "-m"]),
+            (["-bnech", "100"], [UNKNOWN % "-bnech", UNKNOWN_WORD % "100"]),
+            (["-foo", "-m", "100"], [UNKNOWN % "-foo", UNKNOWN % "-m", UNKNOWN_WORD % "100"]),
             (["-w"], ['-width: no value after "-w".']),
             (["-seed"], ['-seed: no value after "-seed".']),
         ]
@@ -205,6 +219,15 @@ class InstalledLauncherTest(harness.ProgramTest):
             self.assertEqual(program.wait_exit(END_LIMIT), 0, program.stderr_text())
         self.assertEqual(png_size(os.path.join(home, "a.png")), (64, 64))
         self.assertFalse(os.path.exists(os.path.join(prefix, "share", "tarnwick", "a.png")))
+        # Started from a folder that was deleted: said so, nothing written anywhere.
+        gone = tempfile.mkdtemp(prefix="tarnwick-gone-")
+        done = subprocess.run(["sh", "-c", 'cd "$1" && rmdir "$1" && exec "$2" -shot b.png',
+                               "sh", gone, launcher], env=dict(os.environ, DISPLAY=self.display),
+                              capture_output=True, text=True, timeout=END_LIMIT)
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertIn("tarnwick: the folder it was started from is gone; start it from one "
+                      "that exists.", done.stderr.splitlines())
+        self.assertFalse(os.path.exists(os.path.join(prefix, "share", "tarnwick", "b.png")))
 
 
 if __name__ == "__main__":

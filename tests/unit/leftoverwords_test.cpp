@@ -22,17 +22,27 @@ TEST(LeftoverWords, EachWordGlutDoesNotTakeIsNamed) {
         // GLUT's own, with their values: nothing to say.
         {{"-geometry", "+40+30", "-display", ":1", "-iconic", "-direct", "-indirect", "-gldebug",
           "-sync"}, "", 0, 0, 0},
-        // A mistyped option takes its number with it.
+        // Every word its line, the value of a mistyped option too.
         {{"-bnech", "100"},
-         "Unknown option \"-bnech\" (tarnwick -help lists the options).\n", 1, 0, 0},
+         "Unknown option \"-bnech\" (tarnwick -help lists the options).\n"
+         "Unknown word \"100\" (tarnwick -help lists the options).\n", 2, 0, 0},
         {{"-shto", "x.png"},
-         "Unknown option \"-shto\" (tarnwick -help lists the options).\n", 1, 0, 0},
+         "Unknown option \"-shto\" (tarnwick -help lists the options).\n"
+         "Unknown word \"x.png\" (tarnwick -help lists the options).\n", 2, 0, 0},
+        {{"aa", "bb", "cc"},
+         "Unknown word \"aa\" (tarnwick -help lists the options).\n"
+         "Unknown word \"bb\" (tarnwick -help lists the options).\n"
+         "Unknown word \"cc\" (tarnwick -help lists the options).\n", 3, 0, 0},
         {{"-foo", "-bar"},
          "Unknown option \"-foo\" (tarnwick -help lists the options).\n"
          "Unknown option \"-bar\" (tarnwick -help lists the options).\n", 2, 0, 0},
         // Shorter than their shortest forms: the settings stay, the words are named.
-        {{"-m", "100"}, "Unknown option \"-m\" (tarnwick -help lists the options).\n", 1, 0, 0},
-        {{"-vf", "3"}, "Unknown option \"-vf\" (tarnwick -help lists the options).\n", 1, 0, 0},
+        {{"-m", "100"},
+         "Unknown option \"-m\" (tarnwick -help lists the options).\n"
+         "Unknown word \"100\" (tarnwick -help lists the options).\n", 2, 0, 0},
+        {{"-vf", "3"},
+         "Unknown option \"-vf\" (tarnwick -help lists the options).\n"
+         "Unknown word \"3\" (tarnwick -help lists the options).\n", 2, 0, 0},
         {{"-geometry"}, "", 0, 0, 0},
         // The last word an option without its value.
         {{"-w"}, "-width: no value after \"-w\".\n", 0, 1, 0},

@@ -68,8 +68,11 @@ TEST(NumberOptions, MalformedOrOutOfRangeNamesTheReason) {
         {&kSide, "12.0", notWhole},
         {&kSide, "0x10", notWhole},
         {&kSide, "", notWhole},
-        {&kSide, "-", notWhole},
-        {&kSide, "-N", notWhole},
+        // An option's name: the value was left out (-w -N).
+        {&kSide, "-", "is an option (was the value left out?)"},
+        {&kSide, "-N", "is an option (was the value left out?)"},
+        {&kFrames, "-shot", "is an option (was the value left out?)"},
+        {&kSide, "-x", notWhole},
         {&kSide, "1 2", notWhole},
         {&kSide, "0", sideRange},
         {&kSide, "-5", sideRange},

@@ -408,6 +408,26 @@ TEST(StartupOptions, UnattendedValuesThatCannotBeHonouredAreRefused) {
         // Esc in an interactive run quits as typed; a good benchmark runs.
         {{"-keys", "1\x1b"}, "", 0, 0},
         {{"-bench", "9", "-keys", "1S"}, "", 0, 1},
+        // A value that is an option: named, and -shot swallowed still makes
+        // a run nobody watches.
+        {{"-t", "-shot"},
+         "-title: \"-shot\" is an option (was the value left out?); the run does not start.\n",
+         1,
+         1},
+        {{"-k", "-sh"},
+         "-keys: \"-sh\" is an option (was the value left out?); the run does not start.\n",
+         1,
+         1},
+        {{"-shot", "-csv"},
+         "-shot: \"-csv\" is an option (was the value left out?); the run does not start.\n",
+         1,
+         1},
+        {{"-k", "-glsl"}, "-keys: \"-glsl\" is an option (was the value left out?).\n", 0, 0},
+        {{"-bench", "3", "-shot", "same.out", "-csv", "./same.out"},
+         "-shot and -csv name the same file (\"same.out\" and \"./same.out\"); the run does not "
+         "start.\n",
+         1,
+         1},
     };
     for (const auto& c : cases) {
         ProgramArgs args(c.args);
@@ -417,6 +437,7 @@ TEST(StartupOptions, UnattendedValuesThatCannotBeHonouredAreRefused) {
         startup.shotFile = "";
         startup.benchCsvFile = "";
         testing::internal::CaptureStderr();
+        readTitle(commandLine);
         int refusals = readOptions(commandLine);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.lines);
         EXPECT_EQ(c.refusals, refusals);
@@ -425,6 +446,7 @@ TEST(StartupOptions, UnattendedValuesThatCannotBeHonouredAreRefused) {
     startup.shotFile = "";
     startup.benchCsvFile = "";
     startup.benchFrames = 0;
+    startup.windowTitle = kDefaultTitle;
     frameLoop.fixedFrameStep = 0;
 }
 
