@@ -11,6 +11,7 @@
 #include "platform/Window.h"
 #include "render/maps/IndexMaps.h"
 #include "render/frame/Technique.h"
+#include "render/frame/Animation.h"
 #include "render/frame/FrameLoop.h"
 #include "render/frame/Overlays.h"
 #include "render/stage/Views.h"
@@ -82,9 +83,23 @@ int timerClockMs() {
     return static_cast<int>(static_cast<std::uint32_t>(Stopwatch::now()));
 }
 
+namespace {
+
+// The text of the frame rate; a fixed-step run shows the rate of its step
+// from the first frame, so that its pictures repeat as the scene does (the
+// clock's rate, and when its first tick comes, differ from run to run).
+void formatFrameRate() {
+    float shown = frameLoop.fixedFrameStep ? 1000.0f / kStepMs : frameRate.measuredFps;
+    std::snprintf(titleTimer.fpsBuffer, sizeof titleTimer.fpsBuffer, "%7.2f FPS", shown);
+    overlays.fpsText = titleTimer.fpsBuffer;
+}
+
+}  // namespace
+
 void startFrameRateClock() {
     titleTimer.lastTimerMs = timerClockMs();
     titleTimer.prevTimerMs = titleTimer.lastTimerMs;
+    if (frameLoop.fixedFrameStep) formatFrameRate();
 }
 
 void measureFrameRate() {
@@ -95,9 +110,7 @@ void measureFrameRate() {
     if (titleTimer.lastTimerMs > titleTimer.prevTimerMs)
         frameRate.measuredFps = frameRate.framesSinceFpsUpdate /
                                 ((titleTimer.lastTimerMs - titleTimer.prevTimerMs) * 0.001f);
-    std::snprintf(titleTimer.fpsBuffer, sizeof titleTimer.fpsBuffer, "%7.2f FPS",
-                  frameRate.measuredFps);
-    overlays.fpsText = titleTimer.fpsBuffer;
+    formatFrameRate();
     frameRate.framesSinceFpsUpdate = 0;
 }
 

@@ -36,5 +36,6 @@ void measureFrameRate();
 String frameRateTitle();
 // The clock reading the timer works with, wrapped like a 32-bit count.
 int timerClockMs();
-// Starts the frame-rate measurement at the current clock reading.
+// Starts the frame-rate measurement at the current clock reading. A
+// fixed-step run's text shows the rate of its step from here on.
 void startFrameRateClock();

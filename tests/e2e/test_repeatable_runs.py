@@ -78,6 +78,19 @@ class RepeatableRunTest(harness.ProgramTest):
                 other, _ = self.shot(name, args)
                 self.assertGreater(probes.differing_pixels(read_png(other), picture), 100)
 
+    def test_the_frame_rate_text_repeats(self):
+        # A fixed-step run shows the rate of its step from the first frame on,
+        # before the once-a-second timer has ticked (3 frames end before it)
+        # and whenever it ticks.
+        plain, _ = self.shot("plain.png", ["-seed", "7", "-bench", "3"])
+        shown = [self.shot(name, ["-seed", "7", "-bench", frames, "-keys", "O"])[0]
+                 for name, frames in (("o1.png", "3"), ("o2.png", "3"), ("long1.png", "150"),
+                                      ("long2.png", "150"))]
+        for first, second in (shown[:2], shown[2:]):
+            with open(first, "rb") as a, open(second, "rb") as b:
+                self.assertEqual(a.read(), b.read(), "%s and %s differ" % (first, second))
+        self.assertGreater(probes.differing_pixels(read_png(shown[0]), read_png(plain)), 20)
+
     def test_an_unseeded_run_tells_the_seed_that_repeats_it(self):
         first, out = self.shot("clock.png", [])
         seed = re.search(r"^Scene seed: (\d+)$", out, re.M)
