@@ -18,7 +18,8 @@ Lower down: XServer (a private Xvfb), Program (started, waited for, killed;
 wait_exit kills and raises on timeout), the X tools, and watch / wait_until
 for bounded waits on a condition instead of fixed sleeps. TitleWatch records
 every title change, so a wait for a status message cannot miss it.
-Program(args, display=NO_DISPLAY) runs with DISPLAY unset, as on a server.
+Program(args, display=NO_DISPLAY) runs with DISPLAY unset, as on a server;
+a ProgramTest class with window = False has no Xvfb and runs all so.
 Environment: TARNWICK_EXE (the program), TARNWICK_DATA (its working
 directory, the texture images), TARNWICK_BOXPROBE (a lone message box).
 Keys and mouse go through xdotool (XTest), after moving the pointer over
@@ -613,20 +614,25 @@ class ProgramTest(unittest.TestCase):
     parallel, and the steps every test takes on it."""
 
     server = None
+    # False for a class whose runs end by themselves and whose pictures,
+    # files and exit codes are all it tests: they run with no X server, as
+    # on a build server, and draw off-screen.
+    window = True
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.server = XServer().start()
+        cls.server = XServer().start() if cls.window else None
 
     @classmethod
     def tearDownClass(cls):
-        cls.server.stop()
+        if cls.server:
+            cls.server.stop()
         super().tearDownClass()
 
     @property
     def display(self):
-        return self.server.display
+        return self.server.display if self.server else NO_DISPLAY
 
     def program(self, args=(), env=None, cwd=None, exe=None):
         """A program on this class's server, not started: for `with`, so it

@@ -64,6 +64,8 @@ def shadowed(lit, unshadowed):
 
 
 class DriverPictureTest(harness.ProgramTest):
+    window = False
+
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="tarnwick-drivers-")
         self.addCleanup(shutil.rmtree, self.folder, True)

@@ -47,6 +47,8 @@ def thumb_left(light):
 
 
 class IndexMapsTest(shots.ShotTest):
+    window = False
+
     common = ["-seed", "7", "-w", str(SIZE), "-h", str(SIZE)]
     # Light patterns sampled anisotropically are slow on llvmpipe.
     FIRST = "U"

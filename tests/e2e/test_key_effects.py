@@ -12,6 +12,8 @@ from keyshots import SIZE, brightness, changed
 
 
 class KeyEffectsTest(shots.ShotTest):
+    window = False
+
     # The README's scene: after 90 fixed steps its objects stand where the
     # floor mirrors them and the lights reach them, so the reflection and the
     # shadows take their share of the picture.

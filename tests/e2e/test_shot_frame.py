@@ -15,6 +15,8 @@ RUN_LIMIT = 60
 
 
 class ShotFrameTest(harness.ProgramTest):
+    window = False
+
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="tarnwick-frame-")
         self.addCleanup(shutil.rmtree, self.folder, True)
