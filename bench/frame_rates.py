@@ -6,7 +6,8 @@ program's own -bench.
 
 Every case is one run of `tarnwick -bench N -seed S -keys K -w W -h H` on a
 private Xvfb (the end-to-end harness's), so each does the same work every
-time; glxgears runs beside it at the same size, thread count and CPUs. Then
+time, and once more with no display (-offscreen; --no-offscreen skips it);
+glxgears runs beside it at the same size, thread count and CPUs. Then
 the time to the first frame (bench/first_frame.py) and a perf profile of a
 benchmark run. Prints every figure, the targets and whether each is met;
 writes bench/RESULTS.md only with --write-results.
@@ -96,6 +97,8 @@ def arguments():
                         help="5-second glxgears reports per case, 0 for none (3)")
     parser.add_argument("--starts", type=int, default=5, help="start-up probes (5)")
     parser.add_argument("--no-profile", action="store_true", help="skip the perf profile")
+    parser.add_argument("--no-offscreen", action="store_true",
+                        help="skip the off-screen run beside each case's window run")
     parser.add_argument("--write-results", action="store_true",
                         help="also write bench/RESULTS.md")
     parser.add_argument("--note", default=os.environ.get("BENCH_NOTE", ""),
@@ -257,13 +260,21 @@ def main():
                 label, width, height, threads, ", CPUs " + cpus if cpus else "",
                 ", keys " + keys if keys else ""), flush=True)
             figures = run_program(options, display, width, height, keys, threads, cpus)
+            # The same case with no display: the off-screen surface, no copy to X.
+            offscreen = None if options.no_offscreen else run_program(
+                options, harness.NO_DISPLAY, width, height, keys, threads, cpus, ["-offscreen"])
             gears = run_gears(options, display, width, height, threads, cpus)
             ratio = float(figures["fps"]) / gears if gears else None
             print("   tarnwick %s FPS (frame ms median %s, p95 %s; CPU %s s), glxgears %s, "
                   "ratio %s" % (figures["fps"], figures["median"], figures["p95"],
                                 figures["cpu"], "%.1f FPS" % gears if gears else "n/a",
                                 "%.3f" % ratio if ratio else "n/a"), flush=True)
-            rows.append((label, width, height, threads, cpus, keys, figures, gears, ratio))
+            if offscreen:
+                print("   off-screen %s FPS (frame ms median %s, p95 %s; CPU %s s)" % (
+                    offscreen["fps"], offscreen["median"], offscreen["p95"], offscreen["cpu"]),
+                      flush=True)
+            rows.append((label, width, height, threads, cpus, keys, figures, gears, ratio,
+                         offscreen))
         print("== Start-up (%d runs, 480x480)" % options.starts, flush=True)
         start = measure_start(options, display)
         print("   window mapped after %s ms, first frame seen after %s ms (the grab that "
@@ -349,7 +360,8 @@ def results_text(options, glx, rows, start, profile, targets, load_before, load_
         "- Release build, private Xvfb, `vblank_mode=0`, `GALLIUM_DRIVER=llvmpipe`; each",
         "  case is `tarnwick -bench %d -seed %d` with its size and keys (the program's"
         % (options.frames, options.seed),
-        "  own line: the fixed 16.7 ms step, swap included); glxgears "
+        "  own line: the fixed 16.7 ms step, swap included), then the same run with no",
+        "  display (`-offscreen`: an EGL pbuffer, no copy to an X server); glxgears "
         + ("the median of %d five-second" % options.gears_reports if options.gears_reports
            else "not run."),
     ]
@@ -359,13 +371,17 @@ def results_text(options, glx, rows, start, profile, targets, load_before, load_
         lines += ["", options.note]
     lines += ["", "## Frame rates", "",
               "| Case | Window | LP_NUM_THREADS | Keys | tarnwick FPS | frame ms median / p95 / max "
-              "| CPU s | glxgears FPS | ratio |",
-              "|---|---|---|---|---|---|---|---|---|"]
-    for label, width, height, threads, cpus, keys, f, gears, ratio in rows:
-        lines.append("| %s | %dx%d | %d%s | %s | %s | %s / %s / %s | %s | %s | %s |" % (
-            label, width, height, threads, " on CPUs " + cpus if cpus else "", keys or "none",
-            f["fps"], f["median"], f["p95"], f["max"], f["cpu"],
-            "%.1f" % gears if gears else "n/a", "%.3f" % ratio if ratio else "n/a"))
+              "| CPU s | off-screen FPS | off-screen frame ms median / p95 / max | off-screen CPU s "
+              "| glxgears FPS | ratio |",
+              "|---|---|---|---|---|---|---|---|---|---|---|---|"]
+    for label, width, height, threads, cpus, keys, f, gears, ratio, o in rows:
+        off = (o["fps"], "%s / %s / %s" % (o["median"], o["p95"], o["max"]), o["cpu"]) if o \
+            else ("n/a", "n/a", "n/a")
+        lines.append("| %s | %dx%d | %d%s | %s | %s | %s / %s / %s | %s | %s | %s | %s | %s | %s |"
+                     % (label, width, height, threads, " on CPUs " + cpus if cpus else "",
+                        keys or "none", f["fps"], f["median"], f["p95"], f["max"], f["cpu"],
+                        off[0], off[1], off[2], "%.1f" % gears if gears else "n/a",
+                        "%.3f" % ratio if ratio else "n/a"))
     lines += ["", "## Targets", "", "| Target | Measured | Met |", "|---|---|---|"]
     lines += ["| %s | %s | %s |" % (what, measured, verdict(met)) for what, measured, met in targets]
     lines += ["", "## Start-up", "",
