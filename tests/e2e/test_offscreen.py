@@ -83,8 +83,8 @@ class WithoutDisplayTest(unittest.TestCase):
         self.assertIn("failed to open display", err)
 
 
-# (name, options): the states of the picture tables, at a small size; the
-# frame-rate text is measured, not seeded, so -FPS and key O stay out.
+# (name, options): the states of the picture tables, at a small size, and
+# the frame-rate text (a fixed-step run shows its step's rate).
 PAIRS = [
     ("default", []),
     ("shadows off", ["-keys", "s"]),
@@ -97,6 +97,7 @@ PAIRS = [
     ("shader passes", ["-glsl", "-keys", "4"]),
     ("shader passes, depth maps", ["-glsl", "-depth"]),
     ("single-buffered", ["-SINGLE"]),
+    ("frame-rate text", ["-FPS", "-keys", "4"]),
     ("larger than the default screen", ["-w", "1400", "-h", "300"]),
 ]
 COMMON = ["-seed", "22", "-bench", "40"]
