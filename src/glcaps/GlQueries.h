@@ -16,6 +16,11 @@ struct RendererQuirks {
     // picture is stretched over the window. queryRenderer sets it; the texture
     // set-up and the frame read it.
     bool anisotropyUnbounded = false;
+    // The renderer is Mesa's zink, on which a display list that mixes triangle
+    // strips with separate triangles costs more time and memory at every call
+    // (Mesa 22.3 over lavapipe: 5 ms a call after 50 frames, 45 ms after 600).
+    // queryRenderer sets it; the meshes draw such strips as triangles.
+    bool mixedStripListsGrow = false;
 };
 extern RendererQuirks rendererQuirks;
 
@@ -24,6 +29,7 @@ float openGlVersion();
 // Plain case-sensitive substring test on a fresh read of GL_EXTENSIONS;
 // the empty name is always found.
 bool hasExtension(const String& name);
-// Sets polygonOffsetWorkaround when GL_RENDERER contains TNT in any letter case, and
-// anisotropyUnbounded when it contains llvmpipe.
+// Sets polygonOffsetWorkaround when GL_RENDERER contains TNT in any letter case,
+// anisotropyUnbounded when it contains llvmpipe and mixedStripListsGrow when it
+// contains zink.
 void queryRenderer();

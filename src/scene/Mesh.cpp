@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"
 
 const Vector3 icosahedronVertices[12] = {
@@ -195,9 +196,17 @@ void drawFace(const MeshFace& face, int level, bool sphere, bool normals,
         if (level == 1) {
             // F2, F4 and F1 as one strip, then F3.
             const int strip[5] = {P1, M12, M01, M20, P0};
-            glBegin(GL_TRIANGLE_STRIP);
-            for (int v : strip) normalAndVertex(normals, normalsAt[v], points[v], texGen);
-            glEnd();
+            if (rendererQuirks.mixedStripListsGrow) {
+                // The strip's three triangles, each in the order the strip gives it.
+                const int split[9] = {P1, M12, M01, M01, M12, M20, M01, M20, P0};
+                glBegin(GL_TRIANGLES);
+                for (int v : split) normalAndVertex(normals, normalsAt[v], points[v], texGen);
+                glEnd();
+            } else {
+                glBegin(GL_TRIANGLE_STRIP);
+                for (int v : strip) normalAndVertex(normals, normalsAt[v], points[v], texGen);
+                glEnd();
+            }
             const int last[3] = {M20, M12, P2};
             glBegin(GL_TRIANGLES);
             for (int v : last) normalAndVertex(normals, normalsAt[v], points[v], texGen);
