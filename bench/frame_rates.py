@@ -9,8 +9,9 @@ private Xvfb (the end-to-end harness's), so each does the same work every
 time, and once more with no display (-offscreen; --no-offscreen skips it);
 glxgears runs beside it at the same size, thread count and CPUs. Then
 the time to the first frame (bench/first_frame.py) and a perf profile of a
-benchmark run. Prints every figure, the targets and whether each is met;
-writes bench/RESULTS.md only with --write-results.
+benchmark run, and the soak on zink (bench/zink_soak.py). Prints every
+figure, the targets and whether each is met; writes bench/RESULTS.md only
+with --write-results.
 """
 
 import argparse
@@ -27,6 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
 import harness  # noqa: E402
+import zink_soak  # noqa: E402
 
 BENCH_LINE = re.compile(
     r"^bench: (?P<frames>\d+) frames (?P<size>\d+x\d+) in (?P<seconds>[\d.]+) s: "
@@ -99,6 +101,10 @@ def arguments():
     parser.add_argument("--no-profile", action="store_true", help="skip the perf profile")
     parser.add_argument("--no-offscreen", action="store_true",
                         help="skip the off-screen run beside each case's window run")
+    parser.add_argument("--no-soak", action="store_true", help="skip the soak on zink")
+    parser.add_argument("--soak-only", action="store_true",
+                        help="only the soak on zink: %d-frame runs whose frame time and "
+                             "memory must hold" % zink_soak.FRAMES)
     parser.add_argument("--write-results", action="store_true",
                         help="also write bench/RESULTS.md")
     parser.add_argument("--note", default=os.environ.get("BENCH_NOTE", ""),
@@ -241,8 +247,33 @@ def load_warning(load, cpus):
             "shares them and the figures will be low." % (load, cpus))
 
 
+def run_soak(options, display):
+    """The soak's rows, each printed as it is measured; None when skipped."""
+    if options.no_soak:
+        return None
+    print("== Soak on zink (%d frames, %dx%d, %s)" % (
+        zink_soak.FRAMES, zink_soak.SIZE[0], zink_soak.SIZE[1],
+        "CPUs " + options.cpus if options.cpus else "not pinned"), flush=True)
+    threads = cpu_count(options.cpus) if options.cpus else options.threads
+    rows = []
+    for case in zink_soak.CASES:
+        rows += zink_soak.soak(options.program, options.data, display, options.cpus, threads,
+                               [case])
+        print("   " + zink_soak.describe(rows[-1]), flush=True)
+    return rows
+
+
+def soak_only(options):
+    with harness.XServer() as server:
+        rows = run_soak(options, server.display)
+    print("   load average (1, 5, 15 min): %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
+    sys.exit(0 if all(row[-1] for row in rows) else 1)
+
+
 def main():
     options = arguments()
+    if options.soak_only:
+        soak_only(options)
     warning = load_warning(os.getloadavg()[0], len(os.sched_getaffinity(0)))
     if warning:
         print(warning, file=sys.stderr, flush=True)
@@ -290,6 +321,7 @@ def main():
                                        1000 * float(f["cpu"]) / int(f["frames"]), f["fps"]))
         else:
             print("   skipped (--no-profile, or no perf)")
+        soak = run_soak(options, display)
         glx = glx_info(display)
     load_after = open("/proc/loadavg").read().split()[:3]
 
@@ -320,6 +352,11 @@ def main():
          % (TARGET_SHADER_GEARS_RATIO, pinned),
          "%.3f" % small_ratio if small_ratio else "n/a",
          None if small_ratio is None else small_ratio >= TARGET_SHADER_GEARS_RATIO),
+        ("on zink over %d frames, the last 50 within %g times frames 51-100 and the peak "
+         "memory within %g times that after %d, in every soak case"
+         % (zink_soak.FRAMES, zink_soak.RATIO_LIMIT, zink_soak.MEMORY_LIMIT, zink_soak.HALF),
+         "n/a" if soak is None else "%d of %d cases" % (sum(r[-1] for r in soak), len(soak)),
+         None if soak is None else all(r[-1] for r in soak)),
     ]
     print("== Targets")
     for what, measured, met in targets:
@@ -329,8 +366,8 @@ def main():
     if options.write_results:
         path = os.path.join(REPO, "bench", "RESULTS.md")
         with open(path, "w") as out:
-            out.write(results_text(options, glx, rows, start, profile, targets, load_before,
-                                   load_after))
+            out.write(results_text(options, glx, rows, start, profile, soak, targets,
+                                   load_before, load_after))
         print("Written: %s" % path)
 
 
@@ -345,7 +382,7 @@ def glx_info(display):
     return (renderer.group(1) if renderer else "n/a", version.group(1) if version else "n/a")
 
 
-def results_text(options, glx, rows, start, profile, targets, load_before, load_after):
+def results_text(options, glx, rows, start, profile, soak, targets, load_before, load_after):
     model = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo")
                   if line.startswith("model name")), "n/a")
     renderer, version = glx
@@ -409,6 +446,14 @@ def results_text(options, glx, rows, start, profile, targets, load_before, load_
                   "", "The program's own symbols (share of its own samples):", "", "```"]
         lines += profile["own_symbols"] + ["```", "", "Top symbols overall:", "", "```"]
         lines += profile["top"] + ["```"]
+    if soak:
+        lines += ["", "## Soak on zink", "",
+                  "`tarnwick -seed 7 -w %d -h %d -bench %d -csv` over zink on lavapipe"
+                  % (zink_soak.SIZE[0], zink_soak.SIZE[1], zink_soak.FRAMES),
+                  "(`LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=zink`), mean frame times from its "
+                  "CSV, peak", "resident memory of that run and of a %d-frame one:"
+                  % zink_soak.HALF, ""]
+        lines += zink_soak.table(soak)
     lines += ["", "What these figures mean, where the time of a frame goes pass by pass, and",
               "what the missed targets would take: bench/ANALYSIS.md.", ""]
     return "\n".join(lines)
