@@ -250,7 +250,7 @@ int initialize(CommandLine& commandLine, char** argv) {
         if (shell.timerPeriodStatus == TIMERR_NOERROR) releaseTimerPeriod(1);
         return 1;
     }
-    chooseWindowSystem();
+    chooseWindowSystem(commandLine);
     lightPasses.currentLight = -1;
     forgetFrameRate();
     // -seed may have replaced the start time; nothing has drawn yet.
@@ -342,10 +342,14 @@ void applySwapInterval() {
         consoleLine("No GLX swap control: -vsync is ignored, the driver's setting stays.");
 }
 
-void chooseWindowSystem() {
+void chooseWindowSystem(const CommandLine& commandLine) {
+    // GLUT's -display, as glutInit will read it, else DISPLAY.
+    const char* display = nullptr;
+    for (int i = 1; i + 1 < commandLine.count; ++i)
+        if (commandLine.args[i] == "-display") display = commandLine.args[i + 1].data;
     if (startup.offscreen) {
         useOffscreenSurface();
-    } else if (startup.unattended && !xDisplayReachable()) {
+    } else if (startup.unattended && !xDisplayReachable(display)) {
         consoleLine("No X display: the run draws off-screen.");
         useOffscreenSurface();
     }

@@ -13,8 +13,9 @@ int initialize(CommandLine& commandLine, char** argv);
 // the capability report fails.
 int startGraphics(CommandLine& commandLine, char** argv);
 // The window system of the run: the off-screen surface for -offscreen, and
-// for a run that ends by itself when no X display answers; else the window.
-void chooseWindowSystem();
+// for a run that ends by itself when no X display answers (GLUT's -display
+// among the words left, else DISPLAY); else the window.
+void chooseWindowSystem(const CommandLine& commandLine);
 // glutInit with what the options left, display mode, size, windowTitle; 0,
 // or 1 when no window or surface could be made (its line says why).
 int createWindow(CommandLine& commandLine, char** argv);

@@ -18,8 +18,8 @@ const WindowSystem& chosen() { return *windowChoice.system; }
 
 void useOffscreenSurface() { windowChoice.system = &offscreenWindowSystem; }
 
-bool xDisplayReachable() {
-    Display* display = XOpenDisplay(nullptr);
+bool xDisplayReachable(const char* name) {
+    Display* display = XOpenDisplay(name);
     if (!display) return false;
     XCloseDisplay(display);
     return true;

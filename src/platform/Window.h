@@ -12,8 +12,8 @@
 // The window system in use: a GLUT window until the start-up chooses the
 // off-screen surface, which takes any size the GL can draw.
 void useOffscreenSurface();
-// Whether an X display can be opened (DISPLAY set and answering).
-bool xDisplayReachable();
+// Whether the X display of that name (null: DISPLAY's) can be opened.
+bool xDisplayReachable(const char* name);
 
 // glutInit: argc words of argv; the off-screen surface takes none of them.
 void initWindowSystem(int* argc, char** argv);

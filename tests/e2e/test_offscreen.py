@@ -120,6 +120,15 @@ class WindowPairTest(harness.ProgramTest):
         with open(shot, "rb") as picture:
             return picture.read()
 
+    def test_glut_display_option_is_a_display_too(self):
+        # DISPLAY unset, GLUT's -display names one: the run draws in a window there.
+        self.folder = Folder(self)
+        shot = self.folder.next()
+        code, out, err = run(["-display", self.display, "-seed", "7", "-w", "64", "-h", "64",
+                              "-shot", shot])
+        self.assertEqual((code, err), (0, ""), out)
+        self.assertNotIn(NO_DISPLAY_LINE, out)
+
     def test_the_window_and_the_offscreen_surface_draw_the_same_picture(self):
         self.folder = Folder(self)
         runs = [(args, display) for _, args in PAIRS
