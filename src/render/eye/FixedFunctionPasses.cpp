@@ -230,59 +230,89 @@ void beginAmbientPass() {
 }
 
 void drawScenePasses(bool reflected, bool depthMaps) {
+    if (!reflected) drawAmbientFloor();
+    drawAmbientObjects(reflected);
+    drawLampsPass(reflected);
+    beginLightPasses(depthMaps);
+    for (int i = 0; i < sceneSettings.lightCount; ++i) drawLightPassOf(i, reflected, depthMaps);
+    endLightPasses(depthMaps);
+    drawVolumesPass(reflected);
+}
+
+namespace {
+
+void beginAmbientView() {
     lightPasses.currentLight = -1;
     beginAmbientPass();
     glDisable(GL_BLEND);
+    glPushMatrix();
+    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+}
 
+}  // namespace
+
+void drawAmbientFloor() {
+    beginAmbientView();
+    drawFloor();
+}
+
+void drawAmbientObjects(bool reflected) {
+    if (reflected) beginAmbientView();
+    drawSceneObjects();
+    glPopMatrix();
+}
+
+void drawLampsPass(bool reflected) {
+    if (sceneSettings.spotLight) drawLightMarkers(glossAlphaStored(reflected));
+}
+
+void beginLightPasses(bool depthMaps) {
+    if (rendererQuirks.polygonOffsetWorkaround) glEnable(GL_POLYGON_OFFSET_FILL);
+    // Depth maps compare on their own unit; the alpha test is the index maps'.
+    if (shadowing.shadowsOn && !depthMaps) glEnable(GL_ALPHA_TEST);
+    else glDisable(GL_ALPHA_TEST);
+}
+
+void drawLightPassOf(int i, bool reflected, bool depthMaps) {
+    bool indexTest = shadowing.shadowsOn && !depthMaps;
+    lightPasses.currentLight = i;
+    // The light the scene is seen from sees everything it lights.
+    bool viewedFrom = i == sceneSettings.viewLight;
+    applyPassState(lightPassOverAmbientDepth(indexTest && !viewedFrom, depthMaps && !viewedFrom,
+                                             glossAlphaStored(reflected)));
+    if (i == 0) {
+        // Each light adds at the ambient pass's depth without writing it.
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_LEQUAL);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glEnable(GL_BLEND);
+    }
+    selectTextureUnit(textureUnits.projectionTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, mapTargets.projectedTextures[i]);
+    enableProjectedTexture();
+    beginLightPass(i);
+    if (depthMaps) beginDepthComparison(i);
+    confineToLight(i);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
+    if (indexTest && viewedFrom) glDisable(GL_ALPHA_TEST);
     glPushMatrix();
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     drawScene(reflected);
     glPopMatrix();
+    if (indexTest && viewedFrom) glEnable(GL_ALPHA_TEST);
+}
 
-    bool storedAlpha = glossAlphaStored(reflected);
-    if (sceneSettings.spotLight) drawLightMarkers(storedAlpha);
-    if (rendererQuirks.polygonOffsetWorkaround) glEnable(GL_POLYGON_OFFSET_FILL);
-    // Depth maps compare on their own unit; the alpha test is the index maps'.
-    bool indexTest = shadowing.shadowsOn && !depthMaps;
-    if (indexTest) glEnable(GL_ALPHA_TEST);
-    else glDisable(GL_ALPHA_TEST);
-
-    for (int i = 0; i < sceneSettings.lightCount; ++i) {
-        lightPasses.currentLight = i;
-        // The light the scene is seen from sees everything it lights.
-        bool viewedFrom = i == sceneSettings.viewLight;
-        applyPassState(lightPassOverAmbientDepth(indexTest && !viewedFrom, depthMaps && !viewedFrom,
-                                                 storedAlpha));
-        if (i == 0) {
-            // Each light adds at the ambient pass's depth without writing it.
-            glDepthMask(GL_FALSE);
-            glDepthFunc(GL_LEQUAL);
-            glBlendFunc(GL_ONE, GL_ONE);
-            glEnable(GL_BLEND);
-        }
-        selectTextureUnit(textureUnits.projectionTextureUnit);
-        glBindTexture(GL_TEXTURE_2D, mapTargets.projectedTextures[i]);
-        enableProjectedTexture();
-        beginLightPass(i);
-        if (depthMaps) beginDepthComparison(i);
-        confineToLight(i);
-        selectTextureUnit(textureUnits.primaryTextureUnit);
-        if (indexTest && viewedFrom) glDisable(GL_ALPHA_TEST);
-        glPushMatrix();
-        glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-        drawScene(reflected);
-        glPopMatrix();
-        if (indexTest && viewedFrom) glEnable(GL_ALPHA_TEST);
-    }
-
+void endLightPasses(bool depthMaps) {
     endLightConfinement();
     // The light volumes show the pattern alone, as with index maps.
     if (depthMaps) endDepthComparison();
     lightPasses.currentLight = -1;
-    if (indexTest) glDisable(GL_ALPHA_TEST);
+    if (shadowing.shadowsOn && !depthMaps) glDisable(GL_ALPHA_TEST);
     if (rendererQuirks.polygonOffsetWorkaround) glDisable(GL_POLYGON_OFFSET_FILL);
+}
 
-    drawAtmosphere(reflected, storedAlpha);
+void drawVolumesPass(bool reflected) {
+    drawAtmosphere(reflected, glossAlphaStored(reflected));
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -304,6 +334,10 @@ void beginLightPass(int light) {
 
 void drawScene(bool reflected) {
     if (!reflected) drawFloor();
+    drawSceneObjects();
+}
+
+void drawSceneObjects() {
     glBindTexture(GL_TEXTURE_2D, sceneTextures.objectTexture);
     applyGroupRotation();
     for (int object = 0; object < sceneSettings.objectCount; ++object) drawObject(object);

@@ -19,10 +19,24 @@ extern const float noAmbient[4];     // light-model ambient of every light pass
 // or the index test; reflected inside the mirror transform. Each pass
 // applies its PassState; lightPasses.currentLight is -1 again afterwards.
 void drawScenePasses(bool reflected, bool depthMaps);
+// The pieces of drawScenePasses, in its order; the frame's steps draw them
+// one by one. The ambient floor (not reflected) leaves the scene's axes
+// pushed on the model-view stack, and the ambient objects pop them; the
+// light passes of one view stand between beginLightPasses and endLightPasses.
+void drawAmbientFloor();
+void drawAmbientObjects(bool reflected);
+void drawLampsPass(bool reflected);
+void beginLightPasses(bool depthMaps);
+void drawLightPassOf(int light, bool reflected, bool depthMaps);
+void endLightPasses(bool depthMaps);
+// The light volumes, then depth writes on and blending off.
+void drawVolumesPass(bool reflected);
 void beginAmbientLighting();
 void beginLightPass(int light);
 // The floor (not when reflected) and the objects, with the state in force.
 void drawScene(bool reflected);
+// The objects alone, under the scene's axes.
+void drawSceneObjects();
 void drawObject(int object);
 // The floor variant for lightPasses.currentLight, reflection, gloss and Fresnel mode.
 void drawFloor();

@@ -90,19 +90,32 @@ void clearEyeView(bool whole) {
 }  // namespace
 
 void renderEyeViewWith(ViewPasses drawPasses, bool clearAlpha) {
-    glViewport(0, 0, startup.windowWidth, startup.windowHeight);
-    setViewProjection(sceneSettings.viewLight);
-    if (effects.reflectionOn) computeFresnelTerms();
-    else floorView.floorViewCosine = 0.0f;
+    beginEyeView();
     renderReflectionAndSceneWith(drawPasses, clearAlpha);
 }
 
 void renderReflectionAndSceneWith(ViewPasses drawPasses, bool clearAlpha) {
     if (!effects.reflectionOn) {
-        clearEyeView(clearAlpha);
+        clearPlainEyeView(clearAlpha);
         drawPasses(false);
         return;
     }
+    openMirror(clearAlpha);
+    drawPasses(true);
+    closeMirror();
+    drawPasses(false);
+}
+
+void beginEyeView() {
+    glViewport(0, 0, startup.windowWidth, startup.windowHeight);
+    setViewProjection(sceneSettings.viewLight);
+    if (effects.reflectionOn) computeFresnelTerms();
+    else floorView.floorViewCosine = 0.0f;
+}
+
+void clearPlainEyeView(bool clearAlpha) { clearEyeView(clearAlpha); }
+
+void openMirror(bool clearAlpha) {
     // With masking, depth 0 everywhere except under the floor stops every
     // reflected fragment outside it.
     glClearDepth(effects.maskingReflectionOn ? 0.0 : 1.0);
@@ -130,11 +143,11 @@ void renderReflectionAndSceneWith(ViewPasses drawPasses, bool clearAlpha) {
     glPushMatrix();
     glCallList(sceneLists.mirrorList);
     glFrontFace(GL_CW);  // the mirror turns the winding over
-    drawPasses(true);
+}
+
+void closeMirror() {
     glFrontFace(GL_CCW);
     glPopMatrix();
-
     glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
-    drawPasses(false);
 }

@@ -26,3 +26,13 @@ void renderEyeViewWith(ViewPasses drawPasses, bool clearAlpha);
 // Leaves the clear depth at 1, the depth range (0, 1) and counter-clockwise
 // front faces.
 void renderReflectionAndSceneWith(ViewPasses drawPasses, bool clearAlpha);
+// The pieces of both, in their order, which the frame's steps draw one by
+// one. The viewport, the camera of viewLight and the Fresnel terms:
+void beginEyeView();
+// Without the reflection: the window cleared for the scene.
+void clearPlainEyeView(bool clearAlpha);
+// The window cleared, the floor's depth as the mirror's mask, and the
+// mirror transform pushed with clockwise front faces; closeMirror pops it
+// and clears the depth for the scene.
+void openMirror(bool clearAlpha);
+void closeMirror();

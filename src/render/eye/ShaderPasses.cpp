@@ -232,37 +232,38 @@ void drawShaderFloor(const ReachCell cells[], int cellCount) {
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
 }
 
-// The floor (not when reflected) and the objects, each in one pass of the
-// program for the lights that reach it.
-void drawLitScene(bool reflected) {
-    // The reach as the light passes find it: under the camera alone.
+// The reach of the lights as the view's passes find it, kept from the
+// floor's pass for the objects'.
+struct ViewReach {
     int boxes[4][4];
-    lightReachBoxes(boxes);
     ReachCell cells[kMaxReachCells];
     int cellCount = 0;
+};
+ViewReach viewReach;
+
+// The program's state, the lights' reach under the camera alone, and the
+// scene's axes pushed.
+void beginShaderView(bool reflected) {
+    lightPasses.currentLight = -1;
+    placeLights();
+    // The projection unit untextured, the scene lights off, the object
+    // texture on unit 0, as for the lamps.
+    beginAmbientPass();
+    // Each program adds its lights to the ambient term at once.
+    PassState litScene = ambientPassState();
+    litScene.blend = true;
+    litScene.blendDestination = GL_ONE_MINUS_SRC_ALPHA;
+    applyPassState(litScene);
+    lightReachBoxes(viewReach.boxes);
+    viewReach.cellCount = 0;
     if (!reflected) {
         int floorBoxes[4][4];
-        std::copy(&boxes[0][0], &boxes[0][0] + 16, &floorBoxes[0][0]);
+        std::copy(&viewReach.boxes[0][0], &viewReach.boxes[0][0] + 16, &floorBoxes[0][0]);
         narrowToFloor(floorBoxes);
-        cellCount = lightReachCells(floorBoxes, cells);
+        viewReach.cellCount = lightReachCells(floorBoxes, viewReach.cells);
     }
     glPushMatrix();
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-    if (!reflected) drawShaderFloor(cells, cellCount);
-    glBindTexture(GL_TEXTURE_2D, sceneTextures.objectTexture);
-    applyGroupRotation();
-    // Each object with the lights whose reach meets its picture.
-    for (int object = 0; object < sceneSettings.objectCount; ++object) {
-        glPushMatrix();
-        placeObject(object);
-        int lights = lightsReachingSphere(boxes, kObjectRadii[object]);
-        const SceneProgram& p = useSceneProgram(kOpaque, lights);
-        if (object == kColourDiffuseObject) setUniform(p.colourMaterial, kColourDiffuse);
-        glCallList(objectLists.objectList[object]);
-        glPopMatrix();
-    }
-    glPopMatrix();
-    shaderCalls.useProgram(0);
 }
 
 }  // namespace
@@ -295,20 +296,41 @@ float indexReferenceLevel() {
 
 // Units 1 to 4 keep their light's map, planes and texture matrix.
 void drawShaderPasses(bool reflected) {
-    lightPasses.currentLight = -1;
-    placeLights();
-    // The projection unit untextured, the scene lights off, the object
-    // texture on unit 0, as for the lamps.
-    beginAmbientPass();
-    // Each program adds its lights to the ambient term at once.
-    PassState litScene = ambientPassState();
-    litScene.blend = true;
-    litScene.blendDestination = GL_ONE_MINUS_SRC_ALPHA;
-    applyPassState(litScene);
-    drawLitScene(reflected);
-    glDisable(GL_BLEND);
+    if (!reflected) drawShaderFloorPass();
+    drawShaderObjectsPass(reflected);
+    drawShaderLampsPass();
+    drawShaderVolumesPass(reflected);
+}
 
+void drawShaderFloorPass() {
+    beginShaderView(false);
+    drawShaderFloor(viewReach.cells, viewReach.cellCount);
+}
+
+void drawShaderObjectsPass(bool reflected) {
+    if (reflected) beginShaderView(true);
+    glBindTexture(GL_TEXTURE_2D, sceneTextures.objectTexture);
+    applyGroupRotation();
+    // Each object with the lights whose reach meets its picture.
+    for (int object = 0; object < sceneSettings.objectCount; ++object) {
+        glPushMatrix();
+        placeObject(object);
+        int lights = lightsReachingSphere(viewReach.boxes, kObjectRadii[object]);
+        const SceneProgram& p = useSceneProgram(kOpaque, lights);
+        if (object == kColourDiffuseObject) setUniform(p.colourMaterial, kColourDiffuse);
+        glCallList(objectLists.objectList[object]);
+        glPopMatrix();
+    }
+    glPopMatrix();
+    shaderCalls.useProgram(0);
+    glDisable(GL_BLEND);
+}
+
+void drawShaderLampsPass() {
     if (sceneSettings.spotLight) drawLightMarkers(false);
+}
+
+void drawShaderVolumesPass(bool reflected) {
     // The volumes take the projection unit's matrix as a light pass loads it.
     if (effects.atmosphereOn && sceneSettings.spotLight && sceneSettings.lightCount > 0) {
         selectTextureUnit(textureUnits.projectionTextureUnit);

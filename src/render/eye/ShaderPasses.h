@@ -28,6 +28,13 @@ void resetShaderPasses();
 // Every pass of one view, as drawScenePasses draws it; reflected inside
 // the mirror transform.
 void drawShaderPasses(bool reflected);
+// Its pieces in its order, which the frame's steps draw one by one: the
+// floor (not reflected) leaves the scene's axes pushed and the objects pop
+// them; the volumes end with depth writes on and blending off.
+void drawShaderFloorPass();
+void drawShaderObjectsPass(bool reflected);
+void drawShaderLampsPass();
+void drawShaderVolumesPass(bool reflected);
 // The alpha-test reference in the 8-bit levels the index test compares:
 // as llvmpipe converts it, x * 255/256 rounded to 1/256, ties to even.
 float indexReferenceLevel();

@@ -11,6 +11,7 @@
 #include "platform/Window.h"
 #include "image/SceneTextures.h"
 #include "render/frame/Animation.h"
+#include "render/frame/FrameSteps.h"
 #include "render/thumbnails/MapThumbnails.h"
 #include "render/frame/Overlays.h"
 #include "render/eye/Reflection.h"
@@ -67,24 +68,14 @@ void updateViewMotion() {
 void renderShadowMapsIfDirty() { drawTechniqueMaps(); }
 
 void renderFrame() {
-    renderShadowMapsIfDirty();
-    // Seen from a light in a stretched window, llvmpipe would sample the
-    // stretched footprints without bound; such views stay isotropic.
-    if (rendererQuirks.anisotropyUnbounded) {
-        float level = viewAnisotropy();
-        if (level != sceneTextures.appliedAnisotropy) {
-            // Leaves the help texture bound on the primary unit.
-            selectTextureUnit(textureUnits.primaryTextureUnit);
-            applyAnisotropy(level);
-        }
-    }
-    renderEyeView();
-    if (mapView.showIndexMaps) drawTechniqueThumbnails();
-    drawHelpOverlay(frameLoop.helpOpacity);
-    if (effects.showFps) {
-        // Recorded anew only in the first frame after a measurement.
-        if (frameRate.framesSinceFpsUpdate == 0) compileTextList(GL_COMPILE_AND_EXECUTE);
-        else glCallList(sceneLists.fpsList);
+    bool stepping = frameStepping.shownStep >= 0;
+    FrameStepList steps = frameSteps(stepping);
+    if (stepping) {
+        // The list may have become shorter (the help faded out).
+        if (frameStepping.shownStep >= steps.count) frameStepping.shownStep = steps.count - 1;
+        drawFrameUpTo(steps, frameStepping.shownStep);
+    } else {
+        walkFrameSteps(steps, 0, steps.count - 1);
     }
     // The back buffer still holds exactly this frame.
     if (frameLoop.frameDrawnHook) frameLoop.frameDrawnHook();

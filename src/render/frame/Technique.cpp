@@ -113,11 +113,13 @@ void chooseStartTechnique() {
 
 void renderShadowMaps() {
     beginShadowMaps();
-    for (int light = 0; light < sceneSettings.lightCount; ++light) {
-        if (techniqueInForce.depthMaps) renderDepthMap(light);
-        else renderShadowMap(light);
-    }
+    for (int light = 0; light < sceneSettings.lightCount; ++light) drawTechniqueMap(light);
     endShadowMaps();
+}
+
+void drawTechniqueMap(int light) {
+    if (techniqueInForce.depthMaps) renderDepthMap(light);
+    else renderShadowMap(light);
 }
 
 void drawTechniqueMaps() {

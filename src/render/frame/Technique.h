@@ -50,6 +50,8 @@ const char* indexTestLine();
 // The index or depth maps of the active lights, rendered into their
 // textures; leaves what beginShadowMaps and endShadowMaps leave.
 void renderShadowMaps();
+// One light's index or depth map, between beginShadowMaps and endShadowMaps.
+void drawTechniqueMap(int light);
 // The steps of a frame. The maps of the active lights when they are dirty
 // (and the thumbnails' capture while they are shown):
 void drawTechniqueMaps();
