@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Glyphs.h"
+#include "image/Glyphs.h"
 
 namespace {
 
@@ -219,8 +219,8 @@ const HelpLine kHelpLines[] = {
     {"5 - 8", "Objects: 1 to 4"},
     {"S", "Shadow mapping on / off"},
     {"T / K", "Map filter / depth maps"},
-    {"R", "Reflection on / off"},
-    {"D", "Masking of the reflection"},
+    // The picture is full: D shares R's line, for x's.
+    {"R / D", "Reflection / its masking"},
     {"F", "Fresnel effect on / off"},
     {"G", "Gloss mapping on / off"},
     {"L", "Spot / parallel light"},
@@ -231,6 +231,7 @@ const HelpLine kHelpLines[] = {
     {"O / M", "Frame rate text / index maps"},
     // The picture is full: J shares W's line.
     {"W / J", "Save picture / shader passes"},
+    {"x / X", "Frame step by step / back"},
     {"Mouse", nullptr},
     {"Left drag", "Rotate the scene"},
     {"Right drag", "Across: light cone"},

@@ -19,8 +19,8 @@ bool isOneOf(const String& word, const char* const* names, int count) {
 }
 
 bool unattendedOption(const UsageOption& option) {
-    const char* const names[] = {"-bench", "-shot", "-csv", "-keys"};
-    return isOneOf(option.name, names, 4);
+    const char* const names[] = {"-bench", "-shot", "-csv", "-keys", "-passes"};
+    return isOneOf(option.name, names, 5);
 }
 
 }  // namespace

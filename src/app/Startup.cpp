@@ -23,6 +23,7 @@
 #include "input/Callbacks.h"
 #include "input/Keyboard.h"
 #include "input/Pointer.h"
+#include "input/Handout.h"
 #include "input/ScriptedRun.h"
 #include "platform/Platform.h"
 #include "platform/SwapControl.h"
@@ -99,6 +100,15 @@ int outputFile(const char* name, const String& text, String& file) {
     String problem = text.length == 0 ? String("no file name") : writeProblem(file.data).c_str();
     if (problem.length == 0) return 0;
     return refuse(String(name) + ": can't write \"" + text + "\" (" + problem + ")");
+}
+
+// The folder text names after -passes, as outputFile; made when absent.
+int outputFolder(const char* name, const String& text, String& folder) {
+    folder = userPath(text);
+    String problem = handoutFolderProblem(text.length == 0 ? text : folder);
+    if (problem.length == 0) return 0;
+    folder = String();
+    return refuse(String(name) + ": can't write into \"" + text + "\" (" + problem + ")");
 }
 
 // A message box in a run nobody watches closes at once; its console line
@@ -204,8 +214,16 @@ int readOptions(CommandLine& commandLine) {
         sameFile(startup.shotFile.data, startup.benchCsvFile.data))
         refusals += refuse("-shot and -csv name the same file (\"" + shotText + "\" and \"" +
                            csvText + "\")");
-    frameLoop.fixedFrameStep = startup.benchFrames > 0 || startup.shotFile.length > 0;
-    startup.unattended = startup.unattended || benchGiven || shotGiven || csvGiven;
+    before = commandLine.count;
+    String passesText = commandLine.takeString("-passes", "", 3);
+    bool passesGiven = commandLine.count != before;
+    if (passesGiven) {
+        int refused = checkTextValue("-passes", passesText);
+        refusals += refused ? refused : outputFolder("-passes", passesText, startup.passesFolder);
+    }
+    frameLoop.fixedFrameStep =
+        startup.benchFrames > 0 || startup.shotFile.length > 0 || startup.passesFolder.length > 0;
+    startup.unattended = startup.unattended || benchGiven || shotGiven || csvGiven || passesGiven;
     // Typed after the first frame, Esc would end the run before its last.
     if (startup.unattended && startup.startKeys.find("\x1b") != 0) {
         String frame;
@@ -217,7 +235,7 @@ int readOptions(CommandLine& commandLine) {
     shadowing.shaderPassesOn = commandLine.takeFlag("-glsl", 4) ? 1 : 0;
     startup.offscreen = commandLine.takeFlag("-offscreen", 2) ? 1 : 0;
     // Keys and the mouse need a window; only a run that ends by itself has none.
-    if (startup.offscreen && !benchGiven && !shotGiven)
+    if (startup.offscreen && !benchGiven && !shotGiven && !passesGiven)
         refusals += refuse("-offscreen: only a -bench or -shot run draws without a window");
     return refusals;
 }

@@ -25,6 +25,8 @@ const UsageOption usageOptions[] = {
     {"-bench", 2, "N", "N frames at the fixed step, print the times, exit", "none"},
     {"-csv", 2, "FILE", "with -bench, every frame's time to FILE", "none"},
     {"-shot", 3, "FILE", "write the last frame to FILE as PNG, then exit", "none"},
+    {"-passes", 3, "DIR", "write the last frame step by step and a sheet into DIR, then exit",
+     "none"},
     {"-glsl", 4, "", "draw with the shader passes (key J)", "fixed-function"},
     {"-offscreen", 2, "", "with -bench or -shot: draw off-screen, no X display needed", "a window"},
     {"-help", 4, "", "print this text and exit (also --help)", ""},
@@ -53,6 +55,7 @@ const UsageKey usageKeys[] = {
     {"Mm", "M", "index-map view on / off"},
     {"Jj", "J", "shader passes / fixed-function passes (not where the index test fails)"},
     {"Kk", "K", "index shadow maps / depth shadow maps"},
+    {"xX", "x / X", "the frame up to its next / previous step, past the ends live again"},
     {"Ww", "W", "write the window to tarnwick-0001.png (the next free number)"},
 };
 const int usageKeyCount = sizeof usageKeys / sizeof usageKeys[0];
@@ -73,7 +76,7 @@ bool spellsUnattendedOption(const String& word) {
     const UsageOption* option = optionSpelledBy(word);
     if (!option) return false;
     String name = option->name;
-    return name == "-bench" || name == "-shot" || name == "-csv";
+    return name == "-bench" || name == "-shot" || name == "-csv" || name == "-passes";
 }
 
 bool namesUnattendedOption(const CommandLine& commandLine) {
@@ -122,7 +125,7 @@ String usageText() {
         }
         text = text + line + '\n';
     }
-    text += "\nKeys (letters in either case, except the pairs e/E, a/A, u/U):\n";
+    text += "\nKeys (letters in either case, except the pairs e/E, a/A, u/U, x/X):\n";
     for (int i = 0; i < usageKeyCount; ++i)
         text = text + padded(String("  ") + usageKeys[i].label, 10) + usageKeys[i].meaning + '\n';
     text += "\nMouse: left drag turns the scene; right drag: across, the light cone;\n";
@@ -130,6 +133,6 @@ String usageText() {
     text += "\nImages: spot, spot2, object, floor.ppm, floor.pgm and help (.ppm, .pgm\n";
     text += "or .pbm) are read from the working folder. Run the program in build/data\n";
     text += "(scripts/run does) or through the installed launcher, which changes there.\n";
-    text += "-shot, -csv and W write in the folder the program was started from.\n";
+    text += "-shot, -csv, -passes and W write in the folder the program was started from.\n";
     return text;
 }

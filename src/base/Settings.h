@@ -40,7 +40,8 @@ struct StartOptions {
     int benchFrames = 0;     // -bench: frames of the benchmark run, 0 for none
     String shotFile;         // -shot: the picture written after the last frame, empty for none
     String benchCsvFile;     // -csv: per-frame times of the benchmark run, empty for none
-    // Set by readOptions when -bench, -shot or -csv was given: nothing may
+    String passesFolder;     // -passes: the folder of the last frame's steps, empty for none
+    // Set by readOptions when -bench, -shot, -csv or -passes was given: nothing may
     // wait for a person, and a value that cannot be honoured ends the run.
     int unattended = 0;
     // -offscreen: a -bench or -shot run draws without a window even where

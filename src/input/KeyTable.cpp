@@ -7,6 +7,7 @@
 #include "input/Keyboard.h"
 #include "input/ScriptedRun.h"
 #include "render/maps/DepthMaps.h"
+#include "render/frame/FrameSteps.h"
 #include "render/frame/Technique.h"
 #include "render/thumbnails/MapThumbnails.h"
 #include "render/stage/Views.h"
@@ -25,6 +26,7 @@ KeyOutcome say(int message, double number = 0.0) { return {message, number}; }
 
 const KeyOutcome kSilence = {kSilent, 0.0};
 constexpr int kCantEnable = 2;
+constexpr int kStepTitleTicks = 3;
 
 // The messages of u and U: 0 for level 1, 1 for any other level, 2 without
 // the extension; they name the level the view samples at (viewAnisotropy).
@@ -44,6 +46,22 @@ KeyOutcome stepBias(int direction) {
 // The message of e and E: 0 for the eye, 1 naming the light.
 KeyOutcome showView() {
     return sceneSettings.viewLight == -1 ? say(0) : say(1, sceneSettings.viewLight);
+}
+
+// Keys x and X: the animation holds still while the frame is shown up to
+// one of its steps; past either end the live frame, as paused as before.
+KeyOutcome stepFrame(int direction) {
+    if (frameStepping.shownStep < 0) {
+        frameStepping.pausedBefore = sceneSettings.paused;
+        sceneSettings.paused = 1;
+    }
+    String title = stepThroughFrame(direction);
+    if (frameStepping.shownStep < 0) {
+        sceneSettings.paused = frameStepping.pausedBefore;
+        markShadowMapsDirty();
+    }
+    keyActions.setTitleMessage(title, kStepTitleTicks);
+    return kSilence;
 }
 
 }  // namespace
@@ -144,6 +162,11 @@ const KeyCommand keyTable[] = {
      kNoRebuild},
     {"Vv", [](char) { return toggle(effects.atmosphereOn); },
      {"Disable Atmospheric Effect.", "Enable Atmospheric Effect."}, kRebuildTextList},
+    // The step's title names two numbers and the step: the effect shows it.
+    {"x", [](char) { return stepFrame(1); },
+     {}, kNoRebuild},
+    {"X", [](char) { return stepFrame(-1); },
+     {}, kNoRebuild},
     // The next frame is saved before it is shown; that frame's title tells the name.
     {"Ww", [](char) { scriptedProgress.windowShotRequested = 1; return kSilence; },
      {}, kNoRebuild},

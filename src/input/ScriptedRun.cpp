@@ -17,6 +17,7 @@
 #include "image/PngFile.h"
 #include "input/Benchmark.h"
 #include "input/Callbacks.h"
+#include "input/Handout.h"
 #include "input/Keyboard.h"
 #include "platform/WholeFile.h"
 #include "render/frame/FrameLoop.h"
@@ -117,6 +118,11 @@ void captureFrame() {
         saveFramePng(startup.shotFile.data, startup.windowWidth, startup.windowHeight, problem) !=
             0) {
         errorLine("Can't write the picture " + startup.shotFile + " (" + problem + ").");
+        quit(1);
+    }
+    if (frameLoop.fixedFrameStep && startup.passesFolder.length > 0 &&
+        scriptedProgress.scriptedFrames + 1 == lastScriptedFrame() && writeHandout(problem) != 0) {
+        errorLine("Can't write the steps of the frame: " + problem + ".");
         quit(1);
     }
     if (!scriptedProgress.windowShotRequested) return;

@@ -35,7 +35,7 @@ TITLES = [
     ("v", "Disable Atmospheric Effect."), ("V", "Enable Atmospheric Effect."),
 ]
 # Keys that leave the title as it is: resume, step, objects, help, text, none.
-SILENT = ["P", "space", "5", "8", "h", "H", "o", "O", "x", "b"]
+SILENT = ["P", "space", "5", "8", "h", "H", "o", "O", "n", "b"]
 
 
 class KeysTest(keyshots.KeyWindowTest):

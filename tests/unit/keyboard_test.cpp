@@ -538,7 +538,7 @@ TEST_F(Keyboard, SpaceStepsOnceEachTimeAndStaysPaused) {
 }
 
 TEST_F(Keyboard, KeysWithoutACommandChangeNothing) {
-    const unsigned char keys[] = {'x', 'b', 'X',  'B',  'c', 'i', 'z', 'Z',
+    const unsigned char keys[] = {'n', 'b', 'N',  'B',  'c', 'i', 'z', 'Z',
                                   '9', '!', '\r', '\t', 0,   127, 200, 255};
     for (unsigned char key : keys) {
         auto before = settings();
@@ -555,8 +555,8 @@ TEST_F(Keyboard, EachKeyHasOneRow) {
         for (const char* key = keyTable[i].keys; *key; ++key) ++rows[*key];
     for (const auto& [key, count] : rows) EXPECT_EQ(count, 1) << key;
     // Esc, space, the digits 0 to 8 and both cases of a, d, e, f, g, h, j, k, l, m, o, p,
-    // r, s, t, u, v, w.
-    EXPECT_EQ(rows.size(), 2u + 9u + 36u);
+    // r, s, t, u, v, w, x.
+    EXPECT_EQ(rows.size(), 2u + 9u + 38u);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(ScriptedKeys, EachCharacterIsTypedInOrderThroughTheKeyTable) {
-    typeKeys("3p1x\x1b");
+    typeKeys("3p1n\x1b");
     // Unknown keys do nothing; Esc still quits, as typed.
     EXPECT_EQ(titles,
               (std::vector<std::string>{"3 Light Source(s).", "Pause!!", "1 Light Source(s)."}));

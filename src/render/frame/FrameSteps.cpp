@@ -211,7 +211,8 @@ String frameStepName(const FrameStep& step) {
         return name;
     case StepKind::kAmbientFloor:
         name = shader ? "Floor, Ambient and Every Light in One Pass" : "Floor, Ambient";
-        if (effects.reflectionOn) name += ", Fresnel-Weighted Over the Mirror Image";
+        if (effects.reflectionOn)
+            name += shader ? ", Fresnel-Weighted" : ", Fresnel-Weighted Over the Mirror Image";
         return name;
     case StepKind::kAmbient:
         return view + (shader ? "Ambient and Every Light in One Pass" : "Ambient");

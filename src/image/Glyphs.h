@@ -1,5 +1,5 @@
-// A small 5 x 9 pixel font for the help picture: capitals and digits use
-// rows 0-6, lower case descenders rows 7-8.
+// A small 5 x 9 pixel font for the help picture and the handout sheets:
+// capitals and digits use rows 0-6, lower case descenders rows 7-8.
 #pragma once
 
 constexpr int kGlyphWidth = 5;

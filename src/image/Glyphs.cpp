@@ -1,4 +1,4 @@
-#include "Glyphs.h"
+#include "image/Glyphs.h"
 
 namespace {
 

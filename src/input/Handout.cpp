@@ -1,0 +1,96 @@
+#include "input/Handout.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/Settings.h"
+#include "image/ContactSheet.h"
+#include "image/PngFile.h"
+#include "input/ScriptedRun.h"
+#include "render/frame/FrameSteps.h"
+
+namespace {
+
+constexpr const char* kSheetName = "sheet.png";
+
+String pathIn(const String& folder, const String& name) {
+    bool slashEnds = folder.length > 0 && folder.data[folder.length - 1] == '/';
+    return folder + (slashEnds ? "" : "/") + name;
+}
+
+}  // namespace
+
+String handoutFolderProblem(const String& folder) {
+    if (folder.length == 0) return "no folder name";
+    struct stat status;
+    if (stat(folder.data, &status) != 0) {
+        if (errno != ENOENT) return std::strerror(errno);
+        if (mkdir(folder.data, 0777) != 0) return std::strerror(errno);
+        return String();
+    }
+    if (!S_ISDIR(status.st_mode)) return "not a folder";
+    if (access(folder.data, W_OK | X_OK) != 0) return std::strerror(errno);
+    return String();
+}
+
+String stepFileName(int number, const String& stepName) {
+    String name;
+    formatString(name, "%02d-", number);
+    bool gap = false;
+    for (int i = 0; i < stepName.length; ++i) {
+        char c = stepName.data[i];
+        bool letter = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+            letter = true;
+        }
+        if (!letter) {
+            gap = true;
+            continue;
+        }
+        if (gap && name.data[name.length - 1] != '-') name += '-';
+        gap = false;
+        name += c;
+    }
+    return name + ".png";
+}
+
+int writeHandout(String& problem) {
+    const int width = startup.windowWidth;
+    const int height = startup.windowHeight;
+    const String& folder = startup.passesFolder;
+    // The frame as drawn is the last step; the earlier ones are drawn over it.
+    std::vector<unsigned char> whole = readFramePixels(width, height);
+    FrameStepList list = frameSteps(true);
+    std::vector<SheetPicture> pictures(static_cast<size_t>(list.count));
+    for (int k = 0; k < list.count; ++k) {
+        String name = frameStepName(list.steps[k]);
+        SheetPicture& picture = pictures[static_cast<size_t>(k)];
+        picture.caption = std::to_string(k + 1) + ". " + name.data;
+        if (k + 1 < list.count) {
+            drawFrameUpTo(list, k);
+            picture.bottomUpRgb = readFramePixels(width, height);
+        } else {
+            picture.bottomUpRgb = whole;
+        }
+        String file = pathIn(folder, stepFileName(k + 1, name));
+        String why;
+        if (writePng(file.data, width, height, picture.bottomUpRgb.data(), why) != 0) {
+            problem = "can't write " + file + " (" + why + ")";
+            return 1;
+        }
+    }
+    ContactSheet sheet = makeContactSheet(pictures, width, height);
+    String file = pathIn(folder, kSheetName);
+    String why;
+    if (writePng(file.data, sheet.width, sheet.height, sheet.bottomUpRgb.data(), why) != 0) {
+        problem = "can't write " + file + " (" + why + ")";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,146 @@
+"""The frame step by step: -passes writes one picture a step and a sheet of
+them all where the user stands, its last step the -shot picture, and ends
+with one line and code 1 on a folder it cannot write; keys x and X step
+through the frame in a live window and name each step in the title."""
+
+import os
+import re
+import shutil
+import sys
+import tempfile
+import unittest
+
+import harness
+import keyshots
+from keyshots import exact
+
+IMAGES = ["spot.ppm", "spot2.ppm", "object.ppm", "floor.ppm", "floor.pgm", "help.ppm"]
+END_LIMIT = 120
+SIDE = 160
+RUN = ["-seed", "22", "-w", str(SIDE), "-h", str(SIDE), "-bench", "40"]
+STEP_FILE = re.compile(r"^(\d\d)-[a-z0-9-]+\.png$")
+# The fixed-function passes with index maps, two spot lights, reflection
+# and light volumes.
+FIXED_STEPS = 13
+
+
+def png_size(path):
+    with open(path, "rb") as picture:
+        head = picture.read(24)
+    assert head[:8] == b"\x89PNG\r\n\x1a\n", head
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+
+
+class PassesTest(harness.ProgramTest):
+    def folder(self):
+        """A folder of its own holding the images (links to the built ones)."""
+        path = tempfile.mkdtemp(prefix="tarnwick-passes-")
+        self.addCleanup(shutil.rmtree, path, True)
+        data = os.environ["TARNWICK_DATA"]
+        for name in IMAGES:
+            os.symlink(os.path.join(data, name), os.path.join(path, name))
+        return path
+
+    def run_to_end(self, args, cwd):
+        with self.program(args, cwd=cwd) as program:
+            code = program.wait_exit(END_LIMIT)
+            self.assert_no_box()
+            return code, program.stdout_text(), program.stderr_text()
+
+    def test_every_step_a_picture_and_a_sheet(self):
+        cwd = self.folder()
+        # Shader passes: every light in one pass, so fewer steps.
+        for extra, steps in (([], FIXED_STEPS), (["-glsl"], 9)):
+            with self.subTest(extra=extra):
+                out_dir = "steps" + "".join(extra)
+                code, out, err = self.run_to_end(
+                    RUN + extra + ["-passes", out_dir, "-shot", out_dir + ".png"], cwd)
+                self.assertEqual(code, 0, err)
+                if extra and "fixed-function passes are used" in out:
+                    self.skipTest("no shader passes here")
+                names = sorted(os.listdir(os.path.join(cwd, out_dir)))
+                self.assertEqual(names[-1], "sheet.png")
+                pictures = names[:-1]
+                self.assertEqual(len(pictures), steps, names)
+                for number, name in enumerate(pictures, 1):
+                    match = STEP_FILE.match(name)
+                    self.assertTrue(match, name)
+                    self.assertEqual(int(match.group(1)), number)
+                    self.assertEqual(png_size(os.path.join(cwd, out_dir, name)), (SIDE, SIDE))
+                self.assertEqual(pictures[0], "01-index-map-of-light-0.png")
+                # The last step is the frame -shot writes, byte for byte.
+                with open(os.path.join(cwd, out_dir, pictures[-1]), "rb") as last, \
+                        open(os.path.join(cwd, out_dir + ".png"), "rb") as shot:
+                    self.assertEqual(last.read(), shot.read())
+                # Four half-size cells a row, each with its caption under it.
+                width, height = png_size(os.path.join(cwd, out_dir, "sheet.png"))
+                self.assertEqual(width, 8 + 4 * (SIDE // 2 + 8))
+                rows = (steps + 3) // 4
+                self.assertEqual(height, 8 + rows * (SIDE // 2 + 4 * 11 + 2 + 8))
+                # Nothing else was left in the folder.
+                self.assertFalse([n for n in names if not n.endswith(".png")])
+
+    def test_a_folder_it_cannot_write_ends_the_run(self):
+        cwd = self.folder()
+        a_file = os.path.join(cwd, "floor.ppm")
+        missing = os.path.join(cwd, "none", "deeper")
+        locked = os.path.join(cwd, "locked")
+        os.mkdir(locked, 0o555)
+        cases = [
+            (a_file, "not a folder"),
+            (missing, "No such file or directory"),
+            ("", "no folder name"),
+        ]
+        if os.geteuid() != 0:
+            cases.append((locked, "Permission denied"))
+        for folder, reason in cases:
+            with self.subTest(folder=folder):
+                code, out, err = self.run_to_end(RUN + ["-passes", folder], cwd)
+                self.assertEqual(code, 1, out + err)
+                self.assertEqual(err.splitlines(), [
+                    '-passes: can\'t write into "%s" (%s); the run does not start.'
+                    % (folder, reason)])
+                self.assertNotIn("Loading", out)
+        self.assertFalse(os.path.exists(os.path.join(cwd, "none")))
+
+    def test_a_new_folder_is_made_where_the_user_stands(self):
+        cwd = self.folder()
+        code, out, err = self.run_to_end(RUN + ["-passes", "fresh"], cwd)
+        self.assertEqual(code, 0, err)
+        self.assertIn("sheet.png", os.listdir(os.path.join(cwd, "fresh")))
+
+
+class SteppingKeysTest(keyshots.KeyWindowTest):
+    seed = 22
+
+    def test_x_and_x_step_through_the_frame_and_back_to_live(self):
+        if "texture_env_combine" not in self.program.stdout_text():
+            self.skipTest("the steps here assume shadows")
+        self.press_shown("p", "Pause!!")
+        live = self.shot() if os.environ.get("TARNWICK_DRIVER") == "zink" else self.settled()
+        steps = FIXED_STEPS
+        for key, title in [
+                ("x", "Step 1 of %d: Index Map of Light 0." % steps),
+                ("x", "Step 2 of %d: Index Map of Light 1." % steps),
+                ("x", "Step 3 of %d: Mirror Image, Ambient." % steps),
+                ("X", "Step 2 of %d: Index Map of Light 1." % steps),
+                ("X", "Step 1 of %d: Index Map of Light 0." % steps),
+                ("X", "Live Frame."),
+                ("X", "Step %d of %d: Scene, Light Volumes." % (steps, steps)),
+                ("X", "Step %d of %d: Scene, Light 1 (Index Test Cuts the Shadow)."
+                 % (steps - 1, steps))]:
+            self.press_shown(key, title)
+        # Short of the volumes, the window shows the frame without them. (On
+        # zink under Xvfb a window capture does not follow the frames at all:
+        # two of a running scene 1.5 s apart are the same; the titles still
+        # say what is drawn.)
+        if os.environ.get("TARNWICK_DRIVER") != "zink":
+            without = self.settled()
+            self.assertTrue(keyshots.changed(without, live))
+        self.press_shown("x", "Step %d of %d: Scene, Light Volumes." % (steps, steps))
+        self.press_shown("x", "Live Frame.")
+        self.quit_cleanly()
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1] + sys.argv[1:])
