@@ -31,6 +31,12 @@ STATES = [
     ("light view", ["-keys", "e"]),
     ("reflection off", ["-keys", "r"]),
     ("depth maps", ["-depth"]),
+    # Keys a and A: each bias lights what llvmpipe lights there, 0 (one a)
+    # breaking the comparison as it does on llvmpipe.
+    ("bias up", ["-keys", "a"]),
+    ("bias up twice", ["-keys", "aa"]),
+    ("bias down", ["-keys", "A"]),
+    ("bias down twice", ["-keys", "AA"]),
 ]
 if SLOW:
     STATES = STATES[:3]

@@ -45,10 +45,12 @@ class IndexTest : public testing::Test {
 protected:
     void SetUp() override { startScene(128, 128); }
     void TearDown() override {
-        chooseIndexTestForm();
-        shadowing.shaderPassesOn = shadowing.depthShadowsOn = 0;
+        // The probe needs shadow mapping, which a test may have taken away.
         caps.depthShadowSupported = true;
         caps.shadowMappingSupported = true;
+        chooseIndexTestForm();
+        EXPECT_TRUE(indexTestFindings.indexTestWorks);
+        shadowing.shaderPassesOn = shadowing.depthShadowsOn = 0;
         startScene(128, 128);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
@@ -148,6 +150,35 @@ TEST_F(IndexTest, AFailingIndexTestFallsBackInOrder) {
     }
     resetShaderPasses();
     EXPECT_TRUE(prepareShaderPasses());
+}
+
+}  // namespace
+
+namespace {
+
+// Keys a and A move the bias by halves: what each bias lights on this
+// driver, measured with the form in force, is what llvmpipe's 8-bit
+// arithmetic lights there (on llvmpipe: that the arithmetic is llvmpipe's).
+TEST_F(IndexTest, EveryBiasLightsTheDifferenceLlvmpipeLights) {
+    struct Case {
+        float bias;
+        int difference;
+    };
+    const Case cases[] = {
+        {-0.5f, 0},  {0.0f, 1},   {0.5f, 1},   {1.0f, 1},   {1.5f, 2},
+        {2.0f, 2},   {3.0f, 3},   {-1.0f, 0},  {-1.5f, -1}, {-2.0f, -1},
+        {-2.5f, -2}, {-3.0f, -2}, {-3.5f, -3}, {11.0f, 11}, {-13.0f, -12},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(indexDifferencePassed(c.bias), c.difference) << c.bias;
+        EXPECT_EQ(measureIndexDifference(indexTestFindings.indexTestForm, c.bias, 15), c.difference)
+            << c.bias;
+    }
+    // Far out the reference is clamped and no two casters are that far apart.
+    EXPECT_EQ(indexDifferencePassed(300.0f), 128);
+    EXPECT_EQ(measureIndexDifference(indexTestFindings.indexTestForm, 300.0f, 15),
+              kNoIndexDifference);
+    EXPECT_EQ(indexDifferencePassed(-300.0f), -127);
 }
 
 }  // namespace

@@ -204,10 +204,13 @@ TEST_F(ShaderPasses, EveryStateGivesTheFixedFunctionPicture) {
             SCOPED_TRACE("light " + std::to_string(light));
             Reach reach = lightReach(light);
             // llvmpipe rounds both passes alike; other drivers differ on a
-            // few pixels where a sum lands on a level's edge. Off bias 0 the
-            // exact index form of a float driver compares sums that miss the
-            // reference by a rounding step on some points: not held there.
-            bool exactBiasOff = !onLlvmpipe() && state.name == std::string("bias-minus-one");
+            // few pixels where a sum lands on a level's edge. Where the bias
+            // lights a difference other than 0 (bias -1 lights 0 like the
+            // default, bias 0 lights 1), the exact index form of a float
+            // driver compares sums that miss the reference by a rounding
+            // step on some points, while the program compares levels: not
+            // held there.
+            bool exactBiasOff = !onLlvmpipe() && indexDifferencePassed(shadowing.alphaBias) != 0;
             if (exactBiasOff) continue;
             int allowed = onLlvmpipe() ? 0 : reach.lit / 400;
             EXPECT_LE(reach.mismatches, allowed) << "of " << reach.lit << " lit pixels";

@@ -289,7 +289,8 @@ void resetShaderPasses() {
 
 float indexReferenceLevel() {
     // Index and stored texel the same number: the sum is 0.5 + whole steps.
-    if (indexTestFindings.indexTestForm.wholeBias) return 128.0f + std::ceil(shadowing.alphaBias);
+    if (indexTestFindings.indexTestForm.wholeBias)
+        return 128.0f + indexDifferencePassed(shadowing.alphaBias);
     float reference = std::clamp(caps.alphaIndexStep * shadowing.alphaBias + 0.5f, 0.0f, 1.0f);
     return std::nearbyint(reference * (255.0f / 256.0f) * 256.0f);
 }

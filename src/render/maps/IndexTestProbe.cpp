@@ -4,8 +4,10 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "base/Settings.h"
 #include "glcaps/Capabilities.h"
@@ -20,10 +22,11 @@ namespace {
 constexpr int kMapWidth = 16;   // texels 0..15, texel x holding index x
 constexpr int kFirstIndex = 1;  // the scene's indices are 1 to 12 (kFloorIndex)
 constexpr int kLastIndex = 12;
-constexpr int kRows = 9;  // bias step -1, 0, +1, each against offsets -1, 0, +1
+constexpr int kRows = 9;        // bias step -1, 0, +1, each against offsets -1, 0, +1
+constexpr int kProbeReach = 4;  // offsets -4 to 4: rows no more than the first probe's
 
 float referenceIn(const IndexTestForm& form, float bias) {
-    if (form.wholeBias) return 0.5f + form.step * (std::ceil(bias) + form.shift);
+    if (form.wholeBias) return 0.5f + form.step * (indexDifferencePassed(bias) + form.shift);
     return form.step * (bias + form.shift) + 0.5f;
 }
 
@@ -65,6 +68,13 @@ GLuint makeProbeMap(const IndexTestForm& form) {
 
 }  // namespace
 
+int indexDifferencePassed(float bias) {
+    // The reference as llvmpipe converts it, rounded to even; equal indices
+    // sum to level 127 there.
+    float reference = std::clamp(kEightBitIndexStep * bias + 0.5f, 0.0f, 1.0f);
+    return static_cast<int>(std::nearbyint(reference * 255.0f)) - kEqualIndexLevel;
+}
+
 float indexTestReference(float bias) {
     return referenceIn({caps.alphaIndexStep, indexTestFindings.indexTestForm.wholeBias,
                         indexTestFindings.indexTestForm.shift},
@@ -73,17 +83,29 @@ float indexTestReference(float bias) {
 
 void applyAlphaBias() { glAlphaFunc(GL_EQUAL, indexTestReference(shadowing.alphaBias)); }
 
-bool probeIndexTest(const IndexTestForm& form) {
+namespace {
+
+// One row of the probe: every index at bias against the texel offset
+// indices away.
+struct ProbeRow {
+    float bias;
+    int offset;
+};
+
+// Draws the rows in the back buffer with the light passes' combiner and
+// alpha test over a map of every index; passed[row * kMapWidth + index]
+// tells whether that fragment passed. Restores the state it changes.
+bool drawProbeRows(const IndexTestForm& form, const ProbeRow* rows, int rowCount, bool* passed) {
     if (!caps.shadowMappingSupported) return false;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0.0, kMapWidth, 0.0, kRows + 1, -1.0, 1.0);
+    glOrtho(0.0, kMapWidth, 0.0, rowCount + 1, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glViewport(0, 0, kMapWidth, kRows + 1);
+    glViewport(0, 0, kMapWidth, rowCount + 1);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_DITHER);
@@ -118,21 +140,19 @@ bool probeIndexTest(const IndexTestForm& form) {
     setupShadowCombiner();
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_ALPHA_TEST);
-    for (int row = 0; row < kRows; ++row) {
-        int biasStep = row / 3 - 1;
-        int offset = row % 3 - 1;
-        glAlphaFunc(GL_EQUAL, referenceIn(form, kDefaultAlphaBias + biasStep));
+    for (int row = 0; row < rowCount; ++row) {
+        glAlphaFunc(GL_EQUAL, referenceIn(form, rows[row].bias));
         for (int index = kFirstIndex; index <= kLastIndex + 1; ++index) {
+            int texel = index + rows[row].offset;
+            if (texel < 0 || texel >= kMapWidth) continue;
             const float colour[4] = {1.0f, 1.0f, 1.0f, index * form.step};
             glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, colour);
-            float s = (index + offset + 0.5f) / kMapWidth;
-            pixelQuad(index, row + 1, s);
+            pixelQuad(index, row + 1, (texel + 0.5f) / kMapWidth);
         }
     }
-    GLubyte alpha[(kRows + 1) * kMapWidth];
+    std::vector<GLubyte> alpha(static_cast<size_t>(rowCount + 1) * kMapWidth);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kMapWidth, kRows + 1, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
-
+    glReadPixels(0, 0, kMapWidth, rowCount + 1, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
     glDeleteTextures(1, &map);
     for (int unit = 0; unit < 2; ++unit) {
         selectTextureUnit(unit);
@@ -152,17 +172,59 @@ bool probeIndexTest(const IndexTestForm& form) {
     glPopAttrib();
     selectTextureUnit(activeUnit - textureUnits.textureUnitBase);
 
+    for (int row = 0; row < rowCount; ++row)
+        for (int x = 0; x < kMapWidth; ++x)
+            passed[row * kMapWidth + x] = alpha[static_cast<size_t>(row + 1) * kMapWidth + x] != 0;
+    return true;
+}
+
+}  // namespace
+
+bool probeIndexTest(const IndexTestForm& form) {
+    // Bias steps -1, 0, +1, each against offsets -1, 0, +1.
+    ProbeRow rows[kRows];
+    for (int row = 0; row < kRows; ++row)
+        rows[row] = {kDefaultAlphaBias + (row / 3 - 1), row % 3 - 1};
+    bool passed[kRows * kMapWidth];
+    if (!drawProbeRows(form, rows, kRows, passed)) return false;
     // A step of bias up lights a fragment over the map's next lower index.
     bool works = true;
     for (int row = 0; row < kRows; ++row) {
         int biasStep = row / 3 - 1;
         int offset = row % 3 - 1;
-        for (int index = kFirstIndex; index <= kLastIndex + 1; ++index) {
-            bool passed = alpha[(row + 1) * kMapWidth + index] != 0;
-            if (passed != (offset == -biasStep)) works = false;
-        }
+        for (int index = kFirstIndex; index <= kLastIndex + 1; ++index)
+            if (passed[row * kMapWidth + index] != (offset == -biasStep)) works = false;
     }
+    // Near the default every bias keys a and A reach lights what an 8-bit
+    // driver lights there, so the keys show the same on every driver.
+    for (float bias = kDefaultAlphaBias - 3.0f; works && bias <= kDefaultAlphaBias + 4.0f;
+         bias += 0.5f)
+        works = measureIndexDifference(form, bias, kProbeReach) == indexDifferencePassed(bias);
     return works;
+}
+
+int measureIndexDifference(const IndexTestForm& form, float bias, int reach) {
+    reach = std::clamp(reach, 0, kMapWidth - 1);
+    const int offsets = 2 * reach + 1;
+    ProbeRow rows[2 * kMapWidth - 1];
+    for (int i = 0; i < offsets; ++i) rows[i] = {bias, i - reach};
+    bool passed[(2 * kMapWidth - 1) * kMapWidth];
+    if (!drawProbeRows(form, rows, offsets, passed)) return kMixedIndexDifferences;
+    int found = kNoIndexDifference;
+    for (int i = 0; i < offsets; ++i) {
+        int drawn = 0, lit = 0;
+        for (int index = kFirstIndex; index <= kLastIndex + 1; ++index) {
+            int texel = index + rows[i].offset;
+            if (texel < 0 || texel >= kMapWidth) continue;
+            ++drawn;
+            if (passed[i * kMapWidth + index]) ++lit;
+        }
+        if (lit == 0) continue;
+        // Own less the map's: the texel is offset indices above the fragment.
+        if (lit != drawn || found != kNoIndexDifference) return kMixedIndexDifferences;
+        found = -rows[i].offset;
+    }
+    return found;
 }
 
 void chooseIndexTestForm() {
