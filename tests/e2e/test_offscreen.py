@@ -70,7 +70,7 @@ class WithoutDisplayTest(unittest.TestCase):
                                     "%r not in %s" % (line, out))
 
     def test_offscreen_needs_a_run_that_ends_by_itself(self):
-        refusal = ("-offscreen: only a -bench or -shot run draws without a window; "
+        refusal = ("-offscreen: only a -bench, -shot or -passes run draws without a window; "
                    "the run does not start.")
         for args in (["-offscreen"], ["-o", "-keys", "s"], ["-seed", "4", "-offscreen"]):
             with self.subTest(args=args):
@@ -128,6 +128,23 @@ class WindowPairTest(harness.ProgramTest):
                               "-shot", shot])
         self.assertEqual((code, err), (0, ""), out)
         self.assertNotIn(NO_DISPLAY_LINE, out)
+
+    def test_the_frame_steps_are_the_windows_too(self):
+        # -passes writes the frame step by step; off-screen, the same files.
+        folder = Folder(self)
+        steps = {}
+        for display in (self.display, harness.NO_DISPLAY):
+            path = os.path.join(folder.path, "steps-%s" % (display is harness.NO_DISPLAY))
+            code, out, err = run(["-seed", "7", "-w", "160", "-h", "160", "-bench", "20",
+                                  "-keys", "4", "-passes", path], display)
+            self.assertEqual((code, err), (0, ""), out)
+            steps[display] = {name: open(os.path.join(path, name), "rb").read()
+                              for name in sorted(os.listdir(path))}
+        windowed, offscreen = steps.values()
+        self.assertGreater(len(windowed), 4)
+        self.assertEqual(list(windowed), list(offscreen))
+        for name in windowed:
+            self.assertEqual(windowed[name], offscreen[name], name)
 
     def test_the_window_and_the_offscreen_surface_draw_the_same_picture(self):
         self.folder = Folder(self)
