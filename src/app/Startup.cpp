@@ -236,7 +236,8 @@ int readOptions(CommandLine& commandLine) {
     startup.offscreen = commandLine.takeFlag("-offscreen", 2) ? 1 : 0;
     // Keys and the mouse need a window; only a run that ends by itself has none.
     if (startup.offscreen && !benchGiven && !shotGiven && !passesGiven)
-        refusals += refuse("-offscreen: only a -bench, -shot or -passes run draws without a window");
+        refusals +=
+            refuse("-offscreen: only a -bench, -shot or -passes run draws without a window");
     return refusals;
 }
 

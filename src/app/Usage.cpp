@@ -27,8 +27,7 @@ const UsageOption usageOptions[] = {
     {"-shot", 3, "FILE", "write the last frame to FILE as PNG, then exit", "none"},
     {"-passes", 3, "DIR", "the last frame step by step, and a sheet, into DIR", "none"},
     {"-glsl", 4, "", "draw with the shader passes (key J)", "fixed-function"},
-    {"-offscreen", 2, "", "with -bench, -shot or -passes: draw off-screen, no display",
-     "a window"},
+    {"-offscreen", 2, "", "with -bench, -shot or -passes: no window, no display", "a window"},
     {"-help", 4, "", "print this text and exit (also --help)", ""},
 };
 const int usageOptionCount = sizeof usageOptions / sizeof usageOptions[0];
