@@ -9,7 +9,8 @@ private Xvfb (the end-to-end harness's), so each does the same work every
 time, and once more with no display (-offscreen; --no-offscreen skips it);
 glxgears runs beside it at the same size, thread count and CPUs. Then
 the time to the first frame (bench/first_frame.py) and a perf profile of a
-benchmark run, and the soak on zink (bench/zink_soak.py). Prints every
+benchmark run, the soak on zink (bench/zink_soak.py) and, with --peers,
+interleaved rounds beside glxgears (bench/peer_rounds.py). Prints every
 figure, the targets and whether each is met; writes bench/RESULTS.md only
 with --write-results.
 """
@@ -28,6 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
 import harness  # noqa: E402
+import peer_rounds  # noqa: E402
 import zink_soak  # noqa: E402
 
 BENCH_LINE = re.compile(
@@ -102,6 +104,12 @@ def arguments():
     parser.add_argument("--no-offscreen", action="store_true",
                         help="skip the off-screen run beside each case's window run")
     parser.add_argument("--no-soak", action="store_true", help="skip the soak on zink")
+    parser.add_argument("--peers", action="store_true",
+                        help="also interleaved rounds beside glxgears on the pinned CPUs")
+    parser.add_argument("--peers-only", action="store_true",
+                        help="only those rounds (printed, RESULTS.md untouched)")
+    parser.add_argument("--rounds", type=int, default=peer_rounds.ROUNDS,
+                        help="rounds of --peers (%d)" % peer_rounds.ROUNDS)
     parser.add_argument("--soak-only", action="store_true",
                         help="only the soak on zink: %d-frame runs whose frame time and "
                              "memory must hold" % zink_soak.FRAMES)
@@ -263,6 +271,45 @@ def run_soak(options, display):
     return rows
 
 
+def run_peers(options, display):
+    """The peer rounds' rows on the pinned CPUs; None without --peers."""
+    if not (options.peers or options.peers_only):
+        return None
+    cpus = options.cpus
+    threads = cpu_count(cpus) if cpus else options.threads
+    print("== Interleaved rounds beside glxgears (%d rounds, LP_NUM_THREADS=%d, %s)" % (
+        options.rounds, threads, "CPUs " + cpus if cpus else "not pinned"), flush=True)
+    gears_options = argparse.Namespace(**vars(options))
+    gears_options.gears_reports = peer_rounds.GEARS_REPORTS
+
+    def window(width, height, keys):
+        return float(run_program(options, display, width, height, keys, threads, cpus)["fps"])
+
+    def offscreen(width, height, keys):
+        return float(run_program(options, harness.NO_DISPLAY, width, height, keys, threads, cpus,
+                                 ["-offscreen"])["fps"])
+
+    def gears(width, height):
+        return run_gears(gears_options, display, width, height, threads, cpus)
+
+    rows = peer_rounds.rounds(window, None if options.no_offscreen else offscreen, gears,
+                              options.rounds, lambda line: print(line, flush=True))
+    for line in peer_rounds.table(rows):
+        print("   " + line)
+    return rows
+
+
+def peers_only(options):
+    os.environ["TARNWICK_DATA"] = options.data
+    os.environ.setdefault("GALLIUM_DRIVER", "llvmpipe")
+    load_before = " ".join(open("/proc/loadavg").read().split()[:3])
+    with harness.XServer() as server:
+        run_peers(options, server.display)
+    print("   load average (1, 5, 15 min): %s before, %s after"
+          % (load_before, " ".join(open("/proc/loadavg").read().split()[:3])))
+    sys.exit(0)
+
+
 def soak_only(options):
     with harness.XServer() as server:
         rows = run_soak(options, server.display)
@@ -274,6 +321,8 @@ def main():
     options = arguments()
     if options.soak_only:
         soak_only(options)
+    if options.peers_only:
+        peers_only(options)
     warning = load_warning(os.getloadavg()[0], len(os.sched_getaffinity(0)))
     if warning:
         print(warning, file=sys.stderr, flush=True)
@@ -322,6 +371,7 @@ def main():
         else:
             print("   skipped (--no-profile, or no perf)")
         soak = run_soak(options, display)
+        peers = run_peers(options, display)
         glx = glx_info(display)
     load_after = open("/proc/loadavg").read().split()[:3]
 
@@ -366,7 +416,7 @@ def main():
     if options.write_results:
         path = os.path.join(REPO, "bench", "RESULTS.md")
         with open(path, "w") as out:
-            out.write(results_text(options, glx, rows, start, profile, soak, targets,
+            out.write(results_text(options, glx, rows, start, profile, soak, peers, targets,
                                    load_before, load_after))
         print("Written: %s" % path)
 
@@ -382,7 +432,8 @@ def glx_info(display):
     return (renderer.group(1) if renderer else "n/a", version.group(1) if version else "n/a")
 
 
-def results_text(options, glx, rows, start, profile, soak, targets, load_before, load_after):
+def results_text(options, glx, rows, start, profile, soak, peers, targets, load_before,
+                 load_after):
     model = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo")
                   if line.startswith("model name")), "n/a")
     renderer, version = glx
@@ -454,6 +505,18 @@ def results_text(options, glx, rows, start, profile, soak, targets, load_before,
                   "CSV, peak", "resident memory of that run and of a %d-frame one:"
                   % zink_soak.HALF, ""]
         lines += zink_soak.table(soak)
+    if peers:
+        speed_up = peer_rounds.shader_speed_up(peers)
+        lines += ["", "## Beside glxgears, in interleaved rounds", "",
+                  "%d rounds on CPUs %s (`LP_NUM_THREADS=%d`); each round runs every case in a"
+                  % (options.rounds, options.cpus or "not pinned",
+                     cpu_count(options.cpus) if options.cpus else options.threads),
+                  "window, off-screen and glxgears (its %d five-second report after the first) "
+                  "at" % peer_rounds.GEARS_REPORTS,
+                  "the same size; medians over the rounds, the ratio's range in brackets.", ""]
+        lines += peer_rounds.table(peers)
+        lines += ["", "Shader passes over fixed-function passes, 1024x768, four lights, median "
+                  "of the rounds: %s times." % peer_rounds.number(speed_up, "%.2f")]
     lines += ["", "What these figures mean, where the time of a frame goes pass by pass, and",
               "what the missed targets would take: bench/ANALYSIS.md.", ""]
     return "\n".join(lines)
