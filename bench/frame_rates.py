@@ -296,6 +296,8 @@ def run_peers(options, display):
                               options.rounds, lambda line: print(line, flush=True))
     for line in peer_rounds.table(rows):
         print("   " + line)
+    print("   shader passes over fixed-function passes, 1024x768, four lights, median of the "
+          "rounds: %s times" % peer_rounds.number(peer_rounds.shader_speed_up(rows), "%.2f"))
     return rows
 
 
