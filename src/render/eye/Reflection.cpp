@@ -72,35 +72,31 @@ void computeFresnelTerms() {
     }
 }
 
-// The fixed-function passes clear with the colour mask the previous drawing
-// left (alpha writes off, mostly). The shader passes clear alpha too: a
-// partly masked clear costs a software rasteriser a pass over the window,
-// and nothing reads the window's alpha before the floor writes it. Leaves
-// the colour mask as it was.
-void clearEyeView(bool whole) {
+// Clears every channel, whatever the colour mask: a partly masked clear
+// costs a software rasteriser a pass over the window, and nothing reads the
+// window's alpha before the floor writes it. Leaves the colour mask as it was.
+void clearEyeView() {
     GLboolean mask[4];
-    if (whole) {
-        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    }
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (whole) glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
 }
 
 }  // namespace
 
-void renderEyeViewWith(ViewPasses drawPasses, bool clearAlpha) {
+void renderEyeViewWith(ViewPasses drawPasses) {
     beginEyeView();
-    renderReflectionAndSceneWith(drawPasses, clearAlpha);
+    renderReflectionAndSceneWith(drawPasses);
 }
 
-void renderReflectionAndSceneWith(ViewPasses drawPasses, bool clearAlpha) {
+void renderReflectionAndSceneWith(ViewPasses drawPasses) {
     if (!effects.reflectionOn) {
-        clearPlainEyeView(clearAlpha);
+        clearPlainEyeView();
         drawPasses(false);
         return;
     }
-    openMirror(clearAlpha);
+    openMirror();
     drawPasses(true);
     closeMirror();
     drawPasses(false);
@@ -113,14 +109,14 @@ void beginEyeView() {
     else floorView.floorViewCosine = 0.0f;
 }
 
-void clearPlainEyeView(bool clearAlpha) { clearEyeView(clearAlpha); }
+void clearPlainEyeView() { clearEyeView(); }
 
-void openMirror(bool clearAlpha) {
+void openMirror() {
     // With masking, depth 0 everywhere except under the floor stops every
     // reflected fragment outside it.
     glClearDepth(effects.maskingReflectionOn ? 0.0 : 1.0);
     glDepthMask(GL_TRUE);
-    clearEyeView(clearAlpha);
+    clearEyeView();
 
     // The floor's depth only, unlit and untextured: the mask the reflected
     // passes draw against.

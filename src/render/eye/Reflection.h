@@ -21,18 +21,18 @@ double fresnel(double mu);
 using ViewPasses = void (*)(bool reflected);
 
 // Viewport, camera of viewLight, Fresnel terms, then the reflection and
-// scene, each drawn by drawPasses; clearAlpha clears the alpha too.
-void renderEyeViewWith(ViewPasses drawPasses, bool clearAlpha);
+// scene, each drawn by drawPasses.
+void renderEyeViewWith(ViewPasses drawPasses);
 // Leaves the clear depth at 1, the depth range (0, 1) and counter-clockwise
 // front faces.
-void renderReflectionAndSceneWith(ViewPasses drawPasses, bool clearAlpha);
+void renderReflectionAndSceneWith(ViewPasses drawPasses);
 // The pieces of both, in their order, which the frame's steps draw one by
 // one. The viewport, the camera of viewLight and the Fresnel terms:
 void beginEyeView();
 // Without the reflection: the window cleared for the scene.
-void clearPlainEyeView(bool clearAlpha);
+void clearPlainEyeView();
 // The window cleared, the floor's depth as the mirror's mask, and the
 // mirror transform pushed with clockwise front faces; closeMirror pops it
 // and clears the depth for the scene.
-void openMirror(bool clearAlpha);
+void openMirror();
 void closeMirror();

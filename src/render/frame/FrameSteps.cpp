@@ -123,10 +123,10 @@ void runStep(const FrameStep& step, OpenParts& open) {
     if (parts & kOpensEye) {
         keepViewIsotropic();
         beginEyeView();
-        if (!effects.reflectionOn) clearPlainEyeView(shader);
+        if (!effects.reflectionOn) clearPlainEyeView();
     }
     if (parts & kOpensMirror) {
-        openMirror(shader);
+        openMirror();
         open.mirror = true;
     }
     if (step.kind != StepKind::kLightMap && step.kind != StepKind::kLight) drawPass(step);

@@ -134,11 +134,9 @@ void drawTechniqueEyeView(bool reflected) {
     else drawScenePasses(reflected, techniqueInForce.depthMaps);
 }
 
-void renderEyeView() { renderEyeViewWith(drawTechniqueEyeView, techniqueInForce.shaderPasses); }
+void renderEyeView() { renderEyeViewWith(drawTechniqueEyeView); }
 
-void renderReflectionAndScene() {
-    renderReflectionAndSceneWith(drawTechniqueEyeView, techniqueInForce.shaderPasses);
-}
+void renderReflectionAndScene() { renderReflectionAndSceneWith(drawTechniqueEyeView); }
 
 void drawTechniqueThumbnails() { drawIndexMaps(techniqueInForce.depthMaps); }
 
