@@ -325,10 +325,10 @@ int startGraphics(CommandLine& commandLine, char** argv) {
     // Any run, seeded or not, can be had again with this seed.
     String seedLine;
     consoleLine(formatString(seedLine, "Scene seed: %u", startup.sceneSeed));
-    if (rendererQuirks.mixedStripListsGrow)
+    if (rendererQuirks.listCallsGrow)
         consoleLine(
-            "On zink, display lists that mix strips and triangles slow down at every "
-            "call: the spheres' strips are drawn as triangles.");
+            "On zink, display lists slow down at every call: the scene is drawn without "
+            "them, the spheres' strips as triangles.");
     registerCallbacks();
     loadSceneTextures();
     buildDisplayLists();

@@ -75,5 +75,8 @@ void queryRenderer() {
     renderer.toUpper();
     if (renderer.find("TNT") != 0) rendererQuirks.polygonOffsetWorkaround = true;
     if (renderer.find("LLVMPIPE") != 0) rendererQuirks.anisotropyUnbounded = true;
-    if (renderer.find("ZINK") != 0) rendererQuirks.mixedStripListsGrow = true;
+    if (renderer.find("ZINK") != 0) {
+        rendererQuirks.mixedStripListsGrow = true;
+        rendererQuirks.listCallsGrow = true;
+    }
 }

@@ -21,6 +21,10 @@ struct RendererQuirks {
     // (Mesa 22.3 over lavapipe: 5 ms a call after 50 frames, 45 ms after 600).
     // queryRenderer sets it; the meshes draw such strips as triangles.
     bool mixedStripListsGrow = false;
+    // The same renderer keeps some memory and time at every display-list call
+    // of any content (about 2.5 KiB a call; immediate mode stays flat).
+    // queryRenderer sets it; the scene's list calls run the lists' builders.
+    bool listCallsGrow = false;
 };
 extern RendererQuirks rendererQuirks;
 
@@ -30,6 +34,6 @@ float openGlVersion();
 // the empty name is always found.
 bool hasExtension(const String& name);
 // Sets polygonOffsetWorkaround when GL_RENDERER contains TNT in any letter case,
-// anisotropyUnbounded when it contains llvmpipe and mixedStripListsGrow when it
-// contains zink.
+// anisotropyUnbounded when it contains llvmpipe, mixedStripListsGrow and
+// listCallsGrow when it contains zink.
 void queryRenderer();

@@ -9,6 +9,7 @@
 #include "glcaps/Multitexture.h"
 #include "render/eye/Combiners.h"
 #include "scene/Lights.h"
+#include "scene/ListCalls.h"
 #include "scene/Mesh.h"
 #include "scene/ObjectLists.h"
 
@@ -95,12 +96,12 @@ void drawParallelBeams(int light, float strength) {
 
 // A housing from z = -0.35 (radius near, closed) to z = -0.7 (radius far, open).
 void buildHousingList(GLuint& list, float nearRadius, float farRadius) {
-    beginList(list);
-    glPushMatrix();
-    glTranslatef(0.0f, 0.0f, -0.525f);
-    drawCylinder(24, nearRadius, 1, farRadius, 0, 0.175f, true, kNoTexGen);
-    glPopMatrix();
-    glEndList();
+    compileList(list, [=] {
+        glPushMatrix();
+        glTranslatef(0.0f, 0.0f, -0.525f);
+        drawCylinder(24, nearRadius, 1, farRadius, 0, 0.175f, true, kNoTexGen);
+        glPopMatrix();
+    });
 }
 
 // Housings, lenses, inner discs and marker materials; axis z, opening to -z.
@@ -108,53 +109,45 @@ void buildMarkerLists() {
     buildHousingList(sceneLists.spotHousingList, 0.35f, 0.7f);
     buildHousingList(sceneLists.parallelHousingList, 10.0f, 10.0f);
 
-    beginList(sceneLists.spotLensList);
-    drawTexturedDisc(24, 0.7f, -0.7f);
-    glEndList();
-    beginList(sceneLists.parallelLensList);
-    drawTexturedDisc(24, 10.0f, -0.7f);
-    glEndList();
-    beginList(sceneLists.spotInnerDiscList);
-    drawDisc(24, 0.588f, -0.595f);
-    glEndList();
-    beginList(sceneLists.parallelInnerDiscList);
-    drawDisc(24, 9.9f, -0.525f);
-    glEndList();
+    compileList(sceneLists.spotLensList, [] { drawTexturedDisc(24, 0.7f, -0.7f); });
+    compileList(sceneLists.parallelLensList, [] { drawTexturedDisc(24, 10.0f, -0.7f); });
+    compileList(sceneLists.spotInnerDiscList, [] { drawDisc(24, 0.588f, -0.595f); });
+    compileList(sceneLists.parallelInnerDiscList, [] { drawDisc(24, 9.9f, -0.525f); });
 
     // Outside in the marker colour with a strong highlight, inside glowing
     // in the light's own colour. Leaves these materials in force.
     for (int i = 0; i < 4; ++i) {
-        beginList(sceneLists.markerMaterialList[i]);
-        const float* c = markerColour[i];
-        setMaterial(GL_FRONT, c[0], c[1], c[2], 1.0f, 0.85f, 1.0f, 16.0f, kSameAsDiffuse);
-        setMaterial(GL_BACK, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, kSameAsDiffuse);
-        glMaterialfv(GL_BACK, GL_EMISSION, lightColour[i]);
-        glEndList();
+        compileList(sceneLists.markerMaterialList[i], [i] {
+            const float* c = markerColour[i];
+            setMaterial(GL_FRONT, c[0], c[1], c[2], 1.0f, 0.85f, 1.0f, 16.0f, kSameAsDiffuse);
+            setMaterial(GL_BACK, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, kSameAsDiffuse);
+            glMaterialfv(GL_BACK, GL_EMISSION, lightColour[i]);
+        });
     }
 }
 
 void buildFloorLists() {
     // Leaves the front diffuse material in the floor's index alpha.
-    beginList(sceneLists.floorList);
-    indexMaterial(kFloorIndex);
-    drawFloorQuad(false);
-    glEndList();
+    compileList(sceneLists.floorList, [] {
+        indexMaterial(kFloorIndex);
+        drawFloorQuad(false);
+    });
 
     // Leaves the current colour in the floor's index colour.
-    beginList(sceneLists.floorIndexList);
-    glPushMatrix();
-    glScalef(kFloorIndexScaleX, kFloorIndexScaleY, 1.0f);
-    indexColour(kFloorIndex);
-    drawFloorQuad(true);
-    glPopMatrix();
-    glEndList();
+    compileList(sceneLists.floorIndexList, [] {
+        glPushMatrix();
+        glScalef(kFloorIndexScaleX, kFloorIndexScaleY, 1.0f);
+        indexColour(kFloorIndex);
+        drawFloorQuad(true);
+        glPopMatrix();
+    });
 
-    beginList(sceneLists.floorMaskList);
-    glPushMatrix();
-    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-    drawFloorQuad(true);
-    glPopMatrix();
-    glEndList();
+    compileList(sceneLists.floorMaskList, [] {
+        glPushMatrix();
+        glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+        drawFloorQuad(true);
+        glPopMatrix();
+    });
 }
 
 void texturedQuad2d(float extent) {
@@ -183,54 +176,40 @@ void buildDisplayLists() {
 
     // Leaves both matrices at identity with the projection matrix selected,
     // and the current colour white.
-    beginList(sceneLists.screenQuadList);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glColor3f(1.0f, 1.0f, 1.0f);
-    texturedQuad2d(1.0f);
-    glEndList();
+    compileList(sceneLists.screenQuadList, [] {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glColor3f(1.0f, 1.0f, 1.0f);
+        texturedQuad2d(1.0f);
+    });
 
     // Reflection in the plane y = 2, where floorMaskList puts the floor.
-    beginList(sceneLists.mirrorList);
-    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-    glTranslatef(0.0f, 0.0f, -2.0f);
-    glScalef(1.0f, 1.0f, -1.0f);
-    glTranslatef(0.0f, 0.0f, 2.0f);
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
-    glEndList();
+    compileList(sceneLists.mirrorList, [] {
+        glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+        glTranslatef(0.0f, 0.0f, -2.0f);
+        glScalef(1.0f, 1.0f, -1.0f);
+        glTranslatef(0.0f, 0.0f, 2.0f);
+        glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    });
 
     // Beam sheets leave the current colour black.
     for (int i = 0; i < 4; ++i) {
-        beginList(sceneLists.spotBeamList[i]);
-        drawSpotBeams(i, 0.75f);
-        glEndList();
-        beginList(sceneLists.spotBeamBrightList[i]);
-        drawSpotBeams(i, 3.75f);
-        glEndList();
-        beginList(sceneLists.parallelBeamList[i]);
-        drawParallelBeams(i, 0.75f);
-        glEndList();
-        beginList(sceneLists.parallelBeamBrightList[i]);
-        drawParallelBeams(i, 3.75f);
-        glEndList();
+        compileList(sceneLists.spotBeamList[i], [i] { drawSpotBeams(i, 0.75f); });
+        compileList(sceneLists.spotBeamBrightList[i], [i] { drawSpotBeams(i, 3.75f); });
+        compileList(sceneLists.parallelBeamList[i], [i] { drawParallelBeams(i, 0.75f); });
+        compileList(sceneLists.parallelBeamBrightList[i], [i] { drawParallelBeams(i, 3.75f); });
     }
 
-    beginList(sceneLists.helpQuadList);
-    texturedQuad2d(0.9f);
-    glEndList();
+    compileList(sceneLists.helpQuadList, [] { texturedQuad2d(0.9f); });
 
     // Compiled later by the overlay with the frame-rate text.
     allocateList(sceneLists.fpsList);
 
     // The one call from scene up into render: the combiners live with the
     // passes that use them. Leaves the projection unit selected.
-    beginList(sceneLists.indexCombinerList);
-    setupShadowCombiner();
-    glEndList();
+    compileList(sceneLists.indexCombinerList, setupShadowCombiner);
     // Leaves the primary unit selected.
-    beginList(sceneLists.glossCombinerList);
-    setupGlossCombiner();
-    glEndList();
+    compileList(sceneLists.glossCombinerList, setupGlossCombiner);
 }

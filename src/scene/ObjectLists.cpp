@@ -2,15 +2,10 @@
 
 #include <GL/gl.h>
 
-#include "base/Errors.h"
 #include "glcaps/Capabilities.h"
+#include "scene/ListCalls.h"
 
 ObjectLists objectLists;
-
-void beginList(GLuint& list) {
-    allocateList(list);
-    glNewList(list, GL_COMPILE);
-}
 
 void indexColour(int index) { glColor4f(1.0f, 1.0f, 1.0f, index * caps.alphaIndexStep); }
 
@@ -74,17 +69,15 @@ static_assert(kCompoundAttribBits == 0xB57, "the compound object's attribute mas
 void buildCompound() {
     // Colour material carries each part's index colour into its diffuse
     // material; the attribute push restores colour material and the colour.
-    beginList(objectLists.objectList[0]);
-    glPushAttrib(kCompoundAttribBits);
-    glColorMaterial(GL_FRONT, GL_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-    drawCompoundObject(1.2f, kCompoundBaseIndex, false);
-    glPopAttrib();
-    glEndList();
-
-    beginList(objectLists.objectIndexList[0]);
-    drawCompoundObject(1.2f, kCompoundBaseIndex, true);
-    glEndList();
+    compileList(objectLists.objectList[0], [] {
+        glPushAttrib(kCompoundAttribBits);
+        glColorMaterial(GL_FRONT, GL_DIFFUSE);
+        glEnable(GL_COLOR_MATERIAL);
+        drawCompoundObject(1.2f, kCompoundBaseIndex, false);
+        glPopAttrib();
+    });
+    compileList(objectLists.objectIndexList[0],
+                [] { drawCompoundObject(1.2f, kCompoundBaseIndex, true); });
 }
 
 // 320 smooth triangles; the lit one with normals and object texture coordinates.
@@ -95,42 +88,39 @@ void drawGeodesicSphere(float radius, bool lit) {
 }
 
 void buildGeodesicSphere() {
-    const int index = kGeodesicSphereIndex;
-    beginList(objectLists.objectList[3]);
-    indexMaterial(index);
-    drawGeodesicSphere(1.0f, true);
-    glEndList();
-
-    beginList(objectLists.objectIndexList[3]);
-    indexColour(index);
-    drawGeodesicSphere(1.05f, false);
-    glEndList();
+    constexpr int index = kGeodesicSphereIndex;
+    compileList(objectLists.objectList[3], [] {
+        indexMaterial(index);
+        drawGeodesicSphere(1.0f, true);
+    });
+    compileList(objectLists.objectIndexList[3], [] {
+        indexColour(index);
+        drawGeodesicSphere(1.05f, false);
+    });
 }
 
 void buildTruncatedCone() {
-    const int index = kTruncatedConeIndex;
-    beginList(objectLists.objectList[2]);
-    indexMaterial(index);
-    drawCylinder(32, 0.54f, 1, 0.9f, 1, 0.72f, true, objectLists.objectTexGen);
-    glEndList();
-
-    beginList(objectLists.objectIndexList[2]);
-    indexColour(index);
-    drawCylinder(32, 0.57f, 1, 0.95f, 1, 0.77f, true, objectLists.objectTexGen);
-    glEndList();
+    constexpr int index = kTruncatedConeIndex;
+    compileList(objectLists.objectList[2], [] {
+        indexMaterial(index);
+        drawCylinder(32, 0.54f, 1, 0.9f, 1, 0.72f, true, objectLists.objectTexGen);
+    });
+    compileList(objectLists.objectIndexList[2], [] {
+        indexColour(index);
+        drawCylinder(32, 0.57f, 1, 0.95f, 1, 0.77f, true, objectLists.objectTexGen);
+    });
 }
 
 void buildIcosahedronObject() {
-    const int index = kIcosahedronIndex;
-    beginList(objectLists.objectList[1]);
-    indexMaterial(index);
-    drawIcosahedron(1.0f, true, objectLists.objectTexGen);
-    glEndList();
-
-    beginList(objectLists.objectIndexList[1]);
-    indexColour(index);
-    drawIcosahedron(1.05f, false, objectLists.objectTexGen);
-    glEndList();
+    constexpr int index = kIcosahedronIndex;
+    compileList(objectLists.objectList[1], [] {
+        indexMaterial(index);
+        drawIcosahedron(1.0f, true, objectLists.objectTexGen);
+    });
+    compileList(objectLists.objectIndexList[1], [] {
+        indexColour(index);
+        drawIcosahedron(1.05f, false, objectLists.objectTexGen);
+    });
 }
 
 }  // namespace

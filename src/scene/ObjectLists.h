@@ -32,9 +32,6 @@ struct ObjectLists {
 };
 extern ObjectLists objectLists;
 
-// Allocates one list name into list and starts compiling it (GL_COMPILE);
-// every list of the scene starts so.
-void beginList(GLuint& list);
 // A caster's index as colour (1, 1, 1, index x alphaIndexStep): as the current
 // colour for the index lists, as the front diffuse material for the lit ones.
 void indexColour(int index);

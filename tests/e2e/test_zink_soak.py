@@ -21,8 +21,8 @@ SHORT, LONG = 100, 400
 # Fixed: about 20 MiB more after the 300 frames between (zink still keeps
 # a little per display-list call); with the fault, more than 100 MiB.
 ALLOWED_GROWTH_KIB = 48 * 1024
-NOTICE = ("On zink, display lists that mix strips and triangles slow down at every call: "
-          "the spheres' strips are drawn as triangles.")
+NOTICE = ("On zink, display lists slow down at every call: the scene is drawn without "
+          "them, the spheres' strips as triangles.")
 RUN_TIMEOUT = 240
 
 

@@ -17,6 +17,7 @@
 #include "render/maps/IndexMaps.h"
 #include "render/PassState.h"
 #include "scene/DisplayLists.h"
+#include "scene/ListCalls.h"
 #include "scene/Lights.h"
 #include "scene/ObjectLists.h"
 #include "scene/SceneSetup.h"
@@ -157,7 +158,7 @@ void drawGlossFloorOverReflection() {
         if (startup.vertexFresnel) drawFloorWithCornerColours(corners);
         else drawFloorQuad(false);
     };
-    glCallList(sceneLists.glossCombinerList);
+    callSceneList(sceneLists.glossCombinerList);
     if (fastPaths.blendFuncSeparateProc && shortcuts.glossFloorOneDrawOn) {
         // Both draws' factors at once: the colour blended over the
         // reflection, the alpha replaced by the opacity.
@@ -346,7 +347,7 @@ void drawSceneObjects() {
 void drawObject(int object) {
     glPushMatrix();
     placeObject(object);
-    glCallList(objectLists.objectList[object]);
+    callSceneList(objectLists.objectList[object]);
     glPopMatrix();
 }
 
@@ -359,7 +360,7 @@ void drawFloor() {
     if (floorView.floorViewCosine <= 0.0f) {
         // No visible reflection: opaque, and additive in the light passes.
         glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
-        glCallList(sceneLists.floorList);
+        callSceneList(sceneLists.floorList);
     } else if (ambientPass) {
         if (effects.glossOn) drawGlossFloorOverReflection();
         else drawAmbientFloorOverReflection();
@@ -384,7 +385,7 @@ void drawLightMarkers(bool storedAlpha) {
     glEnable(GL_LIGHT7);
     for (int i = 0; i < sceneSettings.lightCount; ++i) {
         if (i == sceneSettings.viewLight) continue;
-        glCallList(sceneLists.markerMaterialList[i]);
+        callSceneList(sceneLists.markerMaterialList[i]);
         drawLightMarker(i);
     }
     glPopAttrib();
@@ -398,19 +399,19 @@ void drawLightMarker(int light) {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glEnable(GL_NORMALIZE);
     glDisable(GL_CULL_FACE);
-    glCallList(sceneSettings.spotLight ? sceneLists.spotHousingList
-                                       : sceneLists.parallelHousingList);
+    callSceneList(sceneSettings.spotLight ? sceneLists.spotHousingList
+                                          : sceneLists.parallelHousingList);
     glEnable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
     glColor3fv(lightRig.lightBrightColour[light]);
-    glCallList(sceneSettings.spotLight ? sceneLists.spotInnerDiscList
-                                       : sceneLists.parallelInnerDiscList);
+    callSceneList(sceneSettings.spotLight ? sceneLists.spotInnerDiscList
+                                          : sceneLists.parallelInnerDiscList);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, sceneTextures.lightTextures[light]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glEnable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
-    glCallList(sceneSettings.spotLight ? sceneLists.spotLensList : sceneLists.parallelLensList);
+    callSceneList(sceneSettings.spotLight ? sceneLists.spotLensList : sceneLists.parallelLensList);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glPopAttrib();
     glPopMatrix();
@@ -450,9 +451,10 @@ void drawLightVolume(int light, bool reflected) {
     glScalef(sceneMotion.lightSpread, sceneMotion.lightSpread, 1.0f);
     bool bright = reflected && effects.maskingReflectionOn;
     if (sceneSettings.spotLight)
-        glCallList(bright ? sceneLists.spotBeamBrightList[light] : sceneLists.spotBeamList[light]);
+        callSceneList(bright ? sceneLists.spotBeamBrightList[light]
+                             : sceneLists.spotBeamList[light]);
     else
-        glCallList(bright ? sceneLists.parallelBeamBrightList[light]
-                          : sceneLists.parallelBeamList[light]);
+        callSceneList(bright ? sceneLists.parallelBeamBrightList[light]
+                             : sceneLists.parallelBeamList[light]);
     glPopMatrix();
 }

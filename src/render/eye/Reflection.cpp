@@ -12,6 +12,7 @@
 #include "render/PassState.h"
 #include "render/stage/Views.h"
 #include "scene/DisplayLists.h"
+#include "scene/ListCalls.h"
 #include "scene/Vector3.h"
 
 FloorView floorView;
@@ -130,14 +131,14 @@ void openMirror() {
     selectTextureUnit(textureUnits.primaryTextureUnit);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
-    glCallList(sceneLists.floorMaskList);
+    callSceneList(sceneLists.floorMaskList);
 
     glDepthRange(0.0, 1.0);
     glDepthFunc(GL_LESS);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     glPushMatrix();
-    glCallList(sceneLists.mirrorList);
+    callSceneList(sceneLists.mirrorList);
     glFrontFace(GL_CW);  // the mirror turns the winding over
 }
 

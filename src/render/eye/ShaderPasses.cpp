@@ -20,6 +20,7 @@
 #include "render/eye/ShaderSources.h"
 #include "render/maps/IndexMaps.h"
 #include "scene/DisplayLists.h"
+#include "scene/ListCalls.h"
 #include "scene/ObjectLists.h"
 
 ShaderPrograms shaderPrograms;
@@ -172,7 +173,7 @@ const SceneProgram& useSceneProgram(int mode, int lights) {
 void drawShaderFloorWith(int lights, const float (*corners)[4]) {
     if (floorView.floorViewCosine <= 0.0f) {
         useSceneProgram(kOpaque, lights);
-        glCallList(sceneLists.floorList);
+        callSceneList(sceneLists.floorList);
         return;
     }
     const SceneProgram& p =
@@ -319,7 +320,7 @@ void drawShaderObjectsPass(bool reflected) {
         int lights = lightsReachingSphere(viewReach.boxes, kObjectRadii[object]);
         const SceneProgram& p = useSceneProgram(kOpaque, lights);
         if (object == kColourDiffuseObject) setUniform(p.colourMaterial, kColourDiffuse);
-        glCallList(objectLists.objectList[object]);
+        callSceneList(objectLists.objectList[object]);
         glPopMatrix();
     }
     glPopMatrix();

@@ -17,6 +17,7 @@
 #include "render/stage/Views.h"
 #include "render/thumbnails/MapThumbnails.h"
 #include "scene/DisplayLists.h"
+#include "scene/ListCalls.h"
 
 FrameStepping frameStepping;
 
@@ -100,7 +101,7 @@ void drawPass(const FrameStep& step) {
     case StepKind::kFrameRate:
         // Recorded anew only in the first frame after a measurement.
         if (frameRate.framesSinceFpsUpdate == 0) compileTextList(GL_COMPILE_AND_EXECUTE);
-        else glCallList(sceneLists.fpsList);
+        else callSceneList(sceneLists.fpsList);
         break;
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/Window.h"
 #include "render/PassState.h"
 #include "scene/DisplayLists.h"
+#include "scene/ListCalls.h"
 
 OverlayText overlays;
 
@@ -64,7 +65,7 @@ void drawHelpOverlay(float opacity) {
 
     if (opacity >= kHelpSolidOpacity) {
         glColor3f(opacity, opacity, opacity);
-        glCallList(sceneLists.helpQuadList);
+        callSceneList(sceneLists.helpQuadList);
     } else {
         // The copies converge as the picture fades in and spread as it fades out.
         float spread = (1.0f - opacity) * kHelpGhostSpread;
@@ -73,7 +74,7 @@ void drawHelpOverlay(float opacity) {
             glPushMatrix();
             glTranslatef((i - 1.5f) * spread, 0.0f, 0.0f);
             glColor3f(intensity, intensity, intensity);
-            glCallList(sceneLists.helpQuadList);
+            callSceneList(sceneLists.helpQuadList);
             glPopMatrix();
         }
     }

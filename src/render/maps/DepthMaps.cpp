@@ -29,6 +29,7 @@
 #include "render/PassState.h"
 #include "render/stage/Views.h"
 #include "scene/DisplayLists.h"
+#include "scene/ListCalls.h"
 #include "scene/ObjectLists.h"
 #include "scene/SceneSetup.h"
 
@@ -142,7 +143,7 @@ void renderDepthMap(int light) {
     glBindTexture(GL_TEXTURE_2D, mapTargets.mapPatternTextures[light]);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glDisable(GL_DEPTH_TEST);
-    glCallList(sceneLists.screenQuadList);
+    callSceneList(sceneLists.screenQuadList);
     glBindTexture(GL_TEXTURE_2D, mapTargets.shadowTextures[light]);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, mapTargets.shadowWidth,
                         mapTargets.shadowHeight);
@@ -150,7 +151,7 @@ void renderDepthMap(int light) {
 
 void drawDepthScene() {
     glDisable(GL_CULL_FACE);
-    glCallList(sceneLists.floorList);
+    callSceneList(sceneLists.floorList);
     glEnable(GL_CULL_FACE);
     applyGroupRotation();
     for (int object = 0; object < sceneSettings.objectCount; ++object) drawObject(object);

@@ -15,6 +15,7 @@
 #include "render/stage/ObjectPlacement.h"
 #include "render/stage/Views.h"
 #include "scene/DisplayLists.h"
+#include "scene/ListCalls.h"
 #include "scene/Lights.h"
 #include "scene/ObjectLists.h"
 #include "scene/SceneSetup.h"
@@ -44,7 +45,7 @@ void drawMapPattern(GLuint texture) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glDisable(GL_DEPTH_TEST);
-    glCallList(sceneLists.screenQuadList);
+    callSceneList(sceneLists.screenQuadList);
 }
 
 // The pattern only changes with the map's size and the light textures'
@@ -137,7 +138,7 @@ void applyShadowCombiner(bool useShadows) {
     if (useShadows) {
         // At start-up the textures come before the lists; GL refuses to
         // call list 0, so the set-up runs directly that once.
-        if (sceneLists.indexCombinerList != 0) glCallList(sceneLists.indexCombinerList);
+        if (sceneLists.indexCombinerList != 0) callSceneList(sceneLists.indexCombinerList);
         else setupShadowCombiner();
     } else {
         selectTextureUnit(textureUnits.projectionTextureUnit);
@@ -215,7 +216,7 @@ void drawIndexPass(int light) {
 
 void drawIndexScene() {
     glDisable(GL_CULL_FACE);
-    glCallList(sceneLists.floorIndexList);
+    callSceneList(sceneLists.floorIndexList);
     glEnable(GL_CULL_FACE);
     applyGroupRotation();
     for (int object = 0; object < sceneSettings.objectCount; ++object) drawObjectIndex(object);
@@ -224,7 +225,7 @@ void drawIndexScene() {
 void drawObjectIndex(int object) {
     glPushMatrix();
     placeObject(object);
-    glCallList(objectLists.objectIndexList[object]);
+    callSceneList(objectLists.objectIndexList[object]);
     glPopMatrix();
 }
 
