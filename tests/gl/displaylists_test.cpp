@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -12,9 +13,11 @@
 #include "gl/FeedbackCapture.h"
 #include "gl/support/GlWindow.h"
 #include "glcaps/Capabilities.h"
+#include "glcaps/GlQueries.h"
 #include "glcaps/Multitexture.h"
 #include "scene/DisplayLists.h"
 #include "scene/Lights.h"
+#include "scene/ListCalls.h"
 #include "scene/ObjectLists.h"
 #include "scene/SceneSetup.h"
 
@@ -705,6 +708,115 @@ TEST_F(DisplayLists, CombinerListsSetEveryParameter) {
         SCOPED_TRACE("sceneLists.glossCombinerList");
         expectEnvironment(sceneLists.glossCombinerList, gloss);
     }
+}
+
+// What a list leaves behind that later drawing reads: both matrices, the
+// selected matrix and unit, the current colour, the materials it sets and
+// the texture environment of both units.
+std::vector<float> stateAfterDraw() {
+    std::vector<float> state;
+    auto add = [&](GLenum name, int count) {
+        float values[16];
+        glGetFloatv(name, values);
+        state.insert(state.end(), values, values + count);
+    };
+    add(GL_MODELVIEW_MATRIX, 16);
+    add(GL_PROJECTION_MATRIX, 16);
+    add(GL_MATRIX_MODE, 1);
+    add(GL_ACTIVE_TEXTURE_ARB, 1);
+    add(GL_CURRENT_COLOR, 4);
+    for (GLenum face : {GL_FRONT, GL_BACK})
+        for (GLenum what : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSION, GL_SHININESS}) {
+            float values[4] = {};
+            glGetMaterialfv(face, what, values);
+            state.insert(state.end(), values, values + 4);
+        }
+    GLint unit = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &unit);
+    for (int u = 0; u < 2; ++u) {
+        selectTextureUnit(u);
+        for (GLenum what :
+             {GL_TEXTURE_ENV_MODE, GL_COMBINE_RGB_EXT, GL_COMBINE_ALPHA_EXT, GL_SOURCE0_RGB_EXT,
+              GL_SOURCE1_RGB_EXT, GL_SOURCE0_ALPHA_EXT, GL_SOURCE1_ALPHA_EXT, GL_OPERAND0_RGB_EXT,
+              GL_OPERAND1_RGB_EXT, GL_OPERAND0_ALPHA_EXT, GL_OPERAND1_ALPHA_EXT}) {
+            GLint value = 0;
+            glGetTexEnviv(GL_TEXTURE_ENV, what, &value);
+            state.push_back(float(value));
+        }
+    }
+    glActiveTextureARB(GLenum(unit));
+    return state;
+}
+
+// The same starting state for every draw.
+void resetDrawState() {
+    selectTextureUnit(1);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    selectTextureUnit(0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, grey);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0.0f);
+    glColor4f(0.25f, 0.5f, 0.75f, 1.0f);
+    loadCaptureView();
+}
+
+struct ListDraw {
+    std::vector<unsigned char> pixels;
+    std::vector<float> state;
+};
+
+// The window's picture of draw, lit by one light with depth test on, and the
+// state it leaves. (Feedback cannot stand in for the picture: Mesa drops
+// primitives from a list replayed in feedback mode.)
+ListDraw drawOnce(GLuint name) {
+    resetDrawState();
+    glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    callSceneList(name);
+    ListDraw result;
+    result.state = stateAfterDraw();
+    glPopAttrib();
+    result.pixels.resize(kSize * kSize * 4);
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, result.pixels.data());
+    return result;
+}
+
+// Where list calls grow, each list's builder runs in its place: it must draw
+// what the list holds and leave the same state, every time it runs (a
+// builder that used up what it read at compile time would differ).
+TEST_F(DisplayLists, EveryBuilderDrawsWhatItsListHolds) {
+    const bool grow = rendererQuirks.listCallsGrow;
+    int drawn = 0;
+    for (GLuint name : allListNames()) {
+        if (name == sceneLists.fpsList) continue;
+        SCOPED_TRACE(name);
+        rendererQuirks.listCallsGrow = false;
+        ListDraw called = drawOnce(name);
+        rendererQuirks.listCallsGrow = true;
+        for (int run = 0; run < 2; ++run) {
+            ListDraw built = drawOnce(name);
+            EXPECT_EQ(built.state, called.state);
+            EXPECT_TRUE(built.pixels == called.pixels);
+        }
+        for (unsigned char p : called.pixels)
+            if (p != 0) {
+                ++drawn;
+                break;
+            }
+    }
+    rendererQuirks.listCallsGrow = grow;
+    resetDrawState();
+    // Most lists draw something here (the matrix, material and combiner ones do not).
+    EXPECT_GE(drawn, 20);
 }
 
 }  // namespace
