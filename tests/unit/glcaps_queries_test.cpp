@@ -94,6 +94,7 @@ struct RendererCase {
     const char* renderer;
     bool tnt;
     bool stalls;
+    bool zink = false;
 };
 
 TEST_F(GlQueries, RendererFlagsFromTheNameInAnyCase) {
@@ -105,6 +106,8 @@ TEST_F(GlQueries, RendererFlagsFromTheNameInAnyCase) {
         {"llvmpipe (LLVM 15.0.6, 256 bits)", false, true},
         {"LLVMpipe", false, true},
         {"softpipe", false, false},
+        {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", false, true, true},
+        {"Zink (AMD Radeon)", false, false, true},
         {"llvm pipe", false, false},
         {"T N T", false, false},
         {"TN", false, false},
@@ -114,14 +117,22 @@ TEST_F(GlQueries, RendererFlagsFromTheNameInAnyCase) {
     for (const RendererCase& c : cases) {
         rendererQuirks.polygonOffsetWorkaround = false;
         rendererQuirks.anisotropyUnbounded = false;
+        rendererQuirks.mixedStripListsGrow = false;
+        rendererQuirks.listCallsGrow = false;
         fakegl::renderer = c.renderer;
         queryRenderer();
         EXPECT_EQ(rendererQuirks.polygonOffsetWorkaround, c.tnt)
             << (c.renderer ? c.renderer : "(no string)");
         EXPECT_EQ(rendererQuirks.anisotropyUnbounded, c.stalls)
             << (c.renderer ? c.renderer : "(no string)");
+        EXPECT_EQ(rendererQuirks.mixedStripListsGrow, c.zink)
+            << (c.renderer ? c.renderer : "(no string)");
+        EXPECT_EQ(rendererQuirks.listCallsGrow, c.zink)
+            << (c.renderer ? c.renderer : "(no string)");
     }
     rendererQuirks.anisotropyUnbounded = false;
+    rendererQuirks.mixedStripListsGrow = false;
+    rendererQuirks.listCallsGrow = false;
 }
 
 TEST_F(GlQueries, PolygonOffsetWorkaroundIsNeverCleared) {
