@@ -195,6 +195,19 @@ class ManualPageTest(unittest.TestCase):
                 if default is not None:
                     self.assertIn("Default: %s" % default, body.replace('"', ""))
 
+    def test_the_synopsis_and_the_options_table_name_every_option(self):
+        synopsis = " ".join(self.sections["SYNOPSIS"].split())
+        with open(os.path.join(SOURCE_DIR, "docs", "usage.md")) as page:
+            rows = [line for line in page if line.startswith("| `-")]
+        for name, minimum, _ in program_options():
+            with self.subTest(option=name):
+                self.assertRegex(synopsis, r"(?<![\w-])%s(?![\w-])" % re.escape(name))
+                row = [line for line in rows if re.match(r"\| `%s[` ]" % re.escape(name), line)]
+                self.assertEqual(len(row), 1, name)
+                short = name[:max(minimum, 1)]
+                if short != name:
+                    self.assertIn("(`%s`)" % short, row[0])
+
 
 class LauncherTest(unittest.TestCase):
     def test_runs_from_anywhere_with_its_arguments_and_escape_ends_it(self):
