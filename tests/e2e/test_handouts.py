@@ -50,14 +50,18 @@ class PassesTest(harness.ProgramTest):
     def test_every_step_a_picture_and_a_sheet(self):
         cwd = self.folder()
         # Shader passes: every light in one pass, so fewer steps.
-        for extra, steps in (([], FIXED_STEPS), (["-glsl"], 9)):
+        for extra, steps, first in (([], FIXED_STEPS, "index"),
+                                    (["-depth"], FIXED_STEPS, "depth"),
+                                    (["-glsl"], 9, "index")):
             with self.subTest(extra=extra):
                 out_dir = "steps" + "".join(extra)
                 code, out, err = self.run_to_end(
                     RUN + extra + ["-passes", out_dir, "-shot", out_dir + ".png"], cwd)
                 self.assertEqual(code, 0, err)
-                if extra and "fixed-function passes are used" in out:
+                if extra == ["-glsl"] and "fixed-function passes are used" in out:
                     self.skipTest("no shader passes here")
+                if extra == ["-depth"] and "index maps are drawn" in out:
+                    self.skipTest("no depth maps here")
                 names = sorted(os.listdir(os.path.join(cwd, out_dir)))
                 self.assertEqual(names[-1], "sheet.png")
                 pictures = names[:-1]
@@ -67,7 +71,7 @@ class PassesTest(harness.ProgramTest):
                     self.assertTrue(match, name)
                     self.assertEqual(int(match.group(1)), number)
                     self.assertEqual(png_size(os.path.join(cwd, out_dir, name)), (SIDE, SIDE))
-                self.assertEqual(pictures[0], "01-index-map-of-light-0.png")
+                self.assertEqual(pictures[0], "01-%s-map-of-light-0.png" % first)
                 # The last step is the frame -shot writes, byte for byte.
                 with open(os.path.join(cwd, out_dir, pictures[-1]), "rb") as last, \
                         open(os.path.join(cwd, out_dir + ".png"), "rb") as shot:
