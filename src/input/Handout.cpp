@@ -64,15 +64,18 @@ int writeHandout(String& problem) {
     const int width = startup.windowWidth;
     const int height = startup.windowHeight;
     const String& folder = startup.passesFolder;
-    // The frame as drawn is the last step; the earlier ones are drawn over it.
-    std::vector<unsigned char> whole = readFramePixels(width, height);
+    // The frame as drawn is the last step, unless keys x/X held it short of
+    // it; the earlier ones are drawn over it.
+    const bool stepped = frameStepping.shownStep >= 0;
+    std::vector<unsigned char> whole;
+    if (!stepped) whole = readFramePixels(width, height);
     FrameStepList list = frameSteps(true);
     std::vector<SheetPicture> pictures(static_cast<size_t>(list.count));
     for (int k = 0; k < list.count; ++k) {
         String name = frameStepName(list.steps[k]);
         SheetPicture& picture = pictures[static_cast<size_t>(k)];
         picture.caption = std::to_string(k + 1) + ". " + name.data;
-        if (k + 1 < list.count) {
+        if (k + 1 < list.count || stepped) {
             drawFrameUpTo(list, k);
             picture.bottomUpRgb = readFramePixels(width, height);
         } else {

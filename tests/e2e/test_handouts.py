@@ -84,6 +84,20 @@ class PassesTest(harness.ProgramTest):
                 # Nothing else was left in the folder.
                 self.assertFalse([n for n in names if not n.endswith(".png")])
 
+    def test_a_frame_held_short_by_key_x_still_ends_with_the_whole_frame(self):
+        # x holds the scene and shows step 1 only: the last file is still the
+        # whole frame of that scene, the one a run paused there draws.
+        cwd = self.folder()
+        code, _, err = self.run_to_end(RUN + ["-keys", "x", "-passes", "held"], cwd)
+        self.assertEqual(code, 0, err)
+        code, _, err = self.run_to_end(RUN + ["-keys", "p", "-shot", "paused.png"], cwd)
+        self.assertEqual(code, 0, err)
+        names = sorted(os.listdir(os.path.join(cwd, "held")))
+        self.assertEqual(len(names), FIXED_STEPS + 1, names)
+        with open(os.path.join(cwd, "held", names[-2]), "rb") as last, \
+                open(os.path.join(cwd, "paused.png"), "rb") as paused:
+            self.assertEqual(last.read(), paused.read())
+
     def test_a_folder_it_cannot_write_ends_the_run(self):
         cwd = self.folder()
         a_file = os.path.join(cwd, "floor.ppm")
