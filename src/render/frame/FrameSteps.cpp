@@ -107,7 +107,6 @@ void drawPass(const FrameStep& step) {
 }
 
 void runStep(const FrameStep& step, OpenParts& open) {
-    const bool shader = techniqueInForce.shaderPasses;
     const bool depthMaps = techniqueInForce.depthMaps;
     const unsigned parts = step.parts;
     if (parts & kOpensMaps) {
@@ -133,10 +132,7 @@ void runStep(const FrameStep& step, OpenParts& open) {
     if (step.kind != StepKind::kLightMap && step.kind != StepKind::kLight) drawPass(step);
     if (step.kind == StepKind::kAmbientFloor) open.sceneAxes = true;
     if (step.kind == StepKind::kAmbient) open.sceneAxes = false;
-    if (parts & kLampsFolded) {
-        if (shader) drawShaderLampsPass();
-        else drawLampsPass(step.reflected);
-    }
+    if (parts & kLampsFolded) drawPass({StepKind::kLamps, -1, step.reflected, 0});
     if (parts & kOpensLights) {
         beginLightPasses(depthMaps);
         open.lights = true;
@@ -146,10 +142,7 @@ void runStep(const FrameStep& step, OpenParts& open) {
         endLightPasses(depthMaps);
         open.lights = false;
     }
-    if (parts & kClosesView) {
-        if (shader) drawShaderVolumesPass(step.reflected);
-        else drawVolumesPass(step.reflected);
-    }
+    if (parts & kClosesView) drawPass({StepKind::kVolumes, -1, step.reflected, 0});
     if (parts & kClosesMirror) {
         closeMirror();
         open.mirror = false;
