@@ -18,9 +18,15 @@ namespace {
 
 constexpr const char* kSheetName = "sheet.png";
 
-String pathIn(const String& folder, const String& name) {
-    bool slashEnds = folder.length > 0 && folder.data[folder.length - 1] == '/';
-    return folder + (slashEnds ? "" : "/") + name;
+// One picture of the handout as a PNG in folder; false with the problem set
+// when it could not be written.
+bool writePicture(const String& folder, const String& name, int width, int height,
+                  const unsigned char* bottomUpRgb, String& problem) {
+    String file = pathIn(folder, name);
+    String why;
+    if (writePng(file.data, width, height, bottomUpRgb, why) == 0) return true;
+    problem = "can't write " + file + " (" + why + ")";
+    return false;
 }
 
 }  // namespace
@@ -81,19 +87,13 @@ int writeHandout(String& problem) {
         } else {
             picture.bottomUpRgb = whole;
         }
-        String file = pathIn(folder, stepFileName(k + 1, name));
-        String why;
-        if (writePng(file.data, width, height, picture.bottomUpRgb.data(), why) != 0) {
-            problem = "can't write " + file + " (" + why + ")";
+        if (!writePicture(folder, stepFileName(k + 1, name), width, height,
+                          picture.bottomUpRgb.data(), problem))
             return 1;
-        }
     }
     ContactSheet sheet = makeContactSheet(pictures, width, height);
-    String file = pathIn(folder, kSheetName);
-    String why;
-    if (writePng(file.data, sheet.width, sheet.height, sheet.bottomUpRgb.data(), why) != 0) {
-        problem = "can't write " + file + " (" + why + ")";
-        return 1;
-    }
-    return 0;
+    return writePicture(folder, kSheetName, sheet.width, sheet.height, sheet.bottomUpRgb.data(),
+                        problem)
+               ? 0
+               : 1;
 }

@@ -162,6 +162,10 @@ String userPath(const String& name) {
         folder = here ? here : ".";
         std::free(here);
     }
+    return pathIn(folder, name);
+}
+
+String pathIn(const String& folder, const String& name) {
     bool slashEnds = folder.length > 0 && folder.data[folder.length - 1] == '/';
     return folder + (slashEnds ? "" : "/") + name;
 }

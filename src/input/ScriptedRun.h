@@ -31,6 +31,8 @@ void typeKeys(const String& text);
 // and scripts/run set before they change into the images' folder; else the
 // working folder).
 String userPath(const String& name);
+// name in folder, with one slash between them.
+String pathIn(const String& folder, const String& name);
 // The first of tarnwick-0001.png, tarnwick-0002.png, ... for which exists
 // is false; empty when all 9999 are taken.
 String nextShotName(bool (*exists)(const char* path));
