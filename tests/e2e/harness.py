@@ -608,6 +608,18 @@ def resident_kib(pid):
     return None
 
 
+# The texture images a run reads from the folder it starts in.
+IMAGES = ["spot.ppm", "spot2.ppm", "object.ppm", "floor.ppm", "floor.pgm", "help.ppm"]
+
+
+def png_size(path):
+    """(width, height) of a PNG file; fails on anything else."""
+    with open(path, "rb") as picture:
+        head = picture.read(24)
+    assert head[:8] == b"\x89PNG\r\n\x1a\n", head
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+
+
 class ProgramTest(unittest.TestCase):
     """Base of the end-to-end tests: a private Xvfb for each test class, so
     pointer, focus and window names never clash with tests running in
@@ -633,6 +645,24 @@ class ProgramTest(unittest.TestCase):
     @property
     def display(self):
         return self.server.display if self.server else NO_DISPLAY
+
+    def image_folder(self, prefix, images=IMAGES):
+        """A folder of its own holding the named images (links to the built
+        ones), removed when the test ends."""
+        path = tempfile.mkdtemp(prefix=prefix)
+        self.addCleanup(shutil.rmtree, path, True)
+        data = os.environ["TARNWICK_DATA"]
+        for name in images:
+            os.symlink(os.path.join(data, name), os.path.join(path, name))
+        return path
+
+    def run_to_end(self, args, cwd, limit, env=None):
+        """(exit code, stdout, stderr) of a run that must end by itself
+        within limit seconds, with no message box left on the screen."""
+        with self.program(args, cwd=cwd, env=env) as program:
+            code = program.wait_exit(limit)
+            self.assert_no_box()
+            return code, program.stdout_text(), program.stderr_text()
 
     def program(self, args=(), env=None, cwd=None, exe=None):
         """A program on this class's server, not started: for `with`, so it

@@ -10,14 +10,12 @@ import signal
 import stat
 import subprocess
 import sys
-import tempfile
-import shutil
 import time
 import unittest
 
 import harness
 
-IMAGES = ["spot.ppm", "spot2.ppm", "object.ppm", "floor.ppm", "floor.pgm", "help.ppm"]
+IMAGES = harness.IMAGES
 LIMIT = 60
 OLD = b"the user's earlier picture"
 SMALL = ["-w", "64", "-h", "64"]
@@ -29,12 +27,7 @@ def whole_png(data):
 
 class FaultTest(harness.ProgramTest):
     def folder(self, images=IMAGES):
-        path = tempfile.mkdtemp(prefix="tarnwick-faults-")
-        self.addCleanup(shutil.rmtree, path, True)
-        data = os.environ["TARNWICK_DATA"]
-        for name in images:
-            os.symlink(os.path.join(data, name), os.path.join(path, name))
-        return path
+        return self.image_folder("tarnwick-faults-", images)
 
     def env(self):
         env = dict(os.environ, DISPLAY=self.display)

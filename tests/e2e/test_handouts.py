@@ -5,16 +5,13 @@ through the frame in a live window and name each step in the title."""
 
 import os
 import re
-import shutil
 import sys
-import tempfile
 import unittest
 
 import harness
 import keyshots
 from keyshots import exact
 
-IMAGES = ["spot.ppm", "spot2.ppm", "object.ppm", "floor.ppm", "floor.pgm", "help.ppm"]
 END_LIMIT = 120
 SIDE = 160
 RUN = ["-seed", "22", "-w", str(SIDE), "-h", str(SIDE), "-bench", "40"]
@@ -24,28 +21,12 @@ STEP_FILE = re.compile(r"^(\d\d)-[a-z0-9-]+\.png$")
 FIXED_STEPS = 13
 
 
-def png_size(path):
-    with open(path, "rb") as picture:
-        head = picture.read(24)
-    assert head[:8] == b"\x89PNG\r\n\x1a\n", head
-    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
-
-
 class PassesTest(harness.ProgramTest):
     def folder(self):
-        """A folder of its own holding the images (links to the built ones)."""
-        path = tempfile.mkdtemp(prefix="tarnwick-passes-")
-        self.addCleanup(shutil.rmtree, path, True)
-        data = os.environ["TARNWICK_DATA"]
-        for name in IMAGES:
-            os.symlink(os.path.join(data, name), os.path.join(path, name))
-        return path
+        return self.image_folder("tarnwick-passes-")
 
     def run_to_end(self, args, cwd):
-        with self.program(args, cwd=cwd) as program:
-            code = program.wait_exit(END_LIMIT)
-            self.assert_no_box()
-            return code, program.stdout_text(), program.stderr_text()
+        return super().run_to_end(args, cwd, END_LIMIT)
 
     def test_every_step_a_picture_and_a_sheet(self):
         cwd = self.folder()
@@ -70,14 +51,14 @@ class PassesTest(harness.ProgramTest):
                     match = STEP_FILE.match(name)
                     self.assertTrue(match, name)
                     self.assertEqual(int(match.group(1)), number)
-                    self.assertEqual(png_size(os.path.join(cwd, out_dir, name)), (SIDE, SIDE))
+                    self.assertEqual(harness.png_size(os.path.join(cwd, out_dir, name)), (SIDE, SIDE))
                 self.assertEqual(pictures[0], "01-%s-map-of-light-0.png" % first)
                 # The last step is the frame -shot writes, byte for byte.
                 with open(os.path.join(cwd, out_dir, pictures[-1]), "rb") as last, \
                         open(os.path.join(cwd, out_dir + ".png"), "rb") as shot:
                     self.assertEqual(last.read(), shot.read())
                 # Four half-size cells a row, each with its caption under it.
-                width, height = png_size(os.path.join(cwd, out_dir, "sheet.png"))
+                width, height = harness.png_size(os.path.join(cwd, out_dir, "sheet.png"))
                 self.assertEqual(width, 8 + 4 * (SIDE // 2 + 8))
                 rows = (steps + 3) // 4
                 self.assertEqual(height, 8 + rows * (SIDE // 2 + 4 * 11 + 2 + 8))

@@ -20,13 +20,6 @@ BENCH_LINE = (r"^bench: %d frames %dx%d in \d+\.\d\d s: \d+\.\d\d FPS; frame ms 
 NO_DISPLAY_LINE = "No X display: the run draws off-screen."
 
 
-def png_size(path):
-    with open(path, "rb") as picture:
-        head = picture.read(24)
-    assert head[:8] == b"\x89PNG\r\n\x1a\n", head
-    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
-
-
 class Folder:
     """A temporary folder for a test's pictures, with numbered names."""
 
@@ -62,7 +55,7 @@ class WithoutDisplayTest(unittest.TestCase):
                 shot = folder.next()
                 code, out, err = run(args + ["-shot", shot])
                 self.assertEqual((code, err), (0, ""), out)
-                self.assertEqual(png_size(shot), size)
+                self.assertEqual(harness.png_size(shot), size)
                 self.assertEqual(NO_DISPLAY_LINE in out.splitlines(), said, out)
                 self.assertNotIn("larger than the screen", out)
                 for line in lines:

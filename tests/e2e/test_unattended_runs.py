@@ -14,7 +14,7 @@ import unittest
 
 import harness
 
-IMAGES = ["spot.ppm", "spot2.ppm", "object.ppm", "floor.ppm", "floor.pgm", "help.ppm"]
+IMAGES = harness.IMAGES
 # Each of these runs ends within seconds; the limit only bounds a hang.
 END_LIMIT = 60
 UNKNOWN = 'Unknown option "%s" (tarnwick -help lists the options).'
@@ -24,30 +24,12 @@ AS_VALUE = " is an option (was the value left out?)"
 BENCH_LINE = r"^bench: (\d+) frames (\d+)x(\d+) in "
 
 
-def png_size(path):
-    with open(path, "rb") as picture:
-        head = picture.read(24)
-    assert head[:8] == b"\x89PNG\r\n\x1a\n", head
-    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
-
-
 class UnattendedRunTest(harness.ProgramTest):
     def folder(self, images=IMAGES):
-        """A folder of its own holding the named images (links to the built ones)."""
-        path = tempfile.mkdtemp(prefix="tarnwick-unattended-")
-        self.addCleanup(shutil.rmtree, path, True)
-        data = os.environ["TARNWICK_DATA"]
-        for name in images:
-            os.symlink(os.path.join(data, name), os.path.join(path, name))
-        return path
+        return self.image_folder("tarnwick-unattended-", images)
 
     def run_to_end(self, args, cwd, env=None):
-        """(exit code, stdout, stderr) of a run that must end by itself, with
-        no message box left on the screen."""
-        with self.program(args, cwd=cwd, env=env) as program:
-            code = program.wait_exit(END_LIMIT)
-            self.assert_no_box()
-            return code, program.stdout_text(), program.stderr_text()
+        return super().run_to_end(args, cwd, END_LIMIT, env)
 
     def test_broken_images_end_the_run_with_the_reason(self):
         without = self.folder([])
@@ -170,7 +152,7 @@ class UnattendedRunTest(harness.ProgramTest):
                 self.assertEqual(len(bench), 1, out)
                 told = re.match(BENCH_LINE, bench[0])
                 self.assertEqual((int(told.group(2)), int(told.group(3))), size)
-                self.assertEqual(png_size(shot), size)
+                self.assertEqual(harness.png_size(shot), size)
                 os.remove(shot)
 
     def test_files_land_in_the_folder_the_user_started_from(self):
@@ -190,7 +172,7 @@ class UnattendedRunTest(harness.ProgramTest):
             window = program.wait_for_window(timeout=30)
             saved = os.path.join(user, "tarnwick-0001.png")
             program.wait_for_output(r"^Saved %s\.$" % re.escape(saved), timeout=30)
-            self.assertEqual(png_size(saved), (64, 64))
+            self.assertEqual(harness.png_size(saved), (64, 64))
             self.assertFalse(os.path.exists(os.path.join(images, "tarnwick-0001.png")))
             self.quit(program, window)
 
@@ -217,7 +199,7 @@ class InstalledLauncherTest(harness.ProgramTest):
         with self.program(["-seed", "7", "-keys", "1", "-shot", "a.png", "-w", "64", "-h", "64"],
                           cwd=home, exe=launcher) as program:
             self.assertEqual(program.wait_exit(END_LIMIT), 0, program.stderr_text())
-        self.assertEqual(png_size(os.path.join(home, "a.png")), (64, 64))
+        self.assertEqual(harness.png_size(os.path.join(home, "a.png")), (64, 64))
         self.assertFalse(os.path.exists(os.path.join(prefix, "share", "tarnwick", "a.png")))
         # Started from a folder that was deleted: said so, nothing written anywhere.
         gone = tempfile.mkdtemp(prefix="tarnwick-gone-")
