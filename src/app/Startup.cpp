@@ -261,7 +261,7 @@ int initialize(CommandLine& commandLine, char** argv) {
     // A run nobody watches ends on any of it; an interactive one runs on.
     LeftoverWords leftover = reportLeftoverWords(commandLine);
     bool anyLeftover = leftover.unknown + leftover.missingValues > 0;
-    // A run that names -bench, -shot or -csv and has none to go by would
+    // A run that names -bench, -shot, -csv or -passes and has none to go by would
     // open a window that waits for a person.
     bool noFixedStep = startup.unattended && !frameLoop.fixedFrameStep;
     if (refusals > 0 || leftover.unattended > 0 || (startup.unattended && anyLeftover) ||

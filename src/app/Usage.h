@@ -32,7 +32,7 @@ const UsageOption* optionSpelledBy(const String& word);
 // Why value, taken by an option, is no value but an option itself (-t -shot:
 // the title's value left out), or empty.
 String optionAsValueProblem(const String& value);
-// Whether word spells -bench, -shot or -csv, the options of a run nobody
+// Whether word spells -bench, -shot, -csv or -passes, the options of a run nobody
 // watches.
 bool spellsUnattendedOption(const String& word);
 // Whether a word of commandLine past the program name does, even one another

@@ -44,7 +44,7 @@ struct StartOptions {
     // Set by readOptions when -bench, -shot, -csv or -passes was given: nothing may
     // wait for a person, and a value that cannot be honoured ends the run.
     int unattended = 0;
-    // -offscreen: a -bench or -shot run draws without a window even where
+    // -offscreen: a -bench, -shot or -passes run draws without a window even where
     // a display is reachable.
     int offscreen = 0;
 };
