@@ -12,6 +12,7 @@
 
 #include "base/Settings.h"
 #include "gl/support/SceneRig.h"
+#include "render/frame/FrameLoop.h"
 #include "render/frame/Technique.h"
 #include "render/eye/Reflection.h"
 #include "render/eye/ShaderPasses.h"
@@ -264,6 +265,52 @@ TEST_F(ShaderPasses, ABrokenShaderFallsBackToTheFixedFunctionPasses) {
         // Asked for anyway, the frame is the fixed-function one.
         EXPECT_TRUE(sameBytes(fixed, drawWith(true), "frame after the failure"));
     }
+    resetShaderPasses();
+    EXPECT_TRUE(prepareShaderPasses());
+}
+
+// The window as the frame loop leaves it before the swap, drawn by the
+// shader passes or not.
+Pixels frameLoopPicture(bool shaders) {
+    static Pixels drawn;
+    shadowing.shaderPassesOn = shaders ? 1 : 0;
+    chooseTechnique();
+    frameLoop.frameDrawnHook = [] { drawn = readWindow(); };
+    renderFrame();
+    frameLoop.frameDrawnHook = nullptr;
+    shadowing.shaderPassesOn = 0;
+    chooseTechnique();
+    return drawn;
+}
+
+// A program a frame uses first that does not build, after those of the
+// start-up did: the same lines, once, and that frame drawn again by the
+// fixed-function passes before it is shown.
+TEST_F(ShaderPasses, AProgramFailingOnFirstUseRedrawsItsFrameFixedFunction) {
+    Pixels fixed = frameLoopPicture(false);
+    resetShaderPasses();
+    const char* kept = shaderPrograms.sceneFragmentSource;
+    // Builds with every light on, as at start-up, not with fewer.
+    std::string source(kept);
+    source.insert(source.find('\n') + 1, "#if LIGHT_3 == 0\nfloat f = fewerLights;\n#endif\n");
+    shaderPrograms.sceneFragmentSource = source.c_str();
+    testing::internal::CaptureStdout();
+    bool prepared = prepareShaderPasses();
+    Pixels drawn = frameLoopPicture(true);
+    GLenum error = glGetError();
+    bool again = prepareShaderPasses();
+    std::string console = testing::internal::GetCapturedStdout();
+    shaderPrograms.sceneFragmentSource = kept;
+    EXPECT_TRUE(prepared);
+    EXPECT_FALSE(again);
+    EXPECT_NE(console.find("fewerLights"), std::string::npos) << console;
+    const std::string fallback =
+        "The shader passes could not be built: the fixed-function passes are used.";
+    size_t at = console.find(fallback);
+    EXPECT_NE(at, std::string::npos) << console;
+    EXPECT_EQ(console.find(fallback, at + 1), std::string::npos) << "said once";
+    EXPECT_TRUE(sameBytes(fixed, drawn, "the frame that met the failure"));
+    EXPECT_EQ(error, GLenum(GL_NO_ERROR)) << "no uniform set without a program";
     resetShaderPasses();
     EXPECT_TRUE(prepareShaderPasses());
 }

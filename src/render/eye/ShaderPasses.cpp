@@ -47,15 +47,20 @@ constexpr int kColourAmbientAndDiffuse = 2;
 
 struct SceneProgram {
     GLuint name = 0;
+    bool tried = false;  // built, or its build failed
     GLint colourMaterial = -1, weightByAlpha = -1, indexAlpha = -1, generateQ = -1;
     GLint testedLights = -1, referenceLevel = -1;
 };
-// The programs and whether the first call has built them.
+// The programs and whether the first call has built them. Linking one costs
+// the driver milliseconds with its shader cache cold, and a frame needs a
+// few of the 48, so each is built when first used; the first call builds
+// those of every light, the largest, so the source is known to build here.
 struct BuiltPrograms {
     SceneProgram programs[kLightSets][kModes];  // by set of lights (bit i: light i) and floor mode
     bool prepared = false;
 };
 BuiltPrograms builtPrograms;
+constexpr int kAllLights = kLightSets - 1;
 
 // The source with LIGHT_0 to LIGHT_3 and FLOOR_MODE defined after its first
 // line (the version), and the line numbers of the driver's log kept to the file's.
@@ -97,6 +102,25 @@ void findUniforms(SceneProgram& p) {
     shaderCalls.useProgram(0);
 }
 
+// Builds the program on its first use; a failure says why once and leaves
+// the shader passes unsupported.
+const SceneProgram& programFor(int lights, int mode) {
+    SceneProgram& p = builtPrograms.programs[lights][mode];
+    if (p.tried || !shaderPrograms.shaderPassesSupported) return p;
+    p.tried = true;
+    String log;
+    p.name = buildFor(lights, mode, log);
+    if (p.name != 0) {
+        findUniforms(p);
+        return p;
+    }
+    consoleLine(log);
+    consoleLine("The shader passes could not be built: the fixed-function passes are used.");
+    resetShaderPasses();
+    builtPrograms.prepared = true;
+    return p;
+}
+
 bool buildPrograms() {
     if (!loadShaderEntryPoints()) {
         consoleLine("GLSL (GL 2.0) is not supported: the fixed-function passes are used.");
@@ -118,27 +142,19 @@ bool buildPrograms() {
             "Too few texture units for the shader passes: the fixed-function passes are used.");
         return false;
     }
-    for (int lights = 0; lights < kLightSets; ++lights) {
-        for (int mode = 0; mode < kModes; ++mode) {
-            String log;
-            SceneProgram& p = builtPrograms.programs[lights][mode];
-            p.name = buildFor(lights, mode, log);
-            if (p.name == 0) {
-                consoleLine(log);
-                consoleLine(
-                    "The shader passes could not be built: the fixed-function passes are used.");
-                resetShaderPasses();
-                builtPrograms.prepared = true;
-                return false;
-            }
-            findUniforms(p);
-        }
-    }
-    return true;
+    shaderPrograms.shaderPassesSupported = true;
+    for (int mode = 0; mode < kModes && shaderPrograms.shaderPassesSupported; ++mode)
+        programFor(kAllLights, mode);
+    return shaderPrograms.shaderPassesSupported;
 }
 
-void setUniform(GLint location, float value) { shaderCalls.uniform1f(location, value); }
-void setUniform(GLint location, int value) { shaderCalls.uniform1i(location, value); }
+// A program that failed to build leaves no program bound, where the calls would be errors.
+void setUniform(GLint location, float value) {
+    if (location >= 0) shaderCalls.uniform1f(location, value);
+}
+void setUniform(GLint location, int value) {
+    if (location >= 0) shaderCalls.uniform1i(location, value);
+}
 
 // Each light's GL light and eye planes under the camera in force, on the
 // light's own unit, with its map bound and the projection texture matrix.
@@ -154,12 +170,12 @@ void placeLights() {
 // Binds the program for a set of lights and the floor mode, with this
 // frame's settings and the object values of the per-draw uniforms.
 const SceneProgram& useSceneProgram(int mode, int lights) {
-    const SceneProgram& p = builtPrograms.programs[lights][mode];
+    const SceneProgram& p = programFor(lights, mode);
     shaderCalls.useProgram(p.name);
     float tested[4];
     for (int i = 0; i < kMaxLights; ++i)
         tested[i] = shadowing.shadowsOn && i != sceneSettings.viewLight ? 1.0f : 0.0f;
-    shaderCalls.uniform4fv(p.testedLights, 1, tested);
+    if (p.testedLights >= 0) shaderCalls.uniform4fv(p.testedLights, 1, tested);
     setUniform(p.referenceLevel, indexReferenceLevel());
     setUniform(p.generateQ, sceneSettings.spotLight ? 1.0f : 0.0f);
     setUniform(p.colourMaterial, kMaterialColours);

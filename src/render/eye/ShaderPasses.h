@@ -19,9 +19,10 @@ extern ShaderPrograms shaderPrograms;
 constexpr int kFirstMapUnit = 1;  // light i's map and eye planes on unit 1 + i
 constexpr int kGlossUnit = 5;     // the gloss floor's texture, beside the floor's own on unit 0
 
-// Builds the programs on the first call (GL 2.0 needed); a failure prints
-// the driver's log and a line saying the fixed-function passes are used,
-// once, and leaves shaderPrograms.shaderPassesSupported false. Returns it.
+// Builds the programs of every light on the first call (GL 2.0 needed), the
+// others when a pass first uses them; a failure, then or later, prints the
+// driver's log and a line saying the fixed-function passes are used, once,
+// and leaves shaderPrograms.shaderPassesSupported false. Returns it.
 bool prepareShaderPasses();
 // Deletes the programs and forgets the first call; for tests.
 void resetShaderPasses();

@@ -77,6 +77,12 @@ void renderFrame() {
     } else {
         walkFrameSteps(steps, 0, steps.count - 1);
     }
+    // A shader program first used in this frame that did not build left it
+    // wrong: the frame is drawn again with the fixed-function passes.
+    if (fallBackFromShaderPasses()) {
+        renderFrame();
+        return;
+    }
     // The back buffer still holds exactly this frame.
     if (frameLoop.frameDrawnHook) frameLoop.frameDrawnHook();
     if (startup.bufferMode == GLUT_DOUBLE) swapWindowBuffers();

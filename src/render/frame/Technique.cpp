@@ -36,6 +36,20 @@ void makeMaps() {
     createDepthTextures(techniqueInForce.depthMaps);
 }
 
+constexpr const char* kIndexTestPrefix = "The index test of this driver works in floating point: ";
+
+// Where the fixed-function index test fails and the shader passes are not
+// there: depth maps draw the shadows, or nothing does. Returns the line's end.
+const char* shadowsWithoutIndexTest() {
+    if (caps.depthShadowSupported) {
+        shadowing.depthShadowsOn = 1;
+        return "depth shadow maps draw the shadows.";
+    }
+    shadowing.shadowsOn = 0;
+    caps.shadowMappingSupported = false;
+    return "the lights are drawn without shadows.";
+}
+
 }  // namespace
 
 void chooseTechnique() {
@@ -90,7 +104,6 @@ void checkDepthOption() {
 void chooseStartTechnique() {
     if (shadowing.shaderPassesOn && !prepareShaderPasses()) shadowing.shaderPassesOn = 0;
     announced.startLine = "";
-    const char* prefix = "The index test of this driver works in floating point: ";
     if (indexTestFindings.indexTestWorks && indexTestFindings.indexTestForm.wholeBias) {
         announced.startLine = "index steps of 1/255 make it exact.";
     } else if (!indexTestFindings.indexTestWorks && shadowing.shadowsOn &&
@@ -98,17 +111,23 @@ void chooseStartTechnique() {
         if (prepareShaderPasses()) {
             shadowing.shaderPassesOn = 1;
             announced.startLine = "the shader passes draw the shadows.";
-        } else if (caps.depthShadowSupported) {
-            shadowing.depthShadowsOn = 1;
-            announced.startLine = "depth shadow maps draw the shadows.";
         } else {
-            shadowing.shadowsOn = 0;
-            caps.shadowMappingSupported = false;
-            announced.startLine = "the lights are drawn without shadows.";
+            announced.startLine = shadowsWithoutIndexTest();
         }
     }
-    if (*announced.startLine) consoleLine(String(prefix) + announced.startLine);
+    if (*announced.startLine) consoleLine(String(kIndexTestPrefix) + announced.startLine);
     remakeShadowMaps();
+}
+
+bool fallBackFromShaderPasses() {
+    if (!techniqueInForce.shaderPasses || shaderPrograms.shaderPassesSupported) return false;
+    shadowing.shaderPassesOn = 0;
+    if (!fixedFunctionIndexUsable() && !shadowing.depthShadowsOn) {
+        announced.startLine = shadowsWithoutIndexTest();
+        consoleLine(String(kIndexTestPrefix) + announced.startLine);
+    }
+    remakeShadowMaps();
+    return true;
 }
 
 void renderShadowMaps() {

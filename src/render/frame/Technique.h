@@ -28,6 +28,11 @@ void checkDepthOption();
 // index test does not work and nothing else was asked for, the shader
 // passes, else depth maps, else no shadows; one console line says which.
 void chooseStartTechnique();
+// After a frame drawn with the shader passes in which one of their programs
+// did not build on its first use: the fixed-function passes (and where their
+// index test does not work, depth maps or no shadows, said in a line), the
+// maps remade; true when it switched, and the frame must be drawn again.
+bool fallBackFromShaderPasses();
 // The fixed-function passes with index maps would draw: false where the
 // probe found the index test unusable and shadows are on.
 bool fixedFunctionIndexUsable();
