@@ -14,7 +14,7 @@ struct EntryName {
 };
 
 // In the order of the members of FramebufferEntryPoints.
-constexpr int kFramebufferEntries = 8;
+constexpr int kFramebufferEntries = 10;
 const EntryName kCoreFramebuffer[kFramebufferEntries] = {
     {"glGenFramebuffers", "_glGenFramebuffers@8"},
     {"glBindFramebuffer", "_glBindFramebuffer@8"},
@@ -24,6 +24,8 @@ const EntryName kCoreFramebuffer[kFramebufferEntries] = {
     {"glRenderbufferStorage", "_glRenderbufferStorage@16"},
     {"glFramebufferRenderbuffer", "_glFramebufferRenderbuffer@16"},
     {"glCheckFramebufferStatus", "_glCheckFramebufferStatus@4"},
+    {"glDeleteFramebuffers", "_glDeleteFramebuffers@8"},
+    {"glDeleteRenderbuffers", "_glDeleteRenderbuffers@8"},
 };
 const EntryName kExtFramebuffer[kFramebufferEntries] = {
     {"glGenFramebuffersEXT", "_glGenFramebuffersEXT@8"},
@@ -34,6 +36,8 @@ const EntryName kExtFramebuffer[kFramebufferEntries] = {
     {"glRenderbufferStorageEXT", "_glRenderbufferStorageEXT@16"},
     {"glFramebufferRenderbufferEXT", "_glFramebufferRenderbufferEXT@16"},
     {"glCheckFramebufferStatusEXT", "_glCheckFramebufferStatusEXT@4"},
+    {"glDeleteFramebuffersEXT", "_glDeleteFramebuffersEXT@8"},
+    {"glDeleteRenderbuffersEXT", "_glDeleteRenderbuffersEXT@8"},
 };
 
 template <typename Fn>
@@ -57,6 +61,8 @@ bool loadFramebufferObjects(const EntryName (&names)[kFramebufferEntries], const
     store(procs.renderbufferStorage, entries[5]);
     store(procs.framebufferRenderbuffer, entries[6]);
     store(procs.checkFramebufferStatus, entries[7]);
+    store(procs.deleteFramebuffers, entries[8]);
+    store(procs.deleteRenderbuffers, entries[9]);
     fastPaths.framebufferObjectsSupported = true;
     fastPaths.framebufferObjectsName = name;
     return true;

@@ -8,7 +8,8 @@
 
 #include <GL/gl.h>
 
-// What the maps need; the framebuffers live until the program ends.
+// What the maps need (their framebuffers live until the program ends) and
+// what the index-test probe's own framebuffer needs.
 struct FramebufferEntryPoints {
     void (*genFramebuffers)(GLsizei count, GLuint* names);
     void (*bindFramebuffer)(GLenum target, GLuint framebuffer);
@@ -20,6 +21,8 @@ struct FramebufferEntryPoints {
     void (*framebufferRenderbuffer)(GLenum target, GLenum attachment, GLenum renderbufferTarget,
                                     GLuint renderbuffer);
     GLenum (*checkFramebufferStatus)(GLenum target);
+    void (*deleteFramebuffers)(GLsizei count, const GLuint* names);
+    void (*deleteRenderbuffers)(GLsizei count, const GLuint* names);
 };
 
 using BlendFuncSeparateFn = void (*)(GLenum colourSource, GLenum colourDestination,

@@ -2,7 +2,8 @@
 zink or softpipe; scripts/test runs this module once per driver) against
 llvmpipe's default picture of the same seeded state: nearly every pixel
 within 3 levels, and the shadows in the same places. Also the start-up line
-that says how this driver's index test is drawn."""
+that says how this driver's index test is drawn, the same in a window too
+small for the index test's probe."""
 
 import os
 import re
@@ -82,17 +83,20 @@ class DriverPictureTest(harness.ProgramTest):
         for name in os.listdir(data):
             os.symlink(os.path.join(data, name), os.path.join(self.folder, name))
 
-    def shot(self, driver, args, name="shot.png"):
-        path = os.path.join(self.folder, name)
+    def run_seeded(self, driver, size, frames, args):
+        """The console output of a seeded benchmark run on driver."""
         env = driver_env(driver)
         env["XDG_RUNTIME_DIR"] = self.runtime
         if driver != "zink":
             env["LIBGL_ALWAYS_SOFTWARE"] = ""
-        command = ["-seed", "7", "-w", str(SIZE[0]), "-h", str(SIZE[1]), "-bench", FRAMES,
-                   "-shot", path] + args
+        command = ["-seed", "7", "-w", str(size[0]), "-h", str(size[1]), "-bench", frames] + args
         with self.program(command, cwd=self.folder, env=env) as program:
             self.assertEqual(program.wait_exit(240), 0, program.stderr_text())
-            output = program.stdout_text()
+            return program.stdout_text()
+
+    def shot(self, driver, args, name="shot.png"):
+        path = os.path.join(self.folder, name)
+        output = self.run_seeded(driver, SIZE, FRAMES, ["-shot", path] + args)
         return read_png(path), output
 
     def test_the_start_up_line_names_the_choice(self):
@@ -103,6 +107,18 @@ class DriverPictureTest(harness.ProgramTest):
         # After the specified report: the seed line comes first.
         if expected:
             self.assertLess(output.index("Scene seed: 7"), output.index(PREFIX))
+
+    def test_a_window_smaller_than_the_probe_starts_up_alike(self):
+        # The index test's probe draws 16 x 10 pixels: in a smaller window
+        # it must still find what it finds in a larger one.
+        def start_up(size):
+            output = self.run_seeded(DRIVER, size, "1", [])
+            return [line for line in output.splitlines() if not line.startswith("bench:")]
+
+        expected = start_up(SIZE)
+        for size in [(8, 6), (15, 120), (160, 6)]:
+            with self.subTest(size=size):
+                self.assertEqual(start_up(size), expected)
 
     def test_every_state_matches_llvmpipe(self):
         if DRIVER == "llvmpipe":

@@ -13,9 +13,10 @@
 namespace {
 
 const std::vector<std::string> kCoreNames = {
-    "glGenFramebuffers",         "glBindFramebuffer",       "glFramebufferTexture2D",
-    "glGenRenderbuffers",        "glBindRenderbuffer",      "glRenderbufferStorage",
-    "glFramebufferRenderbuffer", "glCheckFramebufferStatus"};
+    "glGenFramebuffers",         "glBindFramebuffer",        "glFramebufferTexture2D",
+    "glGenRenderbuffers",        "glBindRenderbuffer",       "glRenderbufferStorage",
+    "glFramebufferRenderbuffer", "glCheckFramebufferStatus", "glDeleteFramebuffers",
+    "glDeleteRenderbuffers"};
 
 std::vector<std::string> extNames() {
     std::vector<std::string> names;
@@ -97,6 +98,8 @@ TEST_F(FastPaths, PicksTheEntryPointsTheVersionAndExtensionsOffer) {
                       reinterpret_cast<PROC>(fastPaths.framebufferProcs.checkFramebufferStatus));
             EXPECT_EQ(fakegl::glAddress("glRenderbufferStorage" + suffix),
                       reinterpret_cast<PROC>(fastPaths.framebufferProcs.renderbufferStorage));
+            EXPECT_EQ(fakegl::glAddress("glDeleteRenderbuffers" + suffix),
+                      reinterpret_cast<PROC>(fastPaths.framebufferProcs.deleteRenderbuffers));
         } else {
             EXPECT_FALSE(fastPaths.framebufferObjectsSupported);
             EXPECT_EQ(nullptr, fastPaths.framebufferObjectsName);

@@ -11,6 +11,7 @@
 
 #include "base/Settings.h"
 #include "glcaps/Capabilities.h"
+#include "glcaps/FastPaths.h"
 #include "glcaps/Multitexture.h"
 #include "render/frame/Animation.h"
 #include "render/eye/Combiners.h"
@@ -66,6 +67,47 @@ GLuint makeProbeMap(const IndexTestForm& form) {
     return texture;
 }
 
+// Where the window is smaller than the probe's rows, llvmpipe draws only
+// what fits and the probe would fail for the window's size alone: there it
+// draws into a framebuffer of its own with the window's alpha bits. Both
+// names 0: the back buffer serves.
+struct ProbeTarget {
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+};
+
+void releaseProbeTarget(ProbeTarget& target) {
+    if (target.framebuffer == 0) return;
+    const FramebufferEntryPoints& fbo = fastPaths.framebufferProcs;
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    fbo.bindRenderbuffer(GL_RENDERBUFFER, 0);
+    fbo.deleteFramebuffers(1, &target.framebuffer);
+    fbo.deleteRenderbuffers(1, &target.colour);
+    target = ProbeTarget();
+}
+
+// Binds the probe's own framebuffer where the window is too small for
+// height rows and one can be made as deep in alpha as the window.
+ProbeTarget bindProbeTarget(int height) {
+    ProbeTarget target;
+    if (startup.windowWidth >= kMapWidth && startup.windowHeight >= height) return target;
+    if (!fastPaths.framebufferObjectsSupported) return target;
+    const FramebufferEntryPoints& fbo = fastPaths.framebufferProcs;
+    fbo.genRenderbuffers(1, &target.colour);
+    fbo.bindRenderbuffer(GL_RENDERBUFFER, target.colour);
+    fbo.renderbufferStorage(GL_RENDERBUFFER, caps.alphaBits > 8 ? GL_RGBA16 : GL_RGBA8, kMapWidth,
+                            height);
+    fbo.genFramebuffers(1, &target.framebuffer);
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                target.colour);
+    GLint alphaBits = 0;
+    bool complete = fbo.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    if (!complete || alphaBits != caps.alphaBits) releaseProbeTarget(target);
+    return target;
+}
+
 }  // namespace
 
 int indexDifferencePassed(float bias) {
@@ -98,6 +140,7 @@ struct ProbeRow {
 bool drawProbeRows(const IndexTestForm& form, const ProbeRow* rows, int rowCount, bool* passed) {
     if (!caps.shadowMappingSupported) return false;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
+    ProbeTarget target = bindProbeTarget(rowCount + 1);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -169,6 +212,8 @@ bool drawProbeRows(const IndexTestForm& form, const ProbeRow* rows, int rowCount
     glClearColor(animation.clearColor[0], animation.clearColor[1], animation.clearColor[2],
                  animation.clearColor[3]);
     glClear(GL_COLOR_BUFFER_BIT);
+    // The window's draw buffer comes back with the attributes.
+    releaseProbeTarget(target);
     glPopAttrib();
     selectTextureUnit(activeUnit - textureUnits.textureUnitBase);
 
