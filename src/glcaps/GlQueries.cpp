@@ -78,5 +78,6 @@ void queryRenderer() {
     if (renderer.find("ZINK") != 0) {
         rendererQuirks.mixedStripListsGrow = true;
         rendererQuirks.listCallsGrow = true;
+        rendererQuirks.framesPileUp = renderer.find("LLVMPIPE") != 0;
     }
 }

@@ -25,6 +25,12 @@ struct RendererQuirks {
     // of any content (about 2.5 KiB a call; immediate mode stays flat).
     // queryRenderer sets it; the scene's list calls run the lists' builders.
     bool listCallsGrow = false;
+    // Zink over lavapipe leaves the drawing of frame after frame undone, then
+    // does it all in one frame: a pause that grows with the run (a quarter
+    // second after a thousand frames) and memory that grows with it. Waiting
+    // for the frame (glFinish) does not stop it; reading one of its pixels
+    // does. queryRenderer sets it; the frame loop reads a pixel now and then.
+    bool framesPileUp = false;
 };
 extern RendererQuirks rendererQuirks;
 
@@ -35,5 +41,5 @@ float openGlVersion();
 bool hasExtension(const String& name);
 // Sets polygonOffsetWorkaround when GL_RENDERER contains TNT in any letter case,
 // anisotropyUnbounded when it contains llvmpipe, mixedStripListsGrow and
-// listCallsGrow when it contains zink.
+// listCallsGrow when it contains zink, framesPileUp when it contains both.
 void queryRenderer();

@@ -95,6 +95,8 @@ struct RendererCase {
     bool tnt;
     bool stalls;
     bool zink = false;
+    // zink over lavapipe, whose renderer names llvmpipe as well
+    bool zinkOverLlvmpipe = false;
 };
 
 TEST_F(GlQueries, RendererFlagsFromTheNameInAnyCase) {
@@ -106,7 +108,10 @@ TEST_F(GlQueries, RendererFlagsFromTheNameInAnyCase) {
         {"llvmpipe (LLVM 15.0.6, 256 bits)", false, true},
         {"LLVMpipe", false, true},
         {"softpipe", false, false},
-        {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", false, true, true},
+        {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", false, true, true,
+         true},
+        {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", false, true, true, true},
+        {"ZINK (LLVMPIPE)", false, true, true, true},
         {"Zink (AMD Radeon)", false, false, true},
         {"llvm pipe", false, false},
         {"T N T", false, false},
@@ -119,6 +124,7 @@ TEST_F(GlQueries, RendererFlagsFromTheNameInAnyCase) {
         rendererQuirks.anisotropyUnbounded = false;
         rendererQuirks.mixedStripListsGrow = false;
         rendererQuirks.listCallsGrow = false;
+        rendererQuirks.framesPileUp = false;
         fakegl::renderer = c.renderer;
         queryRenderer();
         EXPECT_EQ(rendererQuirks.polygonOffsetWorkaround, c.tnt)
@@ -129,10 +135,13 @@ TEST_F(GlQueries, RendererFlagsFromTheNameInAnyCase) {
             << (c.renderer ? c.renderer : "(no string)");
         EXPECT_EQ(rendererQuirks.listCallsGrow, c.zink)
             << (c.renderer ? c.renderer : "(no string)");
+        EXPECT_EQ(rendererQuirks.framesPileUp, c.zinkOverLlvmpipe)
+            << (c.renderer ? c.renderer : "(no string)");
     }
     rendererQuirks.anisotropyUnbounded = false;
     rendererQuirks.mixedStripListsGrow = false;
     rendererQuirks.listCallsGrow = false;
+    rendererQuirks.framesPileUp = false;
 }
 
 TEST_F(GlQueries, PolygonOffsetWorkaroundIsNeverCleared) {

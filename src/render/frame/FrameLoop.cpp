@@ -65,6 +65,16 @@ void updateViewMotion() {
     followViewTargets();
 }
 
+void finishPiledUpFrames() {
+    if (!rendererQuirks.framesPileUp) return;
+    // One frame in kFramesPerRead: the driver still overlaps a few frames
+    // with the program, and none waits for more than those few.
+    if (++frameLoop.framesSinceRead < kFramesPerRead) return;
+    frameLoop.framesSinceRead = 0;
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
 void renderShadowMapsIfDirty() { drawTechniqueMaps(); }
 
 void renderFrame() {
@@ -85,6 +95,7 @@ void renderFrame() {
     }
     // The back buffer still holds exactly this frame.
     if (frameLoop.frameDrawnHook) frameLoop.frameDrawnHook();
+    finishPiledUpFrames();
     if (startup.bufferMode == GLUT_DOUBLE) swapWindowBuffers();
     else glFlush();
 }
