@@ -10,11 +10,13 @@ struct RendererQuirks {
     // offset, its shadow maps nearest-point filtering, its lights start parallel.
     // Set once, never cleared.
     bool polygonOffsetWorkaround = false;
-    // The renderer is Mesa's llvmpipe, whose anisotropic sampler takes as many
-    // samples as a footprint is long, whatever the level: seconds a frame on a
-    // projected texture whose q crosses zero, or in a light's view, whose square
-    // picture is stretched over the window. queryRenderer sets it; the texture
-    // set-up and the frame read it.
+    // The renderer is Mesa's llvmpipe, or zink over lavapipe, which samples
+    // with llvmpipe's code (its renderer name says llvmpipe in brackets): the
+    // anisotropic sampler takes as many samples as a footprint is long,
+    // whatever the level: seconds a frame on a projected texture whose q
+    // crosses zero, or in a light's view, whose square picture is stretched
+    // over the window. queryRenderer sets it; the texture set-up and the frame
+    // read it.
     bool anisotropyUnbounded = false;
     // The renderer is Mesa's zink, on which a display list that mixes triangle
     // strips with separate triangles costs more time and memory at every call
@@ -40,6 +42,7 @@ float openGlVersion();
 // the empty name is always found.
 bool hasExtension(const String& name);
 // Sets polygonOffsetWorkaround when GL_RENDERER contains TNT in any letter case,
-// anisotropyUnbounded when it contains llvmpipe, mixedStripListsGrow and
-// listCallsGrow when it contains zink, framesPileUp when it contains both.
+// anisotropyUnbounded when it contains llvmpipe (zink over lavapipe names it
+// too), mixedStripListsGrow and listCallsGrow when it contains zink,
+// framesPileUp when it contains both.
 void queryRenderer();
