@@ -25,6 +25,8 @@ CASES = [
     ("no lights, no reflection", ["-keys", "0R"]),
     ("depth maps", ["-depth"]),
     ("shader passes", ["-glsl"]),
+    # The frame-rate text is still a display list there, called every frame.
+    ("frame rate shown", ["-FPS"]),
 ]
 
 
