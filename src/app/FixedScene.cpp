@@ -19,11 +19,15 @@
 StartFailure startWithoutMainLoop(const char* name, const char* dataFolder) {
     if (!std::getenv("DISPLAY")) return StartFailure::kNoDisplay;
     if (chdir(dataFolder) != 0) return StartFailure::kNoDataFolder;
-    // The command line and GLUT keep argv for the program's lifetime.
+    // The command line and GLUT keep argv for the program's lifetime. The
+    // start-up seed is fixed, not the clock, so that a run repeats whole
+    // (setUpFixedScene seeds the scene again before it is drawn).
     static char programName[64];
     std::snprintf(programName, sizeof programName, "%s", name);
-    static char* argv[] = {programName, nullptr};
-    static CommandLine commandLine(1, argv);
+    static char seedOption[] = "-seed";
+    static char seedValue[] = "1";
+    static char* argv[] = {programName, seedOption, seedValue, nullptr};
+    static CommandLine commandLine(3, argv);
     return initialize(commandLine, argv) == 0 ? StartFailure::kNone : StartFailure::kStartUp;
 }
 

@@ -6,7 +6,7 @@
 // Why startWithoutMainLoop failed.
 enum class StartFailure { kNone, kNoDisplay, kNoDataFolder, kStartUp };
 
-// The whole start-up with name as the only argument, run from dataFolder
+// The whole start-up with name and "-seed 1" as the arguments, run from dataFolder
 // (where the images are); the window stays open and no callback runs.
 StartFailure startWithoutMainLoop(const char* name, const char* dataFolder);
 
