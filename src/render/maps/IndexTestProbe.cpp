@@ -31,16 +31,15 @@ float referenceIn(const IndexTestForm& form, float bias) {
     return form.step * (bias + form.shift) + 0.5f;
 }
 
-// One pixel wide quad at column x of row y, in window coordinates.
+// One pixel wide quad at column x of row y, in window coordinates, inside
+// glBegin(GL_QUADS).
 void pixelQuad(int x, int y, float s) {
-    glBegin(GL_QUADS);
     for (int corner = 0; corner < 4; ++corner) {
         float px = static_cast<float>(x + (corner == 1 || corner == 2 ? 1 : 0));
         float py = static_cast<float>(y + (corner >= 2 ? 1 : 0));
         texCoordForUnit(s, 0.5f, textureUnits.projectionTextureUnit);
         glVertex2f(px, py);
     }
-    glEnd();
 }
 
 // The map as the index pass makes it: each index drawn as alpha into the
@@ -50,10 +49,17 @@ GLuint makeProbeMap(const IndexTestForm& form) {
     glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    // One batch of one state: each state a driver meets first costs it a
+    // compile with its shader cache cold.
+    glBegin(GL_QUADS);
     for (int x = 0; x < kMapWidth; ++x) {
         glColor4f(1.0f, 1.0f, 1.0f, x * form.step);
-        glRecti(x, 0, x + 1, 1);
+        glVertex2i(x, 0);
+        glVertex2i(x + 1, 0);
+        glVertex2i(x + 1, 1);
+        glVertex2i(x, 1);
     }
+    glEnd();
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -185,6 +191,8 @@ bool drawProbeRows(const IndexTestForm& form, const ProbeRow* rows, int rowCount
     glEnable(GL_ALPHA_TEST);
     for (int row = 0; row < rowCount; ++row) {
         glAlphaFunc(GL_EQUAL, referenceIn(form, rows[row].bias));
+        // The material inside the batch, so every row draws in one state.
+        glBegin(GL_QUADS);
         for (int index = kFirstIndex; index <= kLastIndex + 1; ++index) {
             int texel = index + rows[row].offset;
             if (texel < 0 || texel >= kMapWidth) continue;
@@ -192,6 +200,7 @@ bool drawProbeRows(const IndexTestForm& form, const ProbeRow* rows, int rowCount
             glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, colour);
             pixelQuad(index, row + 1, (texel + 0.5f) / kMapWidth);
         }
+        glEnd();
     }
     std::vector<GLubyte> alpha(static_cast<size_t>(rowCount + 1) * kMapWidth);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
