@@ -66,6 +66,9 @@ PROFILE_DELAY_MS = 1000
 TARGET_FPS = 60.0
 TARGET_OWN_SHARE = 2.0
 TARGET_FIRST_FRAME_MS = 300.0
+# With Mesa's shader cache off, as on a first run or in CI.
+TARGET_COLD_FIRST_FRAME_MS = 400.0
+COLD_CASES = [("fixed-function passes", []), ("shader passes", ["-glsl"])]
 TARGET_SHADER_SPEED_UP = 3.0
 TARGET_SHADER_GEARS_RATIO = 0.15
 
@@ -166,17 +169,19 @@ def run_gears(options, display, width, height, threads, cpus):
     return statistics.median(rates) if rates else None
 
 
-def measure_start(options, display):
+def measure_start(options, display, args=(), cold=False):
     """Medians of (mapped ms, drawn ms, grab ms) over the start-up probes,
     and their exit codes: bench/first_frame.py times each start; the run is
-    a short benchmark, so it ends by itself."""
+    a short benchmark, so it ends by itself. cold: Mesa's shader cache off."""
     mapped, drawn, grabs, codes = [], [], [], []
     env = dict(os.environ, DISPLAY=display, LP_NUM_THREADS=str(options.threads),
                GALLIUM_DRIVER=os.environ.get("GALLIUM_DRIVER", "llvmpipe"))
+    if cold:
+        env["MESA_SHADER_CACHE_DISABLE"] = "true"
     for _ in range(options.starts):
         done = subprocess.run([sys.executable, os.path.join(HERE, "first_frame.py"),
                                WINDOW_NAME, "60", options.program, "-bench", "120",
-                               "-seed", str(options.seed)],
+                               "-seed", str(options.seed)] + list(args),
                               cwd=options.data, env=env, capture_output=True, text=True,
                               timeout=120)
         codes.append(done.returncode)
@@ -362,6 +367,11 @@ def main():
         print("   window mapped after %s ms, first frame seen after %s ms (the grab that "
               "saw it took %s ms); exit codes %s" % (start[0], start[1], start[2],
                                                      " ".join(map(str, start[3]))))
+        cold = {}
+        for label, args in COLD_CASES:
+            cold[label] = measure_start(options, display, args, cold=True)
+            print("   shader cache off, %s: first frame seen after %s ms; exit codes %s"
+                  % (label, cold[label][1], " ".join(map(str, cold[label][3]))), flush=True)
         print("== Profile (1024x768, four lights, LP_NUM_THREADS=%d)" % options.threads,
               flush=True)
         profile = measure_profile(options, display)
@@ -396,6 +406,12 @@ def main():
          None if own is None else own <= TARGET_OWN_SHARE),
         ("first frame within %g ms of start" % TARGET_FIRST_FRAME_MS,
          "%s ms" % start[1], None if start[1] is None else start[1] <= TARGET_FIRST_FRAME_MS),
+    ] + [
+        ("first frame within %g ms of start with the shader cache off, %s"
+         % (TARGET_COLD_FIRST_FRAME_MS, label), "%s ms" % cold[label][1],
+         None if cold[label][1] is None else cold[label][1] <= TARGET_COLD_FIRST_FRAME_MS)
+        for label, _ in COLD_CASES
+    ] + [
         ("shader passes at least %g times the fixed-function frame rate, 1024x768, four "
          "lights, %s" % (TARGET_SHADER_SPEED_UP, pinned),
          "%.2f times" % speed_up if speed_up else "n/a",
@@ -418,8 +434,8 @@ def main():
     if options.write_results:
         path = os.path.join(REPO, "bench", "RESULTS.md")
         with open(path, "w") as out:
-            out.write(results_text(options, glx, rows, start, profile, soak, peers, targets,
-                                   load_before, load_after))
+            out.write(results_text(options, glx, rows, start, cold, profile, soak, peers,
+                                   targets, load_before, load_after))
         print("Written: %s" % path)
 
 
@@ -434,7 +450,7 @@ def glx_info(display):
     return (renderer.group(1) if renderer else "n/a", version.group(1) if version else "n/a")
 
 
-def results_text(options, glx, rows, start, profile, soak, peers, targets, load_before,
+def results_text(options, glx, rows, start, cold, profile, soak, peers, targets, load_before,
                  load_after):
     model = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo")
                   if line.startswith("model name")), "n/a")
@@ -480,6 +496,9 @@ def results_text(options, glx, rows, start, profile, soak, peers, targets, load_
               "that shows the scene: %s ms (median of %d runs at 480x480; the grab that saw it"
               % (start[1], options.starts),
               "took %s ms itself; exit codes: %s)." % (start[2], " ".join(map(str, start[3])))]
+    lines += ["With Mesa's shader cache off (`MESA_SHADER_CACHE_DISABLE=true`, as on a first "
+              "run): %s." % "; ".join("%s %s ms" % (label, cold[label][1])
+                                      for label, _ in COLD_CASES)]
     if profile:
         f = profile["figures"]
         lines += ["", "## Where a frame's CPU time goes", "",
