@@ -87,4 +87,5 @@ void findFastPaths() {
     if (!blend && hasExtension("GL_EXT_blend_func_separate"))
         blend = resolveEntryPoint("glBlendFuncSeparateEXT", "_glBlendFuncSeparateEXT@16");
     fastPaths.blendFuncSeparateProc = reinterpret_cast<BlendFuncSeparateFn>(blend);
+    fastPaths.floatTexturesSupported = version >= 3.0f || hasExtension("GL_ARB_texture_float");
 }

@@ -38,12 +38,16 @@ struct FastPathEntries {
     const char* framebufferObjectsName = nullptr;
     // glBlendFuncSeparate(EXT), null without.
     BlendFuncSeparateFn blendFuncSeparateProc = nullptr;
+    // 32-bit float RGBA textures (GL 3.0 or GL_ARB_texture_float); whether
+    // one can be drawn into is for its framebuffer's status to say.
+    bool floatTexturesSupported = false;
 };
 extern FastPathEntries fastPaths;
 
 // GL 3.0 or GL_ARB_framebuffer_object give the core names, otherwise
 // GL_EXT_framebuffer_object the EXT names; GL 1.4 gives glBlendFuncSeparate,
-// otherwise GL_EXT_blend_func_separate the EXT name. A set is published only
+// otherwise GL_EXT_blend_func_separate the EXT name; GL 3.0 or
+// GL_ARB_texture_float gives float textures. A set is published only
 // when all of its entry points exist. Once at start-up, after the
 // capability report; prints nothing.
 void findFastPaths();

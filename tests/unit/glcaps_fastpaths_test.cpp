@@ -32,6 +32,7 @@ protected:
         fastPaths.framebufferProcs = {};
         fastPaths.framebufferObjectsName = nullptr;
         fastPaths.blendFuncSeparateProc = nullptr;
+        fastPaths.floatTexturesSupported = false;
     }
     void TearDown() override { fakegl::uninstall(); }
 };
@@ -133,4 +134,26 @@ TEST_F(FastPaths, FallsBackToTheLibraryByDecoratedName) {
               reinterpret_cast<PROC>(fastPaths.framebufferProcs.bindFramebuffer));
     EXPECT_EQ(fakegl::moduleAddress("_glBlendFuncSeparate@16"),
               reinterpret_cast<PROC>(fastPaths.blendFuncSeparateProc));
+}
+
+TEST_F(FastPaths, FloatTexturesFromGl30OrTheArbExtension) {
+    const struct {
+        const char* version;
+        const char* extensions;
+        bool expected;
+    } cases[] = {
+        {"3.0 Mesa", "", true},
+        {"4.5 (Compatibility Profile) Mesa", "", true},
+        {"2.1", "GL_ARB_texture_float", true},
+        {"2.1", "GL_ATI_texture_float", false},
+        {"1.1", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " / " + c.extensions);
+        SetUp();
+        fakegl::version = c.version;
+        fakegl::extensions = c.extensions;
+        findFastPaths();
+        EXPECT_EQ(c.expected, fastPaths.floatTexturesSupported);
+    }
 }

@@ -10,6 +10,7 @@
 #include "base/Settings.h"
 #include "glcaps/Multitexture.h"
 #include "render/PassState.h"
+#include "render/eye/ShaderPasses.h"
 #include "render/stage/Views.h"
 #include "scene/DisplayLists.h"
 #include "scene/ListCalls.h"
@@ -104,6 +105,7 @@ void renderReflectionAndSceneWith(ViewPasses drawPasses) {
 }
 
 void beginEyeView() {
+    fillAskedFloorSample();
     glViewport(0, 0, startup.windowWidth, startup.windowHeight);
     setViewProjection(sceneSettings.viewLight);
     if (effects.reflectionOn) computeFresnelTerms();

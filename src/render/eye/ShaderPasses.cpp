@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/Errors.h"
 #include "base/Settings.h"
@@ -14,6 +15,7 @@
 #include "image/SceneTextures.h"
 #include "render/maps/IndexTestProbe.h"
 #include "render/stage/ObjectPlacement.h"
+#include "render/eye/FloorSample.h"
 #include "render/eye/LightReach.h"
 #include "render/eye/Reflection.h"
 #include "render/eye/FixedFunctionPasses.h"
@@ -50,6 +52,7 @@ struct SceneProgram {
     bool tried = false;  // built, or its build failed
     GLint colourMaterial = -1, weightByAlpha = -1, indexAlpha = -1, generateQ = -1;
     GLint testedLights = -1, referenceLevel = -1;
+    GLint floorSampleAt = -1;
 };
 // The programs and whether the first call has built them. Linking one costs
 // the driver milliseconds with its shader cache cold, and a frame needs a
@@ -62,14 +65,22 @@ struct BuiltPrograms {
 BuiltPrograms builtPrograms;
 constexpr int kAllLights = kLightSets - 1;
 
-// The source with LIGHT_0 to LIGHT_3 and FLOOR_MODE defined after its first
-// line (the version), and the line numbers of the driver's log kept to the file's.
-GLuint buildFor(int lights, int mode, String& log) {
+// The fragment stage's FLOOR_SAMPLE: the sampler, the kept sample, the fill.
+constexpr int kSampled = 0;
+constexpr int kKeptSample = 1;
+constexpr int kSampleFill = 2;
+constexpr int kSampleCheck = 3;
+
+// The source with LIGHT_0 to LIGHT_3, FLOOR_MODE and FLOOR_SAMPLE defined
+// after its first line (the version), and the line numbers of the driver's
+// log kept to the file's.
+GLuint buildFor(int lights, int mode, String& log, int sample = kSampled) {
     String define;
     formatString(define,
                  "#define LIGHT_0 %d\n#define LIGHT_1 %d\n#define LIGHT_2 %d\n"
-                 "#define LIGHT_3 %d\n#define FLOOR_MODE %d\n#line 2\n",
-                 lights & 1, (lights >> 1) & 1, (lights >> 2) & 1, (lights >> 3) & 1, mode);
+                 "#define LIGHT_3 %d\n#define FLOOR_MODE %d\n#define FLOOR_SAMPLE %d\n"
+                 "#line 2\n",
+                 lights & 1, (lights >> 1) & 1, (lights >> 2) & 1, (lights >> 3) & 1, mode, sample);
     auto pieces = [&](const char* source, String& firstLine, const char* parts[3]) {
         const char* end = std::strchr(source, '\n');
         firstLine = end ? String(source, int(end - source + 1)) : String(source);
@@ -93,10 +104,12 @@ void findUniforms(SceneProgram& p) {
     p.generateQ = at("generateQ");
     p.testedLights = at("testedLights");
     p.referenceLevel = at("referenceLevel");
+    p.floorSampleAt = at("floorSampleAt");
     // The samplers' units never change.
     shaderCalls.useProgram(p.name);
     shaderCalls.uniform1i(at("surfaceMap"), textureUnits.primaryTextureUnit);
     shaderCalls.uniform1i(at("glossMap"), kGlossUnit);
+    shaderCalls.uniform1i(at("floorSample"), kFloorSampleUnit);
     const char* maps[kMaxLights] = {"lightMap0", "lightMap1", "lightMap2", "lightMap3"};
     for (int i = 0; i < kMaxLights; ++i) shaderCalls.uniform1i(at(maps[i]), kFirstMapUnit + i);
     shaderCalls.useProgram(0);
@@ -167,10 +180,9 @@ void placeLights() {
     }
 }
 
-// Binds the program for a set of lights and the floor mode, with this
-// frame's settings and the object values of the per-draw uniforms.
-const SceneProgram& useSceneProgram(int mode, int lights) {
-    const SceneProgram& p = programFor(lights, mode);
+// Binds p with this frame's settings and the object values of the per-draw
+// uniforms.
+const SceneProgram& bindSceneProgram(const SceneProgram& p) {
     shaderCalls.useProgram(p.name);
     float tested[4];
     for (int i = 0; i < kMaxLights; ++i)
@@ -184,25 +196,167 @@ const SceneProgram& useSceneProgram(int mode, int lights) {
     return p;
 }
 
+// The program for a set of lights and the floor mode.
+const SceneProgram& useSceneProgram(int mode, int lights) {
+    return bindSceneProgram(programFor(lights, mode));
+}
+
+// The floor's programs that read its kept sample (by lights), then the
+// fills and their checks, built when first drawn; one that failed to build
+// is not tried again.
+constexpr int kFillRow = kLightSets, kCheckRow = kLightSets + 1;
+struct FloorSamplePrograms {
+    SceneProgram programs[kLightSets + 2][kModes];
+};
+FloorSamplePrograms floorSamplePrograms;
+
+// The program built on first use, or null where it failed.
+const SceneProgram* floorSampleProgram(int lights, int mode, int sample) {
+    FloorSamplePrograms& all = floorSamplePrograms;
+    const int row = sample == kSampleFill ? kFillRow : sample == kSampleCheck ? kCheckRow : lights;
+    SceneProgram& p = all.programs[row][mode];
+    if (!p.tried) {
+        p.tried = true;
+        String log;
+        p.name = buildFor(lights, mode, log, sample);
+        if (p.name != 0) findUniforms(p);
+    }
+    return p.name != 0 ? &p : nullptr;
+}
+
+// Texel centres of the window-sized texture, whose rows the fill draws
+// upside down.
+void setKeptSampleAt(const SceneProgram& p) {
+    const FloorSampleCache& cache = floorSampleCache;
+    const float at[4] = {1.0f / float(cache.width), -1.0f / float(cache.height), 0.0f, 1.0f};
+    shaderCalls.uniform4fv(p.floorSampleAt, 1, at);
+}
+
+// The floor's program for its mode and lights, reading its kept sample where
+// kept (the sampler's program where that one failed to build: same picture).
+const SceneProgram& useFloorProgram(int mode, int lights, bool kept) {
+    const SceneProgram* p = kept ? floorSampleProgram(lights, mode, kKeptSample) : nullptr;
+    if (!p) return useSceneProgram(mode, lights);
+    bindSceneProgram(*p);
+    setKeptSampleAt(*p);
+    return *p;
+}
+
+// The floor's mode and how its quad is drawn (the key's draw).
+int floorMode() {
+    if (floorView.floorViewCosine <= 0.0f) return kOpaque;
+    return effects.glossOn ? kGlossFloorOverReflection : kFloorOverReflection;
+}
+
+// The floor's quad as every floor program draws it: the opaque floor from
+// its list, over the reflection with corner colours or without.
+void drawFloorGeometry(int mode, const float (*corners)[4]) {
+    if (mode == kOpaque) callSceneList(sceneLists.floorList);
+    else if (corners) drawFloorQuad(false, corners[0], corners[1], corners[2], corners[3]);
+    else drawFloorQuad(false);
+}
+
 // One draw of the floor in the program of its floor mode for the given
-// lights; corners: the Fresnel corner colours, null in centre mode.
-void drawShaderFloorWith(int lights, const float (*corners)[4]) {
-    if (floorView.floorViewCosine <= 0.0f) {
-        useSceneProgram(kOpaque, lights);
-        callSceneList(sceneLists.floorList);
+// lights; corners: the Fresnel corner colours, null in centre mode; kept:
+// the sample read from the kept texture.
+void drawShaderFloorWith(int lights, const float (*corners)[4], bool kept) {
+    const int mode = floorMode();
+    if (mode == kOpaque) {
+        useFloorProgram(kOpaque, lights, kept);
+        drawFloorGeometry(mode, corners);
         return;
     }
-    const SceneProgram& p =
-        useSceneProgram(effects.glossOn ? kGlossFloorOverReflection : kFloorOverReflection, lights);
+    const SceneProgram& p = useFloorProgram(mode, lights, kept);
     setUniform(p.indexAlpha, kFloorIndex * caps.alphaIndexStep);
     // Without gloss each light's material is the floor's opacity, 1 - F.
     setUniform(p.weightByAlpha, effects.glossOn ? 0.0f : 1.0f);
-    if (corners) {
-        setUniform(p.colourMaterial, kColourAmbientAndDiffuse);
-        drawFloorQuad(false, corners[0], corners[1], corners[2], corners[3]);
-    } else {
-        drawFloorQuad(false);
-    }
+    if (corners) setUniform(p.colourMaterial, kColourAmbientAndDiffuse);
+    drawFloorGeometry(mode, corners);
+}
+
+// The floor mode a key was taken in.
+int keyMode(const FloorSampleKey& key) {
+    if (key.draw == 0) return kOpaque;
+    return key.texture == sceneTextures.floorGlossTexture ? kGlossFloorOverReflection
+                                                          : kFloorOverReflection;
+}
+
+// The floor quad in program p with the matrices, viewport and texture of
+// the floor pass that took key, every fragment it covers: the scissor,
+// depth and blending the floor draws with do not change a fragment's
+// sample. Turned, for the fill's framebuffer: the clip-space y turned over
+// (an exact negation) and the viewport with it give the rasteriser the
+// window's own rows, which an unturned framebuffer object's are the
+// reverse of. Changes no state.
+void drawFloorSampleQuad(const FloorSampleKey& key, const SceneProgram& p, bool turned) {
+    const int mode = keyMode(key);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLint* view = key.viewport;
+    glViewport(view[0], turned ? key.windowHeight - view[1] - view[3] : view[1], view[2], view[3]);
+    selectTextureUnit(mode == kGlossFloorOverReflection ? kGlossUnit
+                                                        : textureUnits.primaryTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, key.texture);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadMatrixf(key.textureMatrix);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    if (turned) glScalef(1.0f, -1.0f, 1.0f);
+    glMultMatrixf(key.projection);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadMatrixf(key.modelView);
+    bindSceneProgram(p);
+    setKeptSampleAt(p);
+    if (key.draw == 2) setUniform(p.colourMaterial, kColourAmbientAndDiffuse);
+    drawFloorGeometry(mode, key.draw == 2 ? key.corners : nullptr);
+    shaderCalls.useProgram(0);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+}
+
+// The pixels of the floor pass that took key where the kept sample is not
+// the sampler's, drawn by check into the window before the eye view
+// clears it and read back.
+int keptSampleMismatches(const FloorSampleKey& key, const SceneProgram& check) {
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT | GL_PIXEL_MODE_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    bindFloorSample();
+    drawFloorSampleQuad(key, check, false);
+    GLint drawBuffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    glReadBuffer(GLenum(drawBuffer));
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    const GLint* view = key.viewport;
+    std::vector<unsigned char> pixels(size_t(view[2]) * size_t(view[3]) * 4);
+    glReadPixels(view[0], view[1], view[2], view[3], GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glPopClientAttrib();
+    glPopAttrib();
+    int mismatches = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        if (pixels[i] == 255 && pixels[i + 1] == 0) ++mismatches;
+    return mismatches;
 }
 
 // The floor variant for reflection, gloss and Fresnel mode, as the
@@ -236,11 +390,22 @@ void drawShaderFloor(const ReachCell cells[], int cellCount) {
         const float centre[4] = {1.0f, 1.0f, 1.0f, 1.0f - floorView.fresnelTerms[4]};
         glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, centre);
     }
+    const float(*drawCorners)[4] = perCorner ? corners : nullptr;
+    const int mode = floorMode();
+    const GLuint sampled = mode == kGlossFloorOverReflection ? sceneTextures.floorGlossTexture
+                                                             : sceneTextures.floorTexture;
+    const FloorSampleKey key = currentFloorSampleKey(sampled,
+                                                     mode == kOpaque ? 0
+                                                     : perCorner     ? 2
+                                                                     : 1,
+                                                     drawCorners);
+    bool kept = chooseFloorSample(key) == FloorSampleUse::kKept;
+    if (kept) bindFloorSample();
     glEnable(GL_SCISSOR_TEST);
     for (int i = 0; i < cellCount; ++i) {
         const int* box = cells[i].box;
         glScissor(box[0], box[1], box[2], box[3]);
-        drawShaderFloorWith(cells[i].lights, perCorner ? corners : nullptr);
+        drawShaderFloorWith(cells[i].lights, drawCorners, kept);
     }
     endLightConfinement();
     if (perCorner) glColor4fv(white);
@@ -285,6 +450,27 @@ void beginShaderView(bool reflected) {
 
 }  // namespace
 
+void fillAskedFloorSample() {
+    FloorSampleCache& cache = floorSampleCache;
+    if (!cache.fillAsked) return;
+    cache.fillAsked = false;
+    const FloorSampleKey key = cache.lastKey;
+    // The sampler must carry the level the key names (the light view's may differ).
+    if (key.anisotropy != sceneTextures.appliedAnisotropy) return;
+    const int mode = keyMode(key);
+    const SceneProgram* fill = floorSampleProgram(0, mode, kSampleFill);
+    const SceneProgram* check = floorSampleProgram(0, mode, kSampleCheck);
+    if (!fill || !check || !beginFloorSampleFill(key)) return;
+    drawFloorSampleQuad(key, *fill, true);
+    endFloorSampleFill(key);
+    // Where the driver rasterises the framebuffer object otherwise than
+    // the window, the kept sample is never used.
+    if (keptSampleMismatches(key, *check) != 0) {
+        cache.filled = false;
+        cache.unusable = true;
+    }
+}
+
 bool prepareShaderPasses() {
     if (!builtPrograms.prepared) {
         builtPrograms.prepared = true;
@@ -300,6 +486,11 @@ void resetShaderPasses() {
             p = SceneProgram();
         }
     }
+    for (auto& row : floorSamplePrograms.programs)
+        for (SceneProgram& p : row)
+            if (p.name != 0) shaderCalls.deleteProgram(p.name);
+    floorSamplePrograms = FloorSamplePrograms();
+    forgetFloorSample();
     shaderPrograms.shaderPassesSupported = false;
     builtPrograms.prepared = false;
 }

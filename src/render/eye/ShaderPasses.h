@@ -36,6 +36,10 @@ void drawShaderFloorPass();
 void drawShaderObjectsPass(bool reflected);
 void drawShaderLampsPass();
 void drawShaderVolumesPass(bool reflected);
+// The fill of the floor's kept sample the floor pass of the frame before
+// asked for, with that frame's matrices, viewport and texture; nothing
+// otherwise. Before anything of the eye view is drawn; changes no state.
+void fillAskedFloorSample();
 // The alpha-test reference in the 8-bit levels the index test compares:
 // as llvmpipe converts it, x * 255/256 rounded to 1/256, ties to even.
 float indexReferenceLevel();

@@ -7,7 +7,10 @@
 // program adds that light) and FLOOR_MODE are defined after the version
 // line when the program is built (ShaderPasses.cpp): FLOOR_MODE 0 for the
 // objects and the opaque floor, 1 for the floor over the reflection, 2 for
-// the gloss floor over it.
+// the gloss floor over it. FLOOR_SAMPLE 0 takes the surface from the
+// sampler; 1 reads the floor's sample kept at this pixel (FloorSample.h);
+// 2 is the fill that writes that sample and nothing else; 3 the fill's
+// check: white where the kept sample is the sampler's, red elsewhere.
 
 uniform sampler2D surfaceMap;    // unit 0: the object or floor texture
 uniform sampler2D glossMap;      // the gloss floor: colour and gloss in alpha
@@ -17,6 +20,10 @@ uniform sampler2D lightMap2;
 uniform sampler2D lightMap3;
 uniform vec4 testedLights;       // 1: that light's pass has the index test, 0: none
 uniform float referenceLevel;    // the alpha-test reference in 8-bit levels
+#if FLOOR_SAMPLE == 1 || FLOOR_SAMPLE == 3
+uniform sampler2D floorSample;   // the floor's filtered sample, one texel per pixel
+uniform vec4 floorSampleAt;      // window position to its texel's centre: xy scale, zw offset
+#endif
 
 varying vec4 ambientColour;
 varying vec3 lightColour[4];
@@ -33,14 +40,21 @@ vec3 lightPass(sampler2D map, vec4 coord, vec3 colour, float tested) {
 }
 
 void main() {
-#if FLOOR_MODE == 2
+#if FLOOR_SAMPLE == 1
+    vec4 surface = texture2D(floorSample, gl_FragCoord.xy * floorSampleAt.xy + floorSampleAt.zw);
+#elif FLOOR_MODE == 2
     // The gloss texture holds the floor texture's colours: one anisotropic
     // sample instead of two.
-    vec4 gloss = texture2D(glossMap, gl_TexCoord[0].st);
-    vec4 surface = gloss;
+    vec4 surface = texture2D(glossMap, gl_TexCoord[0].st);
 #else
     vec4 surface = texture2D(surfaceMap, gl_TexCoord[0].st);
 #endif
+#if FLOOR_SAMPLE == 2
+    gl_FragColor = surface;
+#elif FLOOR_SAMPLE == 3
+    vec4 kept = texture2D(floorSample, gl_FragCoord.xy * floorSampleAt.xy + floorSampleAt.zw);
+    gl_FragColor = kept == surface ? vec4(1.0) : vec4(1.0, 0.0, 0.0, 1.0);
+#else
     vec3 lights = vec3(0.0);
 #if LIGHT_0
     lights += lightPass(lightMap0, mapCoord[0], lightColour[0] * surface.rgb, testedLights.x);
@@ -66,8 +80,9 @@ void main() {
 #else
     // The gloss floor's opacity; the lights scaled by it as stored in the
     // frame buffer's alpha.
-    float opacity = clamp(gloss.a + ambientColour.a - 0.5, 0.0, 1.0);
+    float opacity = clamp(surface.a + ambientColour.a - 0.5, 0.0, 1.0);
     float stored = floor(opacity * 255.0 + 0.5) / 255.0;
-    gl_FragColor = vec4(opacity * ambientColour.rgb * gloss.rgb + stored * lights, opacity);
+    gl_FragColor = vec4(opacity * ambientColour.rgb * surface.rgb + stored * lights, opacity);
+#endif
 #endif
 }

@@ -1,0 +1,132 @@
+#include "render/eye/FloorSample.h"
+
+#include <cstring>
+
+#include "base/Settings.h"
+#include "glcaps/FastPaths.h"
+#include "glcaps/Multitexture.h"
+#include "image/SceneTextures.h"
+#include "render/Shortcuts.h"
+
+FloorSampleCache floorSampleCache;
+
+namespace {
+
+#ifndef GL_RGBA32F
+#define GL_RGBA32F 0x8814
+#endif
+
+// What the fill needs of the driver: framebuffer objects, float textures
+// and a unit for the kept sample.
+bool fillPossible() {
+    if (floorSampleCache.unusable || !fastPaths.framebufferObjectsSupported ||
+        !fastPaths.floatTexturesSupported)
+        return false;
+    GLint imageUnits = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &imageUnits);
+    return imageUnits > kFloorSampleUnit;
+}
+
+}  // namespace
+
+bool operator==(const FloorSampleKey& a, const FloorSampleKey& b) {
+    // Every member is 4 bytes wide: no padding to compare.
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+FloorSampleUse chooseFloorSample(const FloorSampleKey& key) {
+    FloorSampleCache& cache = floorSampleCache;
+    bool still = cache.lastKeyValid && key == cache.lastKey;
+    cache.lastKey = key;
+    cache.lastKeyValid = true;
+    cache.fillAsked = false;
+    if (!shortcuts.floorSampleKeptOn) return FloorSampleUse::kSampler;
+    if (cache.filled && key == cache.filledKey) return FloorSampleUse::kKept;
+    cache.filled = false;
+    if (still && fillPossible()) cache.fillAsked = true;
+    return FloorSampleUse::kSampler;
+}
+
+FloorSampleKey currentFloorSampleKey(GLuint texture, int draw, const float (*corners)[4]) {
+    FloorSampleKey key = {};
+    glGetFloatv(GL_MODELVIEW_MATRIX, key.modelView);
+    glGetFloatv(GL_PROJECTION_MATRIX, key.projection);
+    glGetFloatv(GL_TEXTURE_MATRIX, key.textureMatrix);
+    glGetIntegerv(GL_VIEWPORT, key.viewport);
+    key.windowWidth = startup.windowWidth;
+    key.windowHeight = startup.windowHeight;
+    key.texture = texture;
+    key.anisotropy = sceneTextures.appliedAnisotropy;
+    key.draw = draw;
+    if (corners) std::memcpy(key.corners, corners, sizeof key.corners);
+    return key;
+}
+
+bool beginFloorSampleFill(const FloorSampleKey& key) {
+    FloorSampleCache& cache = floorSampleCache;
+    const FramebufferEntryPoints& fbo = fastPaths.framebufferProcs;
+    bool resized = cache.width != key.windowWidth || cache.height != key.windowHeight;
+    if (resized) {
+        // A new texture for a new size: one given new storage in place while
+        // attached was drawn into not quite as a new one is (llvmpipe).
+        releaseFloorSample();
+        glGenTextures(1, &cache.texture);
+        if (cache.framebuffer == 0) fbo.genFramebuffers(1, &cache.framebuffer);
+        selectTextureUnit(kFloorSampleUnit);
+        glBindTexture(GL_TEXTURE_2D, cache.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, key.windowWidth, key.windowHeight, 0, GL_RGBA,
+                     GL_FLOAT, nullptr);
+        // Read back texel for texel at the pixel's centre.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        selectTextureUnit(textureUnits.primaryTextureUnit);
+        cache.width = key.windowWidth;
+        cache.height = key.windowHeight;
+    }
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, cache.framebuffer);
+    if (resized) {
+        fbo.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cache.texture,
+                                 0);
+        if (fbo.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            fbo.bindFramebuffer(GL_FRAMEBUFFER, 0);
+            releaseFloorSample();
+            cache.unusable = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void endFloorSampleFill(const FloorSampleKey& key) {
+    fastPaths.framebufferProcs.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    floorSampleCache.filled = true;
+    floorSampleCache.filledKey = key;
+}
+
+void bindFloorSample() {
+    selectTextureUnit(kFloorSampleUnit);
+    glBindTexture(GL_TEXTURE_2D, floorSampleCache.texture);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
+}
+
+void releaseFloorSample() {
+    FloorSampleCache& cache = floorSampleCache;
+    cache.filled = false;
+    if (cache.texture == 0) return;
+    // Detached first, the storage is freed at once.
+    const FramebufferEntryPoints& fbo = fastPaths.framebufferProcs;
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, cache.framebuffer);
+    fbo.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteTextures(1, &cache.texture);
+    cache.texture = 0;
+    cache.width = cache.height = 0;
+}
+
+void forgetFloorSample() {
+    floorSampleCache.filled = false;
+    floorSampleCache.fillAsked = false;
+    floorSampleCache.lastKeyValid = false;
+}

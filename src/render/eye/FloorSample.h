@@ -1,0 +1,61 @@
+// The floor's filtered sample kept in a window-sized float texture. While
+// the eye holds still the anisotropic sample of the floor texture is the
+// same frame after frame: a fill pass draws the floor quad as the floor pass
+// does, writing only that sample, and the floor pass then reads it back at
+// its own pixel instead of filtering again. The texture holds exactly what
+// the sampler returned, so the picture does not change.
+#pragma once
+
+#include <GL/gl.h>
+
+// Everything the sample depends on, as the floor pass finds it in force.
+struct FloorSampleKey {
+    float modelView[16];  // at the floor, under the scene's axes
+    float projection[16];
+    float textureMatrix[16];  // of the primary unit
+    GLint viewport[4];
+    int windowWidth, windowHeight;
+    GLuint texture;       // the floor or gloss texture sampled
+    float anisotropy;     // the level its sampler carries
+    int draw;             // how the quad is drawn: the list, plain, with corner colours
+    float corners[4][4];  // those colours, zero without
+};
+bool operator==(const FloorSampleKey& a, const FloorSampleKey& b);
+
+// The kept sample: written by the floor pass of the shader passes (render).
+struct FloorSampleCache {
+    GLuint texture = 0, framebuffer = 0;
+    int width = 0, height = 0;  // of the texture's storage
+    bool unusable = false;      // the driver cannot draw into it: never again
+    bool filled = false;        // the texture holds the sample of filledKey
+    bool lastKeyValid = false;  // lastKey is the floor pass's of the frame before
+    bool fillAsked = false;     // lastKey came twice in a row: fill for it
+    FloorSampleKey filledKey = {}, lastKey = {};
+};
+extern FloorSampleCache floorSampleCache;
+
+constexpr int kFloorSampleUnit = 6;  // the kept sample, beside the gloss texture's unit
+
+// How the floor pass takes its sample this frame.
+enum class FloorSampleUse {
+    kSampler,  // filters it as always
+    kKept,     // reads the texture filled for this key
+};
+// Compares key with the filled one and with the frame before's: a fill is
+// asked for a key seen twice in a row (where the driver can), so a moving
+// eye pays nothing more. Remembers key as this frame's.
+FloorSampleUse chooseFloorSample(const FloorSampleKey& key);
+// The key of the floor pass with the matrices and viewport in force;
+// corners null without corner colours.
+FloorSampleKey currentFloorSampleKey(GLuint texture, int draw, const float (*corners)[4]);
+// Binds the texture's framebuffer, with storage of the window's size; false
+// (and the cache unusable from then on) where it cannot be drawn into.
+bool beginFloorSampleFill(const FloorSampleKey& key);
+// The window's framebuffer again; the texture now holds key's sample.
+void endFloorSampleFill(const FloorSampleKey& key);
+// The texture on kFloorSampleUnit; leaves the primary unit selected.
+void bindFloorSample();
+// Deletes the texture (the framebuffer stays); the next fill makes a new one.
+void releaseFloorSample();
+// Forgets what was filled (the texture stays for the next fill).
+void forgetFloorSample();

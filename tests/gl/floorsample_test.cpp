@@ -1,0 +1,207 @@
+// The shader floor's filtered sample kept while the view holds still gives
+// the frames the sampler gives, byte for byte: in each floor mode, with the
+// lights moving between frames, and on the first frame after anything the
+// sample depends on changed. The kept texture is what those frames read.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/Settings.h"
+#include "glcaps/Capabilities.h"
+#include "gl/support/SceneRig.h"
+#include "glcaps/FastPaths.h"
+#include "glcaps/Multitexture.h"
+#include "image/SceneTextures.h"
+#include "input/Callbacks.h"
+#include "platform/Window.h"
+#include "render/Shortcuts.h"
+#include "render/eye/FloorSample.h"
+#include "render/eye/Reflection.h"
+#include "render/eye/ShaderPasses.h"
+#include "render/frame/Animation.h"
+#include "render/frame/Technique.h"
+#include "render/maps/IndexMaps.h"
+#include "render/stage/Views.h"
+
+namespace {
+
+constexpr int kWidth = 240, kHeight = 180;
+
+// The scene turned about the eye's x axis in front of the eye.
+void turnView(float degrees) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glRotatef(degrees, 1.0f, 0.0f, 0.0f);
+    glMultMatrixf(eyeCamera.viewRotation);
+    glGetFloatv(GL_MODELVIEW_MATRIX, eyeCamera.viewRotation);
+    glPopMatrix();
+}
+
+void useShaderPasses() {
+    ASSERT_TRUE(prepareShaderPasses()) << "llvmpipe runs GLSL 1.10";
+    shadowing.shaderPassesOn = 1;
+    chooseTechnique();
+}
+
+// One frame of the shader passes, the lights one step on first.
+Pixels nextFrame() {
+    animateLights(kStepMs, sceneSettings.lightCount);
+    markShadowMapsDirty();
+    drawSceneFrame();
+    return readWindow();
+}
+
+struct Mode {
+    const char* name;
+    std::function<void()> apply;
+    bool still = true;  // false: the view moves with the lights, nothing is kept
+};
+
+// clang-format off
+const Mode kModes[] = {
+    {"gloss floor, corner Fresnel", [] {}},
+    {"gloss floor, centre Fresnel", [] { startup.vertexFresnel = 0; }},
+    {"floor over the reflection", [] { effects.glossOn = 0; }},
+    {"floor over the reflection, centre Fresnel, four lights",
+     [] { effects.glossOn = 0; startup.vertexFresnel = 0; setLightCount(4); }},
+    {"opaque floor (reflection off)", [] { effects.reflectionOn = 0; }},
+    {"opaque floor seen from below", [] { turnView(180.0f); }},
+    {"from light 0, which moves", [] { sceneSettings.viewLight = 0; }, false},
+};
+// clang-format on
+
+// Frames 1 to count of a still view from the same start, the sample kept or not.
+std::vector<Pixels> framesOf(const Mode& mode, int kept, int count) {
+    startScene(kWidth, kHeight, 3);
+    mode.apply();
+    forgetFloorSample();
+    shortcuts.floorSampleKeptOn = kept;
+    std::vector<Pixels> frames;
+    for (int i = 0; i < count; ++i) frames.push_back(nextFrame());
+    shortcuts.floorSampleKeptOn = 1;
+    return frames;
+}
+
+}  // namespace
+
+class FloorSample : public testing::Test {
+protected:
+    void SetUp() override {
+        startScene(kWidth, kHeight, 3);
+        useShaderPasses();
+        if (!fastPaths.framebufferObjectsSupported || !fastPaths.floatTexturesSupported)
+            GTEST_SKIP() << "no float framebuffer on this GL";
+    }
+    void TearDown() override {
+        shortcuts.floorSampleKeptOn = 1;
+        shadowing.shaderPassesOn = 0;
+        chooseTechnique();
+    }
+};
+
+TEST_F(FloorSample, KeptSampleGivesTheSamplersFrames) {
+    for (const Mode& mode : kModes) {
+        SCOPED_TRACE(mode.name);
+        std::vector<Pixels> sampled = framesOf(mode, 0, 4);
+        ASSERT_FALSE(floorSampleCache.filled) << "nothing kept with the shortcut off";
+        std::vector<Pixels> kept = framesOf(mode, 1, 4);
+        // Frame 2 asks for the fill, 3 begins with it, 3 and 4 read it.
+        EXPECT_EQ(mode.still, floorSampleCache.filled);
+        // The fill's own check found every pixel's sample the sampler's.
+        EXPECT_FALSE(floorSampleCache.unusable);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(sameBytes(sampled[i], kept[i], "frame " + std::to_string(i + 1)));
+        savePicture(kept[3], (std::string("floorsample-") + mode.name).c_str());
+    }
+}
+
+// What the kept frames read is the texture: spoilt, the floor changes.
+TEST_F(FloorSample, KeptFramesReadTheTexture) {
+    std::vector<Pixels> kept = framesOf(kModes[0], 1, 3);
+    ASSERT_TRUE(floorSampleCache.filled);
+    std::vector<float> black(size_t(floorSampleCache.width) * floorSampleCache.height * 4, 0.0f);
+    selectTextureUnit(kFloorSampleUnit);
+    glBindTexture(GL_TEXTURE_2D, floorSampleCache.texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, floorSampleCache.width, floorSampleCache.height,
+                    GL_RGBA, GL_FLOAT, black.data());
+    selectTextureUnit(textureUnits.primaryTextureUnit);
+    drawSceneFrame();
+    PictureDifference spoilt = comparePictures(kept[2], readWindow(), kVisibleChange);
+    EXPECT_GT(spoilt.count, kWidth * kHeight / 20) << spoilt;
+}
+
+// The window resized as the window system does it and its events taken,
+// then the reshape.
+void resizeTo(int width, int height) {
+    resizeWindow(width, height);
+    for (int tries = 0; tries < 400; ++tries) {
+        processWindowEvents();
+        if (windowState(GLUT_WINDOW_WIDTH) == width && windowState(GLUT_WINDOW_HEIGHT) == height)
+            break;
+        usleep(5000);
+    }
+    for (int i = 0; i < 3; ++i) processWindowEvents();
+    reshape(width, height);
+}
+
+struct Change {
+    const char* name;
+    std::function<void()> apply;
+};
+
+// clang-format off
+const Change kChanges[] = {
+    {"window size", [] { resizeTo(kWidth + 40, kHeight - 20); }},
+    {"window wider", [] { resizeTo(kWidth + 40, kHeight); }},
+    {"window lower", [] { resizeTo(kWidth, kHeight - 20); }},
+    {"window higher", [] { resizeTo(kWidth, kHeight + 20); }},
+    {"anisotropy halved (u)", [] { applyAnisotropy(caps.anisotropyLevel / 2.0f); }},
+    {"anisotropy doubled (U)", [] { applyAnisotropy(caps.anisotropyLevel * 2.0f); }},
+    {"gloss off (G)", [] { effects.glossOn = 0; }},
+    {"reflection off (R)", [] { effects.reflectionOn = 0; }},
+    {"light view (e)", [] { sceneSettings.viewLight = 1; sceneSettings.paused = 1; }},
+    {"view turned a little", [] { turnView(0.5f); }},
+    {"eye nearer", [] { eyeCamera.eyeDistance *= 0.999f; }},
+};
+// clang-format on
+
+// After a change the first frame filters again, the next asks for a new
+// fill and the one after reads it: each the sampler's frame.
+TEST_F(FloorSample, EveryChangeDropsWhatWasKept) {
+    ASSERT_GT(caps.anisotropyLevel, 1.0f) << "the anisotropy keys need room both ways";
+    ASSERT_LT(caps.anisotropyLevel, 16.0f);
+    for (const Change& change : kChanges) {
+        SCOPED_TRACE(change.name);
+        std::vector<Pixels> frames[2];
+        bool filledAfterChange = false;
+        for (int kept : {0, 1}) {
+            startScene(kWidth, kHeight, 5);
+            forgetFloorSample();
+            shortcuts.floorSampleKeptOn = kept;
+            for (int i = 0; i < 3; ++i) nextFrame();
+            if (kept) {
+                ASSERT_TRUE(floorSampleCache.filled);
+            }
+            change.apply();
+            // Paused: the lights, and the light view with them, hold still.
+            for (int i = 0; i < 3; ++i) {
+                drawSceneFrame();
+                frames[kept].push_back(readWindow());
+                if (kept && i == 0) filledAfterChange = floorSampleCache.filled;
+            }
+            shortcuts.floorSampleKeptOn = 1;
+            applyAnisotropy(caps.anisotropyLevel);
+        }
+        EXPECT_FALSE(filledAfterChange) << "the old sample is not the new one's";
+        EXPECT_TRUE(floorSampleCache.filled) << "the new view kept in its turn";
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(sameBytes(frames[0][i], frames[1][i], "frame " + std::to_string(i + 1)));
+    }
+}
