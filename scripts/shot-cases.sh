@@ -3,7 +3,9 @@
 
 # Every run takes these after its own options; the first occurrence of an
 # option wins, so a case can change the seed or the size. The scene of the
-# key-effect tests: after 90 steps the shadows and the reflection show.
+# key-effect tests: after 90 steps the shadows and the reflection show. The
+# eye's start-up approach ends by frame 136: the cases at frame 200 show a
+# view that has held still.
 common=(-seed 22 -w 320 -h 320 -bench 90)
 # name|options: the ground of tests/e2e's picture tables. Key O and -FPS are
 # left out, since the frame rate they show is measured, not seeded.
@@ -50,6 +52,14 @@ cases=(
   "shader passes, no reflection|-glsl -keys 4r"
   "shader passes, parallel|-glsl -keys 1l"
   "shader passes and back|-keys jJ"
+  "shader passes, still view|-glsl -bench 200"
+  "shader passes, still view, 480x480 four lights|-glsl -keys 4 -w 480 -h 480 -bench 200"
+  "shader passes, still view, gloss off|-glsl -keys G -bench 200"
+  "shader passes, still view, reflection off|-glsl -keys R -bench 200"
+  "shader passes, still view, fresnel at the centre|-glsl -vfresnel 0 -bench 200"
+  "shader passes, still view, anisotropy doubled|-glsl -keys u -bench 200"
+  "shader passes, still view, paused|-glsl -keys p -bench 200"
+  "shader passes, light 0 view, frame 200|-glsl -keys e -bench 200"
   "bias up: fixed, index maps|-keys a"
   "bias down: fixed, index maps|-keys A"
   "bias up: fixed, depth maps|-depth -keys a"
