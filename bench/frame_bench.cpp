@@ -209,9 +209,11 @@ double countFragments(void (*draw)()) {
 
 // Fragments per part of the four-light frame at 1024x768 for one renderer,
 // as counters of one iteration: the maps, the eye view, and the eye view
-// with one part left out (the difference is that part's count).
+// with one part left out (the difference is that part's count). The floor's
+// kept sample stays off: its fill would land in whichever count came next.
 void countParts(benchmark::State& state, bool shaders) {
     if (!programStarted(state)) return;
+    shortcuts.floorSampleKeptOn = 0;
     setUpFrame(1024, 768, 4);
     shadowing.shaderPassesOn = shaders && prepareShaderPasses() ? 1 : 0;
     chooseTechnique();
@@ -233,6 +235,7 @@ void countParts(benchmark::State& state, bool shaders) {
     }
     shadowing.shaderPassesOn = 0;
     chooseTechnique();
+    shortcuts.floorSampleKeptOn = 1;
 }
 
 }  // namespace
@@ -337,6 +340,19 @@ static void fourLightEyeViewOnlyShaders(benchmark::State& state) {
     timePart(state, false, kShaderPasses);
 }
 BENCHMARK(fourLightEyeViewOnlyShaders)->Apply(asFrameTimer);
+// The same still view with the floor filtered each frame instead of kept.
+const Variant kFloorSampled = {[] {
+                                   kShaderPasses.apply();
+                                   shortcuts.floorSampleKeptOn = 0;
+                               },
+                               [] {
+                                   shortcuts.floorSampleKeptOn = 1;
+                                   kShaderPasses.restore();
+                               }};
+static void fourLightEyeViewOnlyShadersFloorSampled(benchmark::State& state) {
+    timePart(state, false, kFloorSampled);
+}
+BENCHMARK(fourLightEyeViewOnlyShadersFloorSampled)->Apply(asFrameTimer);
 static void fourLightEyeViewMapsThroughBackBuffer(benchmark::State& state) {
     timePart(state, false, kMapsThroughBackBuffer);
 }
