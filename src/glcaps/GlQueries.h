@@ -31,7 +31,7 @@ struct RendererQuirks {
     // does it all in one frame: a pause that grows with the run (a quarter
     // second after a thousand frames) and memory that grows with it. Waiting
     // for the frame (glFinish) does not stop it; reading one of its pixels
-    // does. queryRenderer sets it; the frame loop reads a pixel now and then.
+    // does. queryRenderer sets it; the frame loop reads a pixel of each frame.
     bool framesPileUp = false;
 };
 extern RendererQuirks rendererQuirks;

@@ -5,8 +5,8 @@ mixing triangle strips with separate triangles made every frame leave about
 0.4 MiB behind on zink (and take longer), and any other list call a few
 KiB, so there the scene is drawn without calling its lists. Zink over
 lavapipe also leaves frame after frame undrawn and then draws them all at
-once, holding their memory meanwhile, unless a pixel of the frame is read
-now and then. The other drivers are not run here (test_soak holds the
+once, holding their memory meanwhile, unless a pixel of each frame is
+read. The other drivers are not run here (test_soak holds the
 default driver's memory)."""
 
 import os
@@ -23,7 +23,7 @@ DRIVER = os.environ.get("TARNWICK_DRIVER", "llvmpipe")
 SIZE = ("160", "120")
 SHORT, LONG = 100, 400
 # Under 1 MiB more after the 300 frames between; with the frames left to
-# pile up, 10 to 14 MiB; with the lists called too, about 21 MiB; with strips
+# pile up, 9 to 14 MiB; with the lists called too, about 21 MiB; with strips
 # and triangles mixed in them, over 100 MiB.
 ALLOWED_GROWTH_KIB = 4 * 1024
 NOTICE = ("On zink, display lists slow down at every call: the scene is drawn without "

@@ -67,10 +67,7 @@ void updateViewMotion() {
 
 void finishPiledUpFrames() {
     if (!rendererQuirks.framesPileUp) return;
-    // One frame in kFramesPerRead: the driver still overlaps a few frames
-    // with the program, and none waits for more than those few.
-    if (++frameLoop.framesSinceRead < kFramesPerRead) return;
-    frameLoop.framesSinceRead = 0;
+    // Every frame: as fast as every few frames, and the frames come evenly.
     unsigned char pixel[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
 }

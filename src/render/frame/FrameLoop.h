@@ -15,9 +15,6 @@ struct FrameLoopState {
     // What the pointer does to the view, run first in each frame, null for nothing; the start-up
     // installs followPointer of input/Pointer.h.
     void (*pointerMotionHook)() = nullptr;
-    // Frames shown since the last pixel read that makes the driver finish them
-    // (rendererQuirks.framesPileUp); counted by renderFrame.
-    int framesSinceRead = 0;
 };
 extern FrameLoopState frameLoop;
 
@@ -43,10 +40,8 @@ void onDisplay();
 void updateViewMotion();
 // Draws one frame and shows it.
 void renderFrame();
-// Frames between the pixel reads of finishPiledUpFrames.
-constexpr int kFramesPerRead = 4;
-// Where rendererQuirks.framesPileUp, every kFramesPerRead-th call reads one
-// pixel of the frame drawn, so that the driver finishes the frames before it.
+// Where rendererQuirks.framesPileUp, reads one pixel of the frame drawn, so
+// that the driver finishes it and the frames before it.
 void finishPiledUpFrames();
 // The shadow maps of the active lights (and the index-map thumbnails while
 // shown) when shadows are on and something moved since they were last
