@@ -5,6 +5,7 @@
 
 struct Shortcuts {
     int mapClearSkipOn = 1;       // no alpha clear where the floor covers the map
+                                  // (cell by cell)
     int mapFramebuffersOn = 1;    // maps drawn into framebuffer objects where GL has them;
                                   // read at the next createShadowTextures
     int glossFloorOneDrawOn = 1;  // gloss floor in one draw where GL can

@@ -1,11 +1,13 @@
-// The shadow maps' alpha clear left out where the floor covers the map: the
-// maps come out byte for byte as with the clear, whatever the texture (or,
-// on the back-buffer path, the back buffer) held before.
+// The shadow maps' alpha clear left out where the floor covers the map, whole
+// or cell by cell: the maps come out byte for byte as with the clear,
+// whatever the texture (or, on the back-buffer path, the back buffer) held
+// before.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 
 #include <string>
+#include <vector>
 
 #include "base/Settings.h"
 #include "gl/support/SceneRig.h"
@@ -103,11 +105,13 @@ TEST(MapClear, MapsMatchTheClearedOnesWhereverTheFloorCoversThem) {
         {"parallel lights, wide", 4, 2, 0, 1.6f, 1},
         {"parallel lights, wide, back buffer", 6, 4, 0, 1.6f, 0},
     };
-    // Per map path: how many maps the floor covered, and how many it did
-    // not where the clear left empty texels (which a wrongly skipped clear
-    // would have left at kStaleAlpha). Not every uncovered map has them:
-    // casters may fill what the floor leaves.
-    int covered[2] = {0, 0}, emptied[2] = {0, 0};
+    // Per map path: how many maps the floor covered whole, how many it
+    // covered in part (some cells' clears left out, others not) where the
+    // clear left empty texels, and how many it did not cover whole where
+    // the clear left them (which a wrongly skipped clear would have left at
+    // kStaleAlpha). Not every uncovered map has them: casters may fill what
+    // the floor leaves.
+    int covered[2] = {0, 0}, partlyEmptied[2] = {0, 0}, emptied[2] = {0, 0};
     for (const ClearCase& c : cases) {
         SCOPED_TRACE(c.name);
         shortcuts.mapFramebuffersOn = c.framebuffers;
@@ -127,13 +131,18 @@ TEST(MapClear, MapsMatchTheClearedOnesWhereverTheFloorCoversThem) {
                                position.z * c.distanceScale);
         }
 
+        // Per light: 1 covered whole, p in part, 0 in no cell.
         std::string coverage;
         glViewport(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
         for (int light = 0; light < sceneSettings.lightCount; ++light) {
             setLightProjection(light);
-            bool covers = floorCoversMap();
-            if (covers) covered[c.framebuffers] += 1;
-            coverage += covers ? '1' : '0';
+            std::vector<MapRect> rects = uncoveredMapRects();
+            long area = 0;
+            for (const MapRect& rect : rects) area += long(rect.width) * rect.height;
+            if (rects.empty()) covered[c.framebuffers] += 1;
+            coverage += rects.empty()                                                   ? '1'
+                        : area < long(mapTargets.shadowWidth) * mapTargets.shadowHeight ? 'p'
+                                                                                        : '0';
         }
         SCOPED_TRACE("floor covers the maps: " + coverage);
 
@@ -142,8 +151,10 @@ TEST(MapClear, MapsMatchTheClearedOnesWhereverTheFloorCoversThem) {
         for (int light = 0; light < sceneSettings.lightCount; ++light) {
             std::string what = std::string(c.name) + ": map of light " + std::to_string(light);
             EXPECT_TRUE(sameBytes(cleared.maps[light], skipped.maps[light], what));
-            if (coverage[light] == '0' && anyAlphaZero(cleared.maps[light]))
+            if (coverage[light] != '1' && anyAlphaZero(cleared.maps[light]))
                 emptied[c.framebuffers] += 1;
+            if (coverage[light] == 'p' && anyAlphaZero(cleared.maps[light]))
+                partlyEmptied[c.framebuffers] += 1;
         }
     }
     shortcuts.mapFramebuffersOn = 1;
@@ -151,6 +162,7 @@ TEST(MapClear, MapsMatchTheClearedOnesWhereverTheFloorCoversThem) {
     for (int path = 0; path < 2; ++path) {
         SCOPED_TRACE(path ? "framebuffers" : "back buffer");
         EXPECT_GT(covered[path], 0);
+        EXPECT_GT(partlyEmptied[path], 0);
         EXPECT_GT(emptied[path], 0);
     }
 }

@@ -176,10 +176,18 @@ void renderShadowMap(int light) {
     // The alpha too (the clear colour's is always 0): texels no caster
     // covers would keep whatever the last frame drew there, and the lit
     // fringes would change from frame to frame. No caster has index 0.
-    // Where the floor covers the whole map it writes every texel itself.
+    // Where the floor covers the map it writes every texel itself, so only
+    // the rest is cleared.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    bool covered = shortcuts.mapClearSkipOn && floorCoversMap();
-    if (!covered) glClear(GL_COLOR_BUFFER_BIT);
+    if (shortcuts.mapClearSkipOn) {
+        for (const MapRect& rect : uncoveredMapRects()) {
+            glScissor(rect.x, rect.y, rect.width, rect.height);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glScissor(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     // The depth on its own, after the alpha and right before the casters:
     // zink loses a scissored depth clear in the window when a draw without
     // the depth test follows it, and Mesa clears masked alpha by drawing,
