@@ -112,7 +112,7 @@ class DriverPictureTest(harness.ProgramTest):
         # The index test's probe draws 16 x 10 pixels: in a smaller window
         # it must still find what it finds in a larger one.
         def start_up(size):
-            output = self.run_seeded(DRIVER, size, "1", [])
+            output = self.run_seeded(DRIVER, size, FRAMES, [])
             return [line for line in output.splitlines() if not line.startswith("bench:")]
 
         expected = start_up(SIZE)
