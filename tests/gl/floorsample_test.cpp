@@ -74,6 +74,8 @@ const Mode kModes[] = {
     {"opaque floor (reflection off)", [] { effects.reflectionOn = 0; }},
     {"opaque floor seen from below", [] { turnView(180.0f); }},
     {"from light 0, which moves", [] { sceneSettings.viewLight = 0; }, false},
+    // The fill's check would show in a window without a back buffer.
+    {"single-buffered", [] { startup.bufferMode = GLUT_SINGLE; }, false},
 };
 // clang-format on
 
@@ -86,6 +88,7 @@ std::vector<Pixels> framesOf(const Mode& mode, int kept, int count) {
     std::vector<Pixels> frames;
     for (int i = 0; i < count; ++i) frames.push_back(nextFrame());
     shortcuts.floorSampleKeptOn = 1;
+    startup.bufferMode = GLUT_DOUBLE;
     return frames;
 }
 

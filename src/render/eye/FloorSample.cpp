@@ -17,10 +17,11 @@ namespace {
 #endif
 
 // What the fill needs of the driver: framebuffer objects, float textures
-// and a unit for the kept sample.
+// and a unit for the kept sample; and a back buffer, since its check draws
+// into the window before the eye view clears it.
 bool fillPossible() {
     if (floorSampleCache.unusable || !fastPaths.framebufferObjectsSupported ||
-        !fastPaths.floatTexturesSupported)
+        !fastPaths.floatTexturesSupported || startup.bufferMode != GLUT_DOUBLE)
         return false;
     GLint imageUnits = 0;
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &imageUnits);
