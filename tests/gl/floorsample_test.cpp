@@ -74,8 +74,6 @@ const Mode kModes[] = {
     {"opaque floor (reflection off)", [] { effects.reflectionOn = 0; }},
     {"opaque floor seen from below", [] { turnView(180.0f); }},
     {"from light 0, which moves", [] { sceneSettings.viewLight = 0; }, false},
-    // The fill's check would show in a window without a back buffer.
-    {"single-buffered", [] { startup.bufferMode = GLUT_SINGLE; }, false},
 };
 // clang-format on
 
@@ -88,7 +86,6 @@ std::vector<Pixels> framesOf(const Mode& mode, int kept, int count) {
     std::vector<Pixels> frames;
     for (int i = 0; i < count; ++i) frames.push_back(nextFrame());
     shortcuts.floorSampleKeptOn = 1;
-    startup.bufferMode = GLUT_DOUBLE;
     return frames;
 }
 
@@ -138,6 +135,19 @@ TEST_F(FloorSample, KeptFramesReadTheTexture) {
     drawSceneFrame();
     PictureDifference spoilt = comparePictures(kept[2], readWindow(), kVisibleChange);
     EXPECT_GT(spoilt.count, kWidth * kHeight / 20) << spoilt;
+}
+
+// The fill's check draws into the window before the eye view clears it,
+// which a window without a back buffer would show: nothing is kept there.
+TEST_F(FloorSample, NothingKeptWithoutABackBuffer) {
+    startScene(kWidth, kHeight, 3);
+    forgetFloorSample();
+    startup.bufferMode = GLUT_SINGLE;
+    for (int i = 0; i < 4; ++i) drawSceneFrame();
+    startup.bufferMode = GLUT_DOUBLE;
+    EXPECT_FALSE(floorSampleCache.filled);
+    for (int i = 0; i < 3; ++i) drawSceneFrame();
+    EXPECT_TRUE(floorSampleCache.filled) << "the same view kept with a back buffer";
 }
 
 // The window resized as the window system does it and its events taken,
