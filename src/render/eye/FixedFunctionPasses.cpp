@@ -293,12 +293,15 @@ void drawLightPassOf(int i, bool reflected, bool depthMaps) {
     enableProjectedTexture();
     beginLightPass(i);
     if (depthMaps) beginDepthComparison(i);
-    confineToLight(i);
+    // The floor only where the light meets it, the objects in its whole reach.
+    LightPassReach reach = lightPassReach(i);
+    confineTo(reflected ? reach.bounded : reach.floorBounded,
+              reflected ? reach.box : reach.floorBox);
     selectTextureUnit(textureUnits.primaryTextureUnit);
     if (indexTest && viewedFrom) glDisable(GL_ALPHA_TEST);
     glPushMatrix();
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-    drawScene(reflected);
+    drawScene(reflected, &reach);
     glPopMatrix();
     if (indexTest && viewedFrom) glEnable(GL_ALPHA_TEST);
 }
@@ -333,8 +336,11 @@ void beginLightPass(int light) {
     }
 }
 
-void drawScene(bool reflected) {
-    if (!reflected) drawFloor();
+void drawScene(bool reflected, const LightPassReach* reach) {
+    if (!reflected) {
+        drawFloor();
+        if (reach) confineTo(reach->bounded, reach->box);
+    }
     drawSceneObjects();
 }
 

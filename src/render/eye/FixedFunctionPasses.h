@@ -4,6 +4,8 @@
 
 #include "render/PassState.h"
 
+struct LightPassReach;  // render/eye/LightReach.h
+
 // Which light pass is drawn: written by the passes of both renderers
 // (render) and forgotten by the start-up (app).
 struct LightPasses {
@@ -33,8 +35,10 @@ void endLightPasses(bool depthMaps);
 void drawVolumesPass(bool reflected);
 void beginAmbientLighting();
 void beginLightPass(int light);
-// The floor (not when reflected) and the objects, with the state in force.
-void drawScene(bool reflected);
+// The floor (not when reflected) and the objects, with the state in force;
+// a light pass's floor is confined by the caller, its objects then to
+// reach's whole box.
+void drawScene(bool reflected, const LightPassReach* reach = nullptr);
 // The objects alone, under the scene's axes.
 void drawSceneObjects();
 void drawObject(int object);

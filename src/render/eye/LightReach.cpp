@@ -84,6 +84,17 @@ bool boxesMeet(const int a[4], const int b[4]) {
            b[0] <= a[0] + a[2] && a[1] <= b[1] + b[3] && b[1] <= a[1] + a[3];
 }
 
+// box cut to its overlap with other, which may be empty.
+void intersectBoxes(int box[4], const int other[4]) {
+    int x0 = std::max(box[0], other[0]), y0 = std::max(box[1], other[1]);
+    int x1 = std::min(box[0] + box[2], other[0] + other[2]);
+    int y1 = std::min(box[1] + box[3], other[1] + other[3]);
+    box[0] = x0;
+    box[1] = y0;
+    box[2] = std::max(0, x1 - x0);
+    box[3] = std::max(0, y1 - y0);
+}
+
 }  // namespace
 
 bool lightScreenBounds(int light, int box[4]) {
@@ -121,9 +132,21 @@ bool lightScreenBounds(int light, int box[4]) {
     return true;
 }
 
-void confineToLight(int light) {
-    int box[4];
-    if (shortcuts.lightPassScissorOn && lightScreenBounds(light, box)) {
+LightPassReach lightPassReach(int light) {
+    LightPassReach reach;
+    if (shortcuts.lightPassScissorOn) {
+        reach.bounded = lightScreenBounds(light, reach.box);
+        reach.floorBounded = lightFloorBounds(light, reach.floorBox);
+        // Both bound the floor's share; so does their overlap.
+        if (reach.bounded && reach.floorBounded) intersectBoxes(reach.floorBox, reach.box);
+        else if (reach.bounded) std::copy(reach.box, reach.box + 4, reach.floorBox);
+        reach.floorBounded = reach.floorBounded || reach.bounded;
+    }
+    return reach;
+}
+
+void confineTo(bool bounded, const int box[4]) {
+    if (bounded) {
         glScissor(box[0], box[1], box[2], box[3]);
         glEnable(GL_SCISSOR_TEST);
     } else {
@@ -192,15 +215,8 @@ void narrowToFloor(int boxes[4][4]) {
     for (int i = 0; i < std::clamp(sceneSettings.lightCount, 0, 4); ++i) {
         int* box = boxes[i];
         int floorBox[4];
-        if (!lightFloorBounds(i, floorBox)) continue;
         // Both bound the reach; so does their overlap.
-        int x0 = std::max(box[0], floorBox[0]), y0 = std::max(box[1], floorBox[1]);
-        int x1 = std::min(box[0] + box[2], floorBox[0] + floorBox[2]);
-        int y1 = std::min(box[1] + box[3], floorBox[1] + floorBox[3]);
-        box[0] = x0;
-        box[1] = y0;
-        box[2] = std::max(0, x1 - x0);
-        box[3] = std::max(0, y1 - y0);
+        if (lightFloorBounds(i, floorBox)) intersectBoxes(box, floorBox);
     }
 }
 

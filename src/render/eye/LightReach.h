@@ -10,9 +10,19 @@ constexpr float kReachMargin = 1.05f;   // covers the filtered fringe of the pro
 // nothing, for the matrices and viewport in force (model-view: the camera,
 // before the scene's own turn). False when it may reach the whole window.
 bool lightScreenBounds(int light, int box[4]);
-// Scissors the coming light pass to the light's reach, or switches the
-// scissor test off when the light may reach everywhere.
-void confineToLight(int light);
+// Where a fixed-function light pass may add anything: the light's whole
+// reach, and its reach on the floor alone; an unbounded one leaves the pass
+// unconfined.
+struct LightPassReach {
+    bool bounded = false;
+    int box[4] = {0, 0, 0, 0};
+    bool floorBounded = false;
+    int floorBox[4] = {0, 0, 0, 0};
+};
+// For the matrices and viewport in force, as lightScreenBounds.
+LightPassReach lightPassReach(int light);
+// Scissors what comes to box, or switches the scissor test off when not bounded.
+void confineTo(bool bounded, const int box[4]);
 // The window rectangle outside which light adds nothing to the floor: its
 // frustum's (or box's) footprint on the floor's plane. False when it may
 // reach the whole window.
