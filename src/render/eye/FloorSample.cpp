@@ -68,8 +68,7 @@ bool beginFloorSampleFill(const FloorSampleKey& key) {
     const FramebufferEntryPoints& fbo = fastPaths.framebufferProcs;
     bool resized = cache.width != key.windowWidth || cache.height != key.windowHeight;
     if (resized) {
-        // A new texture for a new size: one given new storage in place while
-        // attached was drawn into not quite as a new one is (llvmpipe).
+        // A new texture for a new size, the old one's storage freed first.
         releaseFloorSample();
         glGenTextures(1, &cache.texture);
         if (cache.framebuffer == 0) fbo.genFramebuffers(1, &cache.framebuffer);
