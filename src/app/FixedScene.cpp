@@ -31,16 +31,7 @@ StartFailure startWithoutMainLoop(const char* name, const char* dataFolder) {
     return initialize(commandLine, argv) == 0 ? StartFailure::kNone : StartFailure::kStartUp;
 }
 
-void setUpFixedScene(int width, int height, unsigned seed, int lights) {
-    seedRandom(seed);
-    setUpScene();
-    sceneSettings.lightCount = kDefaultLightCount;
-    sceneSettings.objectCount = kDefaultObjectCount;
-    settleLightSpread();
-    placeEyeAtTarget();
-    animation.animationSteps = 0;
-    advanceEveryRecord(true);
-    sceneSettings.paused = 1;
+void resizeAndReshape(int width, int height) {
     resizeWindow(width, height);
     // The window system takes its time on a loaded machine; drawing before
     // it has the new size would read back a buffer of the old one.
@@ -52,6 +43,19 @@ void setUpFixedScene(int width, int height, unsigned seed, int lights) {
     }
     for (int i = 0; i < 3; ++i) processWindowEvents();
     reshape(width, height);
+}
+
+void setUpFixedScene(int width, int height, unsigned seed, int lights) {
+    seedRandom(seed);
+    setUpScene();
+    sceneSettings.lightCount = kDefaultLightCount;
+    sceneSettings.objectCount = kDefaultObjectCount;
+    settleLightSpread();
+    placeEyeAtTarget();
+    animation.animationSteps = 0;
+    advanceEveryRecord(true);
+    sceneSettings.paused = 1;
+    resizeAndReshape(width, height);
     sceneSettings.lightCount = lights;
     configureLights();
     markShadowMapsDirty();

@@ -10,6 +10,10 @@ enum class StartFailure { kNone, kNoDisplay, kNoDataFolder, kStartUp };
 // (where the images are); the window stays open and no callback runs.
 StartFailure startWithoutMainLoop(const char* name, const char* dataFolder);
 
+// The window resized to width x height as the window system reports it, its
+// events taken, then the reshape.
+void resizeAndReshape(int width, int height);
+
 // The scene drawn from seed with its start-up animation step, the light cone
 // and eye distance where they settle a second after start-up (the closer
 // start view costs more), paused; the window resized to width x height as

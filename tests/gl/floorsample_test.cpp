@@ -6,12 +6,11 @@
 
 #include <GL/gl.h>
 
-#include <unistd.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/FixedScene.h"
 #include "base/Settings.h"
 #include "glcaps/Capabilities.h"
 #include "gl/support/SceneRig.h"
@@ -19,7 +18,6 @@
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
 #include "input/Callbacks.h"
-#include "platform/Window.h"
 #include "render/Shortcuts.h"
 #include "render/eye/FloorSample.h"
 #include "render/eye/Reflection.h"
@@ -32,17 +30,6 @@
 namespace {
 
 constexpr int kWidth = 240, kHeight = 180;
-
-// The scene turned about the eye's x axis in front of the eye.
-void turnView(float degrees) {
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glRotatef(degrees, 1.0f, 0.0f, 0.0f);
-    glMultMatrixf(eyeCamera.viewRotation);
-    glGetFloatv(GL_MODELVIEW_MATRIX, eyeCamera.viewRotation);
-    glPopMatrix();
-}
 
 void useShaderPasses() {
     ASSERT_TRUE(prepareShaderPasses()) << "llvmpipe runs GLSL 1.10";
@@ -150,20 +137,6 @@ TEST_F(FloorSample, NothingKeptWithoutABackBuffer) {
     EXPECT_TRUE(floorSampleCache.filled) << "the same view kept with a back buffer";
 }
 
-// The window resized as the window system does it and its events taken,
-// then the reshape.
-void resizeTo(int width, int height) {
-    resizeWindow(width, height);
-    for (int tries = 0; tries < 400; ++tries) {
-        processWindowEvents();
-        if (windowState(GLUT_WINDOW_WIDTH) == width && windowState(GLUT_WINDOW_HEIGHT) == height)
-            break;
-        usleep(5000);
-    }
-    for (int i = 0; i < 3; ++i) processWindowEvents();
-    reshape(width, height);
-}
-
 struct Change {
     const char* name;
     std::function<void()> apply;
@@ -171,10 +144,10 @@ struct Change {
 
 // clang-format off
 const Change kChanges[] = {
-    {"window size", [] { resizeTo(kWidth + 40, kHeight - 20); }},
-    {"window wider", [] { resizeTo(kWidth + 40, kHeight); }},
-    {"window lower", [] { resizeTo(kWidth, kHeight - 20); }},
-    {"window higher", [] { resizeTo(kWidth, kHeight + 20); }},
+    {"window size", [] { resizeAndReshape(kWidth + 40, kHeight - 20); }},
+    {"window wider", [] { resizeAndReshape(kWidth + 40, kHeight); }},
+    {"window lower", [] { resizeAndReshape(kWidth, kHeight - 20); }},
+    {"window higher", [] { resizeAndReshape(kWidth, kHeight + 20); }},
     {"anisotropy halved (u)", [] { applyAnisotropy(caps.anisotropyLevel / 2.0f); }},
     {"anisotropy doubled (U)", [] { applyAnisotropy(caps.anisotropyLevel * 2.0f); }},
     {"gloss off (G)", [] { effects.glossOn = 0; }},

@@ -105,17 +105,6 @@ Reach lightReach(int light) {
     return reach;
 }
 
-// The scene turned about the eye's x axis in front of the eye.
-void turnView(float degrees) {
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glRotatef(degrees, 1.0f, 0.0f, 0.0f);
-    glMultMatrixf(eyeCamera.viewRotation);
-    glGetFloatv(GL_MODELVIEW_MATRIX, eyeCamera.viewRotation);
-    glPopMatrix();
-}
-
 struct State {
     const char* name;
     std::function<void()> apply;

@@ -105,6 +105,16 @@ void setLightCount(int count) {
     markShadowMapsDirty();
 }
 
+void turnView(float degrees) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glRotatef(degrees, 1.0f, 0.0f, 0.0f);
+    glMultMatrixf(eyeCamera.viewRotation);
+    glGetFloatv(GL_MODELVIEW_MATRIX, eyeCamera.viewRotation);
+    glPopMatrix();
+}
+
 void drawFromLight(int light) {
     glViewport(0, 0, mapTargets.shadowWidth, mapTargets.shadowHeight);
     setLightProjection(light);

@@ -25,6 +25,8 @@ void drawSceneFrame();
 // The number of lights as the digit keys change it: the old lights off first,
 // then the GL lights configured for the new count.
 void setLightCount(int count);
+// The eye's camera turned about its own x axis by degrees.
+void turnView(float degrees);
 // The scene passes without the reflection, drawn through light's shadow
 // camera into the shadow map's rectangle, so pixel (x, y) is texel (x, y) of
 // that light's map; the other settings (viewLight, shadowsOn) are the caller's.
