@@ -115,18 +115,24 @@ void findUniforms(SceneProgram& p) {
     shaderCalls.useProgram(0);
 }
 
+// Builds p at its first call only; false where p holds no program (the
+// driver's log in log when this call's build failed).
+bool buildOnce(SceneProgram& p, int lights, int mode, int sample, String& log) {
+    if (!p.tried) {
+        p.tried = true;
+        p.name = buildFor(lights, mode, log, sample);
+        if (p.name != 0) findUniforms(p);
+    }
+    return p.name != 0;
+}
+
 // Builds the program on its first use; a failure says why once and leaves
 // the shader passes unsupported.
 const SceneProgram& programFor(int lights, int mode) {
     SceneProgram& p = builtPrograms.programs[lights][mode];
-    if (p.tried || !shaderPrograms.shaderPassesSupported) return p;
-    p.tried = true;
+    if (!shaderPrograms.shaderPassesSupported) return p;
     String log;
-    p.name = buildFor(lights, mode, log);
-    if (p.name != 0) {
-        findUniforms(p);
-        return p;
-    }
+    if (buildOnce(p, lights, mode, kSampled, log)) return p;
     consoleLine(log);
     consoleLine("The shader passes could not be built: the fixed-function passes are used.");
     resetShaderPasses();
@@ -215,13 +221,8 @@ const SceneProgram* floorSampleProgram(int lights, int mode, int sample) {
     FloorSamplePrograms& all = floorSamplePrograms;
     const int row = sample == kSampleFill ? kFillRow : sample == kSampleCheck ? kCheckRow : lights;
     SceneProgram& p = all.programs[row][mode];
-    if (!p.tried) {
-        p.tried = true;
-        String log;
-        p.name = buildFor(lights, mode, log, sample);
-        if (p.name != 0) findUniforms(p);
-    }
-    return p.name != 0 ? &p : nullptr;
+    String log;
+    return buildOnce(p, lights, mode, sample, log) ? &p : nullptr;
 }
 
 // Texel centres of the window-sized texture, whose rows the fill draws
