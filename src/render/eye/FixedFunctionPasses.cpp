@@ -11,6 +11,7 @@
 #include "image/SceneTextures.h"
 #include "render/Shortcuts.h"
 #include "render/maps/DepthMaps.h"
+#include "render/eye/FixedFloorSample.h"
 #include "render/eye/LightReach.h"
 #include "render/stage/ObjectPlacement.h"
 #include "render/eye/Reflection.h"
@@ -187,30 +188,34 @@ void drawGlossFloorOverReflection() {
 // Leaves the blend function at (one, one) and the front diffuse material
 // in the floor's index alpha, as floorList does.
 void drawGlossFloorLight() {
-    glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
+    bool kept = bindLightFloorTexture(kFloorPlain, nullptr);
     glBlendFunc(GL_DST_ALPHA, GL_ONE);
     indexMaterial(kFloorIndex);
     drawFloorQuad(false);
     glBlendFunc(GL_ONE, GL_ONE);
+    if (kept) endKeptLightFloor();
 }
 
 // The light's contribution scaled by 1 - F; the alpha keeps the floor's
 // index for the shadow test.
 void drawFloorLightOverReflection() {
-    glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
     float indexAlpha = kFloorIndex * caps.alphaIndexStep;
+    bool kept = false;
     if (startup.vertexFresnel) {
         float corners[4][4];
         fresnelCorners(true, indexAlpha, corners);
+        kept = bindLightFloorTexture(kFloorWithCorners, corners);
         glEnable(GL_COLOR_MATERIAL);
         drawFloorWithCornerColours(corners);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         glDisable(GL_COLOR_MATERIAL);
     } else {
+        kept = bindLightFloorTexture(kFloorPlain, nullptr);
         setFrontMaterial(1.0f - floorView.fresnelTerms[4], indexAlpha);
         drawFloorQuad(false);
         glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, kWhite);
     }
+    if (kept) endKeptLightFloor();
 }
 
 }  // namespace
@@ -365,8 +370,10 @@ void drawFloor() {
     }
     if (floorView.floorViewCosine <= 0.0f) {
         // No visible reflection: opaque, and additive in the light passes.
-        glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
+        bool kept = !ambientPass && bindLightFloorTexture(kFloorFromList, nullptr);
+        if (ambientPass) glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
         callSceneList(sceneLists.floorList);
+        if (kept) endKeptLightFloor();
     } else if (ambientPass) {
         if (effects.glossOn) drawGlossFloorOverReflection();
         else drawAmbientFloorOverReflection();

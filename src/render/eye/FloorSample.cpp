@@ -7,6 +7,8 @@
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
 #include "render/Shortcuts.h"
+#include "render/eye/FixedFloorSample.h"
+#include "render/eye/ShaderPasses.h"
 
 FloorSampleCache floorSampleCache;
 
@@ -48,7 +50,13 @@ FloorSampleUse chooseFloorSample(const FloorSampleKey& key) {
     return FloorSampleUse::kSampler;
 }
 
-FloorSampleKey currentFloorSampleKey(GLuint texture, int draw, const float (*corners)[4]) {
+bool floorSampleKeptFor(const FloorSampleKey& key) {
+    return shortcuts.floorSampleKeptOn && floorSampleCache.filled &&
+           key == floorSampleCache.filledKey;
+}
+
+FloorSampleKey currentFloorSampleKey(FloorSampler sampler, GLuint texture, int draw,
+                                     const float (*corners)[4]) {
     FloorSampleKey key = {};
     glGetFloatv(GL_MODELVIEW_MATRIX, key.modelView);
     glGetFloatv(GL_PROJECTION_MATRIX, key.projection);
@@ -60,7 +68,19 @@ FloorSampleKey currentFloorSampleKey(GLuint texture, int draw, const float (*cor
     key.anisotropy = sceneTextures.appliedAnisotropy;
     key.draw = draw;
     if (corners) std::memcpy(key.corners, corners, sizeof key.corners);
+    key.sampler = sampler;
     return key;
+}
+
+void fillAskedFloorSample() {
+    FloorSampleCache& cache = floorSampleCache;
+    if (!cache.fillAsked) return;
+    cache.fillAsked = false;
+    const FloorSampleKey key = cache.lastKey;
+    // The sampler must carry the level the key names (the light view's may differ).
+    if (key.anisotropy != sceneTextures.appliedAnisotropy) return;
+    if (key.sampler == kShaderFloorSampler) fillShaderFloorSample(key);
+    else fillFixedFloorSample(key);
 }
 
 bool beginFloorSampleFill(const FloorSampleKey& key) {
@@ -105,6 +125,12 @@ void endFloorSampleFill(const FloorSampleKey& key) {
     floorSampleCache.filledKey = key;
 }
 
+void keepFloorSampleIf(bool checkPassed) {
+    if (checkPassed) return;
+    floorSampleCache.filled = false;
+    floorSampleCache.unusable = true;
+}
+
 void bindFloorSample() {
     selectTextureUnit(kFloorSampleUnit);
     glBindTexture(GL_TEXTURE_2D, floorSampleCache.texture);
@@ -123,6 +149,21 @@ void releaseFloorSample() {
     glDeleteTextures(1, &cache.texture);
     cache.texture = 0;
     cache.width = cache.height = 0;
+}
+
+std::vector<unsigned char> readViewBytes(const GLint view[4]) {
+    GLint drawBuffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    glReadBuffer(GLenum(drawBuffer));
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    std::vector<unsigned char> pixels(size_t(view[2]) * size_t(view[3]) * 4);
+    glReadPixels(view[0], view[1], view[2], view[3], GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glPopClientAttrib();
+    return pixels;
 }
 
 void forgetFloorSample() {

@@ -3,10 +3,16 @@
 // same frame after frame: a fill pass draws the floor quad as the floor pass
 // does, writing only that sample, and the floor pass then reads it back at
 // its own pixel instead of filtering again. The texture holds exactly what
-// the sampler returned, so the picture does not change.
+// the sampler returned, so the picture does not change. The shader floor
+// and the fixed-function light passes each keep theirs, filled their way.
 #pragma once
 
 #include <GL/gl.h>
+
+#include <vector>
+
+// Which renderer's floor took a key: each fills with its own sampler.
+enum FloorSampler { kShaderFloorSampler, kFixedFloorSampler };
 
 // Everything the sample depends on, as the floor pass finds it in force.
 struct FloorSampleKey {
@@ -19,10 +25,12 @@ struct FloorSampleKey {
     float anisotropy;     // the level its sampler carries
     int draw;             // how the quad is drawn: the list, plain, with corner colours
     float corners[4][4];  // those colours, zero without
+    int sampler;          // a FloorSampler
 };
 bool operator==(const FloorSampleKey& a, const FloorSampleKey& b);
 
-// The kept sample: written by the floor pass of the shader passes (render).
+// The kept sample: written by the floor passes of both renderers and the
+// fill as the eye view begins (render).
 struct FloorSampleCache {
     GLuint texture = 0, framebuffer = 0;
     int width = 0, height = 0;  // of the texture's storage
@@ -45,17 +53,30 @@ enum class FloorSampleUse {
 // asked for a key seen twice in a row (where the driver can), so a moving
 // eye pays nothing more. Remembers key as this frame's.
 FloorSampleUse chooseFloorSample(const FloorSampleKey& key);
-// The key of the floor pass with the matrices and viewport in force;
-// corners null without corner colours.
-FloorSampleKey currentFloorSampleKey(GLuint texture, int draw, const float (*corners)[4]);
+// Whether the texture holds key's sample, without remembering key: for the
+// passes of a frame after the one that chose.
+bool floorSampleKeptFor(const FloorSampleKey& key);
+// The key of the floor pass with the matrices and viewport in force and
+// the active unit's texture matrix; corners null without corner colours.
+FloorSampleKey currentFloorSampleKey(FloorSampler sampler, GLuint texture, int draw,
+                                     const float (*corners)[4]);
+// The fill the floor pass of the frame before asked for, by the renderer
+// that asked, with that frame's matrices, viewport and texture; nothing
+// otherwise. Before anything of the eye view is drawn; changes no state.
+void fillAskedFloorSample();
 // Binds the texture's framebuffer, with storage of the window's size; false
 // (and the cache unusable from then on) where it cannot be drawn into.
 bool beginFloorSampleFill(const FloorSampleKey& key);
 // The window's framebuffer again; the texture now holds key's sample.
 void endFloorSampleFill(const FloorSampleKey& key);
+// After the fill's check: where the driver rasterises the framebuffer
+// object otherwise than the window, the kept sample is never used.
+void keepFloorSampleIf(bool checkPassed);
 // The texture on kFloorSampleUnit; leaves the primary unit selected.
 void bindFloorSample();
 // Deletes the texture (the framebuffer stays); the next fill makes a new one.
 void releaseFloorSample();
 // Forgets what was filled (the texture stays for the next fill).
 void forgetFloorSample();
+// The window's RGBA bytes in view (x, y, width, height), for the fills' checks.
+std::vector<unsigned char> readViewBytes(const GLint view[4]);

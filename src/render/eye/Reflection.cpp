@@ -10,7 +10,7 @@
 #include "base/Settings.h"
 #include "glcaps/Multitexture.h"
 #include "render/PassState.h"
-#include "render/eye/ShaderPasses.h"
+#include "render/eye/FloorSample.h"
 #include "render/stage/Views.h"
 #include "scene/DisplayLists.h"
 #include "scene/ListCalls.h"

@@ -341,18 +341,7 @@ int keptSampleMismatches(const FloorSampleKey& key, const SceneProgram& check) {
     glClear(GL_COLOR_BUFFER_BIT);
     bindFloorSample();
     drawFloorSampleQuad(key, check, false);
-    GLint drawBuffer = GL_BACK;
-    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
-    glReadBuffer(GLenum(drawBuffer));
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    const GLint* view = key.viewport;
-    std::vector<unsigned char> pixels(size_t(view[2]) * size_t(view[3]) * 4);
-    glReadPixels(view[0], view[1], view[2], view[3], GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glPopClientAttrib();
+    const std::vector<unsigned char> pixels = readViewBytes(key.viewport);
     glPopAttrib();
     int mismatches = 0;
     for (size_t i = 0; i < pixels.size(); i += 4)
@@ -395,7 +384,7 @@ void drawShaderFloor(const ReachCell cells[], int cellCount) {
     const int mode = floorMode();
     const GLuint sampled = mode == kGlossFloorOverReflection ? sceneTextures.floorGlossTexture
                                                              : sceneTextures.floorTexture;
-    const FloorSampleKey key = currentFloorSampleKey(sampled,
+    const FloorSampleKey key = currentFloorSampleKey(kShaderFloorSampler, sampled,
                                                      mode == kOpaque ? 0
                                                      : perCorner     ? 2
                                                                      : 1,
@@ -451,25 +440,14 @@ void beginShaderView(bool reflected) {
 
 }  // namespace
 
-void fillAskedFloorSample() {
-    FloorSampleCache& cache = floorSampleCache;
-    if (!cache.fillAsked) return;
-    cache.fillAsked = false;
-    const FloorSampleKey key = cache.lastKey;
-    // The sampler must carry the level the key names (the light view's may differ).
-    if (key.anisotropy != sceneTextures.appliedAnisotropy) return;
+void fillShaderFloorSample(const FloorSampleKey& key) {
     const int mode = keyMode(key);
     const SceneProgram* fill = floorSampleProgram(0, mode, kSampleFill);
     const SceneProgram* check = floorSampleProgram(0, mode, kSampleCheck);
     if (!fill || !check || !beginFloorSampleFill(key)) return;
     drawFloorSampleQuad(key, *fill, true);
     endFloorSampleFill(key);
-    // Where the driver rasterises the framebuffer object otherwise than
-    // the window, the kept sample is never used.
-    if (keptSampleMismatches(key, *check) != 0) {
-        cache.filled = false;
-        cache.unusable = true;
-    }
+    keepFloorSampleIf(keptSampleMismatches(key, *check) == 0);
 }
 
 bool prepareShaderPasses() {

@@ -36,10 +36,10 @@ void drawShaderFloorPass();
 void drawShaderObjectsPass(bool reflected);
 void drawShaderLampsPass();
 void drawShaderVolumesPass(bool reflected);
-// The fill of the floor's kept sample the floor pass of the frame before
-// asked for, with that frame's matrices, viewport and texture; nothing
-// otherwise. Before anything of the eye view is drawn; changes no state.
-void fillAskedFloorSample();
+struct FloorSampleKey;  // render/eye/FloorSample.h
+// Fills the floor's kept sample for the shader floor's key, and checks it
+// against the sampler in the window; changes no state.
+void fillShaderFloorSample(const FloorSampleKey& key);
 // The alpha-test reference in the 8-bit levels the index test compares:
 // as llvmpipe converts it, x * 255/256 rounded to 1/256, ties to even.
 float indexReferenceLevel();

@@ -1,0 +1,168 @@
+#include "render/eye/FixedFloorSample.h"
+
+#include <GL/gl.h>
+
+#include "glcaps/Multitexture.h"
+#include "image/SceneTextures.h"
+#include "render/eye/FixedFunctionPasses.h"
+#include "scene/DisplayLists.h"
+#include "scene/ListCalls.h"
+
+namespace {
+
+const GLenum kGenerated[3] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_Q};
+
+// Eye-linear s, t and q whose quotients are a pixel's texel centre in the
+// kept texture: x / width and, the fill's rows being turned over,
+// 1 - y / height, in window coordinates of key's projection and viewport.
+// The planes are taken under an identity model-view, so they hold for
+// whatever model-view draws; the texture matrix is pushed as identity.
+void generateKeptSampleCoordinates(const FloorSampleKey& key) {
+    const float* p = key.projection;  // column-major: row r is p[r], p[4 + r], ...
+    const GLint* v = key.viewport;
+    const float width = float(floorSampleCache.width), height = float(floorSampleCache.height);
+    const float sx = float(v[2]) / (2.0f * width), sw = (float(v[0]) + float(v[2]) / 2.0f) / width;
+    const float ty = -float(v[3]) / (2.0f * height);
+    const float tw = 1.0f - (float(v[1]) + float(v[3]) / 2.0f) / height;
+    float planes[3][4];
+    for (int c = 0; c < 4; ++c) {
+        const float x = p[4 * c], y = p[4 * c + 1], w = p[4 * c + 3];
+        planes[0][c] = sx * x + sw * w;
+        planes[1][c] = ty * y + tw * w;
+        planes[2][c] = w;
+    }
+    const GLenum coordinates[3] = {GL_S, GL_T, GL_Q};
+    glPushMatrix();
+    glLoadIdentity();
+    for (int i = 0; i < 3; ++i) {
+        glTexGeni(coordinates[i], GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
+        glTexGenfv(coordinates[i], GL_EYE_PLANE, planes[i]);
+        glEnable(kGenerated[i]);
+    }
+    glPopMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void endKeptSampleCoordinates() {
+    for (GLenum generated : kGenerated) glDisable(generated);
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void drawLightFloorGeometry(const FloorSampleKey& key) {
+    if (key.draw == kFloorFromList) callSceneList(sceneLists.floorList);
+    else if (key.draw == kFloorWithCorners)
+        drawFloorQuad(false, key.corners[0], key.corners[1], key.corners[2], key.corners[3]);
+    else drawFloorQuad(false);
+}
+
+// The floor quad of the light passes that took key, every fragment it
+// covers in the sample alone: the sampler's (kept false) or the kept one's
+// through the light passes' coordinates. Turned, for the fill's framebuffer:
+// the clip-space y turned over and the viewport with it give the
+// rasteriser the window's own rows. Changes no state.
+void drawFloorSampleOnly(const FloorSampleKey& key, bool kept, bool turned) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLint* view = key.viewport;
+    glViewport(view[0], turned ? floorSampleCache.height - view[1] - view[3] : view[1], view[2],
+               view[3]);
+    for (int unit = 0; unit < textureUnits.textureUnitCount; ++unit) {
+        selectTextureUnit(unit);
+        glDisable(GL_TEXTURE_2D);
+        for (GLenum generated : kGenerated) glDisable(generated);
+        glDisable(GL_TEXTURE_GEN_R);
+    }
+    selectTextureUnit(textureUnits.primaryTextureUnit);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, kept ? floorSampleCache.texture : key.texture);
+    // The texel's colour and alpha alone: 1 where the texture has none.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 1.0f);
+    glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 1.0f);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadMatrixf(key.textureMatrix);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    if (turned) glScalef(1.0f, -1.0f, 1.0f);
+    glMultMatrixf(key.projection);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    if (kept) generateKeptSampleCoordinates(key);
+    glLoadMatrixf(key.modelView);
+    drawLightFloorGeometry(key);
+    if (kept) endKeptSampleCoordinates();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+}
+
+// The floor's sample drawn into the window by the sampler and from the kept
+// texture through the light passes' coordinates, before the eye view
+// clears it: the same bytes at every pixel.
+bool keptSampleMatchesWindow(const FloorSampleKey& key) {
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    std::vector<unsigned char> drawn[2];
+    for (bool kept : {false, true}) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawFloorSampleOnly(key, kept, false);
+        drawn[kept] = readViewBytes(key.viewport);
+    }
+    glPopAttrib();
+    return drawn[0] == drawn[1];
+}
+
+}  // namespace
+
+bool bindLightFloorTexture(LightFloorDraw draw, const float (*corners)[4]) {
+    const FloorSampleKey key =
+        currentFloorSampleKey(kFixedFloorSampler, sceneTextures.floorTexture, draw, corners);
+    bool kept = lightPasses.currentLight == 0 ? chooseFloorSample(key) == FloorSampleUse::kKept
+                                              : floorSampleKeptFor(key);
+    if (!kept) {
+        glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
+        return false;
+    }
+    glBindTexture(GL_TEXTURE_2D, floorSampleCache.texture);
+    generateKeptSampleCoordinates(key);
+    return true;
+}
+
+void endKeptLightFloor() {
+    endKeptSampleCoordinates();
+    glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
+}
+
+void fillFixedFloorSample(const FloorSampleKey& key) {
+    if (!beginFloorSampleFill(key)) return;
+    drawFloorSampleOnly(key, false, true);
+    endFloorSampleFill(key);
+    keepFloorSampleIf(keptSampleMatchesWindow(key));
+}
