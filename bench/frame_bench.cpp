@@ -353,6 +353,12 @@ static void fourLightEyeViewOnlyShadersFloorSampled(benchmark::State& state) {
     timePart(state, false, kFloorSampled);
 }
 BENCHMARK(fourLightEyeViewOnlyShadersFloorSampled)->Apply(asFrameTimer);
+const Variant kFixedFloorSampled = {[] { shortcuts.floorSampleKeptOn = 0; },
+                                    [] { shortcuts.floorSampleKeptOn = 1; }};
+static void fourLightEyeViewOnlyFloorSampled(benchmark::State& state) {
+    timePart(state, false, kFixedFloorSampled);
+}
+BENCHMARK(fourLightEyeViewOnlyFloorSampled)->Apply(asFrameTimer);
 static void fourLightEyeViewMapsThroughBackBuffer(benchmark::State& state) {
     timePart(state, false, kMapsThroughBackBuffer);
 }

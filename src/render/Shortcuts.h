@@ -10,6 +10,6 @@ struct Shortcuts {
                                   // read at the next createShadowTextures
     int glossFloorOneDrawOn = 1;  // gloss floor in one draw where GL can
     int lightPassScissorOn = 1;   // each light pass confined to its light's reach
-    int floorSampleKeptOn = 1;    // the shader floor's filtered sample kept while the view holds
+    int floorSampleKeptOn = 1;    // the floor's filtered sample kept while the view holds
 };
 extern Shortcuts shortcuts;

@@ -1,7 +1,8 @@
-// The shader floor's filtered sample kept while the view holds still gives
-// the frames the sampler gives, byte for byte: in each floor mode, with the
-// lights moving between frames, and on the first frame after anything the
-// sample depends on changed. The kept texture is what those frames read.
+// The floor's filtered sample kept while the view holds still gives the
+// frames the sampler gives, byte for byte, in the shader floor and in the
+// fixed-function light passes: in each floor mode, with the lights moving
+// between frames, and on the first frame after anything the sample depends
+// on changed. The kept texture is what those frames read.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -31,9 +32,11 @@ namespace {
 
 constexpr int kWidth = 240, kHeight = 180;
 
-void useShaderPasses() {
-    ASSERT_TRUE(prepareShaderPasses()) << "llvmpipe runs GLSL 1.10";
-    shadowing.shaderPassesOn = 1;
+void useRenderer(bool shaders) {
+    if (shaders) {
+        ASSERT_TRUE(prepareShaderPasses()) << "llvmpipe runs GLSL 1.10";
+    }
+    shadowing.shaderPassesOn = shaders ? 1 : 0;
     chooseTechnique();
 }
 
@@ -61,6 +64,8 @@ const Mode kModes[] = {
     {"opaque floor (reflection off)", [] { effects.reflectionOn = 0; }},
     {"opaque floor seen from below", [] { turnView(180.0f); }},
     {"from light 0, which moves", [] { sceneSettings.viewLight = 0; }, false},
+    {"depth maps", [] { shadowing.depthShadowsOn = 1; chooseTechnique(); }},
+    {"window an odd size", [] { resizeAndReshape(kWidth - 1, kHeight - 1); }},
 };
 // clang-format on
 
@@ -78,22 +83,29 @@ std::vector<Pixels> framesOf(const Mode& mode, int kept, int count) {
 
 }  // namespace
 
-class FloorSample : public testing::Test {
+// The parameter: the shader passes draw, or the fixed-function ones.
+class FloorSample : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         startScene(kWidth, kHeight, 3);
-        useShaderPasses();
+        useRenderer(GetParam());
         if (!fastPaths.framebufferObjectsSupported || !fastPaths.floatTexturesSupported)
             GTEST_SKIP() << "no float framebuffer on this GL";
     }
     void TearDown() override {
         shortcuts.floorSampleKeptOn = 1;
         shadowing.shaderPassesOn = 0;
+        shadowing.depthShadowsOn = 0;
         chooseTechnique();
     }
 };
 
-TEST_F(FloorSample, KeptSampleGivesTheSamplersFrames) {
+INSTANTIATE_TEST_SUITE_P(Renderers, FloorSample, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ShaderPasses" : "FixedFunction";
+                         });
+
+TEST_P(FloorSample, KeptSampleGivesTheSamplersFrames) {
     for (const Mode& mode : kModes) {
         SCOPED_TRACE(mode.name);
         std::vector<Pixels> sampled = framesOf(mode, 0, 4);
@@ -105,12 +117,14 @@ TEST_F(FloorSample, KeptSampleGivesTheSamplersFrames) {
         EXPECT_FALSE(floorSampleCache.unusable);
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(sameBytes(sampled[i], kept[i], "frame " + std::to_string(i + 1)));
-        savePicture(kept[3], (std::string("floorsample-") + mode.name).c_str());
+        savePicture(kept[3],
+                    (std::string("floorsample-") + (GetParam() ? "shader-" : "fixed-") + mode.name)
+                        .c_str());
     }
 }
 
 // What the kept frames read is the texture: spoilt, the floor changes.
-TEST_F(FloorSample, KeptFramesReadTheTexture) {
+TEST_P(FloorSample, KeptFramesReadTheTexture) {
     std::vector<Pixels> kept = framesOf(kModes[0], 1, 3);
     ASSERT_TRUE(floorSampleCache.filled);
     std::vector<float> black(size_t(floorSampleCache.width) * floorSampleCache.height * 4, 0.0f);
@@ -126,7 +140,7 @@ TEST_F(FloorSample, KeptFramesReadTheTexture) {
 
 // The fill's check draws into the window before the eye view clears it,
 // which a window without a back buffer would show: nothing is kept there.
-TEST_F(FloorSample, NothingKeptWithoutABackBuffer) {
+TEST_P(FloorSample, NothingKeptWithoutABackBuffer) {
     startScene(kWidth, kHeight, 3);
     forgetFloorSample();
     startup.bufferMode = GLUT_SINGLE;
@@ -148,6 +162,7 @@ const Change kChanges[] = {
     {"window wider", [] { resizeAndReshape(kWidth + 40, kHeight); }},
     {"window lower", [] { resizeAndReshape(kWidth, kHeight - 20); }},
     {"window higher", [] { resizeAndReshape(kWidth, kHeight + 20); }},
+    {"window an odd size", [] { resizeAndReshape(kWidth + 1, kHeight + 1); }},
     {"anisotropy halved (u)", [] { applyAnisotropy(caps.anisotropyLevel / 2.0f); }},
     {"anisotropy doubled (U)", [] { applyAnisotropy(caps.anisotropyLevel * 2.0f); }},
     {"gloss off (G)", [] { effects.glossOn = 0; }},
@@ -160,7 +175,7 @@ const Change kChanges[] = {
 
 // After a change the first frame filters again, the next asks for a new
 // fill and the one after reads it: each the sampler's frame.
-TEST_F(FloorSample, EveryChangeDropsWhatWasKept) {
+TEST_P(FloorSample, EveryChangeDropsWhatWasKept) {
     ASSERT_GT(caps.anisotropyLevel, 1.0f) << "the anisotropy keys need room both ways";
     ASSERT_LT(caps.anisotropyLevel, 16.0f);
     for (const Change& change : kChanges) {
