@@ -16,6 +16,7 @@
 #include "gl/support/SceneRig.h"
 #include "glcaps/Capabilities.h"
 #include "image/SceneTextures.h"
+#include "render/Shortcuts.h"
 #include "render/frame/Technique.h"
 #include "render/frame/Animation.h"
 #include "render/maps/DepthMaps.h"
@@ -80,8 +81,12 @@ protected:
         startScene(480, 480, 7);
         effects.showFps = 0;
         mapView.showIndexMaps = 0;
+        // The floor sample's fill checks itself by reading the window back:
+        // not the map view's reads these tests count.
+        shortcuts.floorSampleKeptOn = 0;
     }
     void TearDown() override {
+        shortcuts.floorSampleKeptOn = 1;
         mapView.showIndexMaps = 0;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
