@@ -1,6 +1,8 @@
 """A long fixed-function run on zink (TARNWICK_DRIVER=zink, the zink stage
 of scripts/test) must not pile up memory in the driver: the peak resident
-memory of a 400-frame run against that of a 100-frame one. A display list
+memory of a 450-frame run against that of a 150-frame one, both past the
+eye's approach (frame 136), where the still view's kept floor sample and
+the programs that fill and read it are made once. A display list
 mixing triangle strips with separate triangles made every frame leave about
 0.4 MiB behind on zink (and take longer), and any other list call a few
 KiB, so there the scene is drawn without calling its lists. Zink over
@@ -21,7 +23,7 @@ import harness
 
 DRIVER = os.environ.get("TARNWICK_DRIVER", "llvmpipe")
 SIZE = ("160", "120")
-SHORT, LONG = 100, 400
+SHORT, LONG = 150, 450
 # Under 1 MiB more after the 300 frames between; with the frames left to
 # pile up, 9 to 14 MiB; with the lists called too, about 21 MiB; with strips
 # and triangles mixed in them, over 100 MiB.
