@@ -51,19 +51,29 @@ Pixels nextFrame() {
 struct Mode {
     const char* name;
     std::function<void()> apply;
+    // Samples kept in a still view: the fixed-function passes keep the gloss
+    // floor's and the light passes' floor texture, the shader floor one.
+    int fixedKept = 2;
     bool still = true;  // false: the view moves with the lights, nothing is kept
 };
+
+// The kept samples that hold a fill.
+int keptCount() {
+    int count = 0;
+    for (const KeptSample& kept : floorSampleCache.kept) count += kept.filled ? 1 : 0;
+    return count;
+}
 
 // clang-format off
 const Mode kModes[] = {
     {"gloss floor, corner Fresnel", [] {}},
     {"gloss floor, centre Fresnel", [] { startup.vertexFresnel = 0; }},
-    {"floor over the reflection", [] { effects.glossOn = 0; }},
+    {"floor over the reflection", [] { effects.glossOn = 0; }, 1},
     {"floor over the reflection, centre Fresnel, four lights",
-     [] { effects.glossOn = 0; startup.vertexFresnel = 0; setLightCount(4); }},
-    {"opaque floor (reflection off)", [] { effects.reflectionOn = 0; }},
-    {"opaque floor seen from below", [] { turnView(180.0f); }},
-    {"from light 0, which moves", [] { sceneSettings.viewLight = 0; }, false},
+     [] { effects.glossOn = 0; startup.vertexFresnel = 0; setLightCount(4); }, 1},
+    {"opaque floor (reflection off)", [] { effects.reflectionOn = 0; }, 1},
+    {"opaque floor seen from below", [] { turnView(180.0f); }, 1},
+    {"from light 0, which moves", [] { sceneSettings.viewLight = 0; }, 0, false},
     {"depth maps", [] { shadowing.depthShadowsOn = 1; chooseTechnique(); }},
     {"window an odd size", [] { resizeAndReshape(kWidth - 1, kHeight - 1); }},
 };
@@ -109,10 +119,10 @@ TEST_P(FloorSample, KeptSampleGivesTheSamplersFrames) {
     for (const Mode& mode : kModes) {
         SCOPED_TRACE(mode.name);
         std::vector<Pixels> sampled = framesOf(mode, 0, 4);
-        ASSERT_FALSE(floorSampleCache.filled) << "nothing kept with the shortcut off";
+        ASSERT_EQ(keptCount(), 0) << "nothing kept with the shortcut off";
         std::vector<Pixels> kept = framesOf(mode, 1, 4);
         // Frame 2 asks for the fill, 3 begins with it, 3 and 4 read it.
-        EXPECT_EQ(mode.still, floorSampleCache.filled);
+        EXPECT_EQ(keptCount(), mode.still ? (GetParam() ? 1 : mode.fixedKept) : 0);
         // The fill's own check found every pixel's sample the sampler's.
         EXPECT_FALSE(floorSampleCache.unusable);
         for (int i = 0; i < 4; ++i)
@@ -126,12 +136,15 @@ TEST_P(FloorSample, KeptSampleGivesTheSamplersFrames) {
 // What the kept frames read is the texture: spoilt, the floor changes.
 TEST_P(FloorSample, KeptFramesReadTheTexture) {
     std::vector<Pixels> kept = framesOf(kModes[0], 1, 3);
-    ASSERT_TRUE(floorSampleCache.filled);
-    std::vector<float> black(size_t(floorSampleCache.width) * floorSampleCache.height * 4, 0.0f);
+    ASSERT_GT(keptCount(), 0);
     selectTextureUnit(kFloorSampleUnit);
-    glBindTexture(GL_TEXTURE_2D, floorSampleCache.texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, floorSampleCache.width, floorSampleCache.height,
-                    GL_RGBA, GL_FLOAT, black.data());
+    for (const KeptSample& sample : floorSampleCache.kept) {
+        if (!sample.filled) continue;
+        std::vector<float> black(size_t(sample.width) * sample.height * 4, 0.0f);
+        glBindTexture(GL_TEXTURE_2D, sample.texture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, sample.width, sample.height, GL_RGBA, GL_FLOAT,
+                        black.data());
+    }
     selectTextureUnit(textureUnits.primaryTextureUnit);
     drawSceneFrame();
     PictureDifference spoilt = comparePictures(kept[2], readWindow(), kVisibleChange);
@@ -146,9 +159,9 @@ TEST_P(FloorSample, NothingKeptWithoutABackBuffer) {
     startup.bufferMode = GLUT_SINGLE;
     for (int i = 0; i < 4; ++i) drawSceneFrame();
     startup.bufferMode = GLUT_DOUBLE;
-    EXPECT_FALSE(floorSampleCache.filled);
+    EXPECT_EQ(keptCount(), 0);
     for (int i = 0; i < 3; ++i) drawSceneFrame();
-    EXPECT_TRUE(floorSampleCache.filled) << "the same view kept with a back buffer";
+    EXPECT_GT(keptCount(), 0) << "the same view kept with a back buffer";
 }
 
 struct Change {
@@ -181,27 +194,37 @@ TEST_P(FloorSample, EveryChangeDropsWhatWasKept) {
     for (const Change& change : kChanges) {
         SCOPED_TRACE(change.name);
         std::vector<Pixels> frames[2];
-        bool filledAfterChange = false;
+        int keptForNewKeys = 0, newKeys = 0;
         for (int kept : {0, 1}) {
             startScene(kWidth, kHeight, 5);
             forgetFloorSample();
             shortcuts.floorSampleKeptOn = kept;
             for (int i = 0; i < 3; ++i) nextFrame();
             if (kept) {
-                ASSERT_TRUE(floorSampleCache.filled);
+                ASSERT_GT(keptCount(), 0);
             }
+            // A sample the new view does not use may stay filled for its own
+            // key; one whose pass took a new key must not.
+            const FloorSampleCache before = floorSampleCache;
             change.apply();
             // Paused: the lights, and the light view with them, hold still.
             for (int i = 0; i < 3; ++i) {
                 drawSceneFrame();
                 frames[kept].push_back(readWindow());
-                if (kept && i == 0) filledAfterChange = floorSampleCache.filled;
+                for (int slot = 0; kept && i == 0 && slot < kKeptSampleSlots; ++slot) {
+                    const KeptSample &now = floorSampleCache.kept[slot], &was = before.kept[slot];
+                    if (!now.lastKeyValid || (was.lastKeyValid && now.lastKey == was.lastKey))
+                        continue;
+                    ++newKeys;
+                    keptForNewKeys += now.filled ? 1 : 0;
+                }
             }
             shortcuts.floorSampleKeptOn = 1;
             applyAnisotropy(caps.anisotropyLevel);
         }
-        EXPECT_FALSE(filledAfterChange) << "the old sample is not the new one's";
-        EXPECT_TRUE(floorSampleCache.filled) << "the new view kept in its turn";
+        EXPECT_GT(newKeys, 0);
+        EXPECT_EQ(keptForNewKeys, 0) << "the old sample is not the new one's";
+        EXPECT_GT(keptCount(), 0) << "the new view kept in its turn";
         for (int i = 0; i < 3; ++i)
             EXPECT_TRUE(sameBytes(frames[0][i], frames[1][i], "frame " + std::to_string(i + 1)));
     }

@@ -4,7 +4,6 @@
 
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
-#include "render/eye/FixedFunctionPasses.h"
 #include "scene/DisplayLists.h"
 #include "scene/ListCalls.h"
 
@@ -20,7 +19,8 @@ const GLenum kGenerated[3] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN
 void generateKeptSampleCoordinates(const FloorSampleKey& key) {
     const float* p = key.projection;  // column-major: row r is p[r], p[4 + r], ...
     const GLint* v = key.viewport;
-    const float width = float(floorSampleCache.width), height = float(floorSampleCache.height);
+    const KeptSample& kept = keptSampleOf(key);
+    const float width = float(kept.width), height = float(kept.height);
     const float sx = float(v[2]) / (2.0f * width), sw = (float(v[0]) + float(v[2]) / 2.0f) / width;
     const float ty = -float(v[3]) / (2.0f * height);
     const float tw = 1.0f - (float(v[1]) + float(v[3]) / 2.0f) / height;
@@ -53,16 +53,16 @@ void endKeptSampleCoordinates() {
     glMatrixMode(GL_MODELVIEW);
 }
 
-void drawLightFloorGeometry(const FloorSampleKey& key) {
+void drawFloorGeometry(const FloorSampleKey& key) {
     if (key.draw == kFloorFromList) callSceneList(sceneLists.floorList);
     else if (key.draw == kFloorWithCorners)
         drawFloorQuad(false, key.corners[0], key.corners[1], key.corners[2], key.corners[3]);
     else drawFloorQuad(false);
 }
 
-// The floor quad of the light passes that took key, every fragment it
+// The floor quad of the pass that took key, every fragment it
 // covers in the sample alone: the sampler's (kept false) or the kept one's
-// through the light passes' coordinates. Turned, for the fill's framebuffer:
+// through the pass's coordinates. Turned, for the fill's framebuffer:
 // the clip-space y turned over and the viewport with it give the
 // rasteriser the window's own rows. Changes no state.
 void drawFloorSampleOnly(const FloorSampleKey& key, bool kept, bool turned) {
@@ -77,7 +77,7 @@ void drawFloorSampleOnly(const FloorSampleKey& key, bool kept, bool turned) {
     glDisable(GL_FOG);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const GLint* view = key.viewport;
-    glViewport(view[0], turned ? floorSampleCache.height - view[1] - view[3] : view[1], view[2],
+    glViewport(view[0], turned ? keptSampleOf(key).height - view[1] - view[3] : view[1], view[2],
                view[3]);
     for (int unit = 0; unit < textureUnits.textureUnitCount; ++unit) {
         selectTextureUnit(unit);
@@ -87,7 +87,7 @@ void drawFloorSampleOnly(const FloorSampleKey& key, bool kept, bool turned) {
     }
     selectTextureUnit(textureUnits.primaryTextureUnit);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, kept ? floorSampleCache.texture : key.texture);
+    glBindTexture(GL_TEXTURE_2D, kept ? keptSampleOf(key).texture : key.texture);
     // The texel's colour and alpha alone: 1 where the texture has none.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
@@ -110,7 +110,7 @@ void drawFloorSampleOnly(const FloorSampleKey& key, bool kept, bool turned) {
     glPushMatrix();
     if (kept) generateKeptSampleCoordinates(key);
     glLoadMatrixf(key.modelView);
-    drawLightFloorGeometry(key);
+    drawFloorGeometry(key);
     if (kept) endKeptSampleCoordinates();
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -122,7 +122,7 @@ void drawFloorSampleOnly(const FloorSampleKey& key, bool kept, bool turned) {
 }
 
 // The floor's sample drawn into the window by the sampler and from the kept
-// texture through the light passes' coordinates, before the eye view
+// texture through the pass's coordinates, before the eye view
 // clears it: the same bytes at every pixel.
 bool keptSampleMatchesWindow(const FloorSampleKey& key) {
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
@@ -141,23 +141,22 @@ bool keptSampleMatchesWindow(const FloorSampleKey& key) {
 
 }  // namespace
 
-bool bindLightFloorTexture(LightFloorDraw draw, const float (*corners)[4]) {
-    const FloorSampleKey key =
-        currentFloorSampleKey(kFixedFloorSampler, sceneTextures.floorTexture, draw, corners);
-    bool kept = lightPasses.currentLight == 0 ? chooseFloorSample(key) == FloorSampleUse::kKept
-                                              : floorSampleKeptFor(key);
+bool bindFloorTextureOrSample(GLuint texture, FloorDraw draw, const float (*corners)[4],
+                              bool chooses) {
+    const FloorSampleKey key = currentFloorSampleKey(kFixedFloorSampler, texture, draw, corners);
+    bool kept = chooses ? chooseFloorSample(key) == FloorSampleUse::kKept : floorSampleKeptFor(key);
     if (!kept) {
-        glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
+        glBindTexture(GL_TEXTURE_2D, texture);
         return false;
     }
-    glBindTexture(GL_TEXTURE_2D, floorSampleCache.texture);
+    glBindTexture(GL_TEXTURE_2D, keptSampleOf(key).texture);
     generateKeptSampleCoordinates(key);
     return true;
 }
 
-void endKeptLightFloor() {
+void endKeptFloorSample(GLuint texture) {
     endKeptSampleCoordinates();
-    glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
+    glBindTexture(GL_TEXTURE_2D, texture);
 }
 
 void fillFixedFloorSample(const FloorSampleKey& key) {

@@ -149,12 +149,12 @@ void drawGlossFloorOverReflection() {
     glBindTexture(GL_TEXTURE_2D, sceneTextures.floorGlossTexture);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     float corners[4][4];
-    if (startup.vertexFresnel) {
-        fresnelCorners(false, 0.0f, corners);
-        glEnable(GL_COLOR_MATERIAL);
-    } else {
-        setFrontMaterial(1.0f, 1.0f - floorView.fresnelTerms[4]);
-    }
+    if (startup.vertexFresnel) fresnelCorners(false, 0.0f, corners);
+    bool kept = bindFloorTextureOrSample(sceneTextures.floorGlossTexture,
+                                         startup.vertexFresnel ? kFloorWithCorners : kFloorPlain,
+                                         startup.vertexFresnel ? corners : nullptr, true);
+    if (startup.vertexFresnel) glEnable(GL_COLOR_MATERIAL);
+    else setFrontMaterial(1.0f, 1.0f - floorView.fresnelTerms[4]);
     auto drawQuad = [&]() {
         if (startup.vertexFresnel) drawFloorWithCornerColours(corners);
         else drawFloorQuad(false);
@@ -177,8 +177,16 @@ void drawGlossFloorOverReflection() {
         glDisable(GL_BLEND);
         drawQuad();
     }
+    if (kept) endKeptFloorSample(sceneTextures.floorGlossTexture);
     glPopAttrib();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+}
+
+// A light pass's floor texture or its kept sample; the view's first light
+// pass chooses.
+bool bindLightFloorTexture(FloorDraw draw, const float (*corners)[4]) {
+    return bindFloorTextureOrSample(sceneTextures.floorTexture, draw, corners,
+                                    lightPasses.currentLight == 0);
 }
 
 // The light's contribution scaled by the opacity the gloss floor stored.
@@ -193,7 +201,7 @@ void drawGlossFloorLight() {
     indexMaterial(kFloorIndex);
     drawFloorQuad(false);
     glBlendFunc(GL_ONE, GL_ONE);
-    if (kept) endKeptLightFloor();
+    if (kept) endKeptFloorSample(sceneTextures.floorTexture);
 }
 
 // The light's contribution scaled by 1 - F; the alpha keeps the floor's
@@ -215,7 +223,7 @@ void drawFloorLightOverReflection() {
         drawFloorQuad(false);
         glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, kWhite);
     }
-    if (kept) endKeptLightFloor();
+    if (kept) endKeptFloorSample(sceneTextures.floorTexture);
 }
 
 }  // namespace
@@ -373,7 +381,7 @@ void drawFloor() {
         bool kept = !ambientPass && bindLightFloorTexture(kFloorFromList, nullptr);
         if (ambientPass) glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
         callSceneList(sceneLists.floorList);
-        if (kept) endKeptLightFloor();
+        if (kept) endKeptFloorSample(sceneTextures.floorTexture);
     } else if (ambientPass) {
         if (effects.glossOn) drawGlossFloorOverReflection();
         else drawAmbientFloorOverReflection();

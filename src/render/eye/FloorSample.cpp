@@ -30,6 +30,19 @@ bool fillPossible() {
     return imageUnits > kFloorSampleUnit;
 }
 
+// Deletes one kept texture; detached first, its storage is freed at once.
+void release(KeptSample& kept) {
+    kept.filled = false;
+    if (kept.texture == 0) return;
+    const FramebufferEntryPoints& fbo = fastPaths.framebufferProcs;
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer);
+    fbo.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteTextures(1, &kept.texture);
+    kept.texture = 0;
+    kept.width = kept.height = 0;
+}
+
 }  // namespace
 
 bool operator==(const FloorSampleKey& a, const FloorSampleKey& b) {
@@ -37,22 +50,27 @@ bool operator==(const FloorSampleKey& a, const FloorSampleKey& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+KeptSample& keptSampleOf(const FloorSampleKey& key) {
+    bool gloss = key.texture == sceneTextures.floorGlossTexture;
+    return floorSampleCache.kept[gloss ? kGlossTextureSample : kFloorTextureSample];
+}
+
 FloorSampleUse chooseFloorSample(const FloorSampleKey& key) {
-    FloorSampleCache& cache = floorSampleCache;
-    bool still = cache.lastKeyValid && key == cache.lastKey;
-    cache.lastKey = key;
-    cache.lastKeyValid = true;
-    cache.fillAsked = false;
+    KeptSample& kept = keptSampleOf(key);
+    bool still = kept.lastKeyValid && key == kept.lastKey;
+    kept.lastKey = key;
+    kept.lastKeyValid = true;
+    kept.fillAsked = false;
     if (!shortcuts.floorSampleKeptOn) return FloorSampleUse::kSampler;
-    if (cache.filled && key == cache.filledKey) return FloorSampleUse::kKept;
-    cache.filled = false;
-    if (still && fillPossible()) cache.fillAsked = true;
+    if (kept.filled && key == kept.filledKey) return FloorSampleUse::kKept;
+    kept.filled = false;
+    if (still && fillPossible()) kept.fillAsked = true;
     return FloorSampleUse::kSampler;
 }
 
 bool floorSampleKeptFor(const FloorSampleKey& key) {
-    return shortcuts.floorSampleKeptOn && floorSampleCache.filled &&
-           key == floorSampleCache.filledKey;
+    const KeptSample& kept = keptSampleOf(key);
+    return shortcuts.floorSampleKeptOn && kept.filled && key == kept.filledKey;
 }
 
 FloorSampleKey currentFloorSampleKey(FloorSampler sampler, GLuint texture, int draw,
@@ -73,27 +91,28 @@ FloorSampleKey currentFloorSampleKey(FloorSampler sampler, GLuint texture, int d
 }
 
 void fillAskedFloorSample() {
-    FloorSampleCache& cache = floorSampleCache;
-    if (!cache.fillAsked) return;
-    cache.fillAsked = false;
-    const FloorSampleKey key = cache.lastKey;
-    // The sampler must carry the level the key names (the light view's may differ).
-    if (key.anisotropy != sceneTextures.appliedAnisotropy) return;
-    if (key.sampler == kShaderFloorSampler) fillShaderFloorSample(key);
-    else fillFixedFloorSample(key);
+    for (KeptSample& kept : floorSampleCache.kept) {
+        if (!kept.fillAsked) continue;
+        kept.fillAsked = false;
+        const FloorSampleKey key = kept.lastKey;
+        // The sampler must carry the level the key names (the light view's may differ).
+        if (key.anisotropy != sceneTextures.appliedAnisotropy) continue;
+        if (key.sampler == kShaderFloorSampler) fillShaderFloorSample(key);
+        else fillFixedFloorSample(key);
+    }
 }
 
 bool beginFloorSampleFill(const FloorSampleKey& key) {
-    FloorSampleCache& cache = floorSampleCache;
+    KeptSample& kept = keptSampleOf(key);
     const FramebufferEntryPoints& fbo = fastPaths.framebufferProcs;
-    bool resized = cache.width != key.windowWidth || cache.height != key.windowHeight;
+    bool resized = kept.width != key.windowWidth || kept.height != key.windowHeight;
     if (resized) {
         // A new texture for a new size, the old one's storage freed first.
-        releaseFloorSample();
-        glGenTextures(1, &cache.texture);
-        if (cache.framebuffer == 0) fbo.genFramebuffers(1, &cache.framebuffer);
+        release(kept);
+        glGenTextures(1, &kept.texture);
+        if (kept.framebuffer == 0) fbo.genFramebuffers(1, &kept.framebuffer);
         selectTextureUnit(kFloorSampleUnit);
-        glBindTexture(GL_TEXTURE_2D, cache.texture);
+        glBindTexture(GL_TEXTURE_2D, kept.texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, key.windowWidth, key.windowHeight, 0, GL_RGBA,
                      GL_FLOAT, nullptr);
         // Read back texel for texel at the pixel's centre.
@@ -102,17 +121,17 @@ bool beginFloorSampleFill(const FloorSampleKey& key) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         selectTextureUnit(textureUnits.primaryTextureUnit);
-        cache.width = key.windowWidth;
-        cache.height = key.windowHeight;
+        kept.width = key.windowWidth;
+        kept.height = key.windowHeight;
     }
-    fbo.bindFramebuffer(GL_FRAMEBUFFER, cache.framebuffer);
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer);
     if (resized) {
-        fbo.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cache.texture,
+        fbo.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept.texture,
                                  0);
         if (fbo.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             fbo.bindFramebuffer(GL_FRAMEBUFFER, 0);
-            releaseFloorSample();
-            cache.unusable = true;
+            release(kept);
+            floorSampleCache.unusable = true;
             return false;
         }
     }
@@ -121,34 +140,21 @@ bool beginFloorSampleFill(const FloorSampleKey& key) {
 
 void endFloorSampleFill(const FloorSampleKey& key) {
     fastPaths.framebufferProcs.bindFramebuffer(GL_FRAMEBUFFER, 0);
-    floorSampleCache.filled = true;
-    floorSampleCache.filledKey = key;
+    KeptSample& kept = keptSampleOf(key);
+    kept.filled = true;
+    kept.filledKey = key;
 }
 
 void keepFloorSampleIf(bool checkPassed) {
     if (checkPassed) return;
-    floorSampleCache.filled = false;
+    for (KeptSample& kept : floorSampleCache.kept) kept.filled = false;
     floorSampleCache.unusable = true;
 }
 
-void bindFloorSample() {
+void bindFloorSample(const FloorSampleKey& key) {
     selectTextureUnit(kFloorSampleUnit);
-    glBindTexture(GL_TEXTURE_2D, floorSampleCache.texture);
+    glBindTexture(GL_TEXTURE_2D, keptSampleOf(key).texture);
     selectTextureUnit(textureUnits.primaryTextureUnit);
-}
-
-void releaseFloorSample() {
-    FloorSampleCache& cache = floorSampleCache;
-    cache.filled = false;
-    if (cache.texture == 0) return;
-    // Detached first, the storage is freed at once.
-    const FramebufferEntryPoints& fbo = fastPaths.framebufferProcs;
-    fbo.bindFramebuffer(GL_FRAMEBUFFER, cache.framebuffer);
-    fbo.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    fbo.bindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteTextures(1, &cache.texture);
-    cache.texture = 0;
-    cache.width = cache.height = 0;
 }
 
 std::vector<unsigned char> readViewBytes(const GLint view[4]) {
@@ -167,7 +173,9 @@ std::vector<unsigned char> readViewBytes(const GLint view[4]) {
 }
 
 void forgetFloorSample() {
-    floorSampleCache.filled = false;
-    floorSampleCache.fillAsked = false;
-    floorSampleCache.lastKeyValid = false;
+    for (KeptSample& kept : floorSampleCache.kept) {
+        kept.filled = false;
+        kept.fillAsked = false;
+        kept.lastKeyValid = false;
+    }
 }

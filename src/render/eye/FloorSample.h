@@ -29,18 +29,29 @@ struct FloorSampleKey {
 };
 bool operator==(const FloorSampleKey& a, const FloorSampleKey& b);
 
-// The kept sample: written by the floor passes of both renderers and the
-// fill as the eye view begins (render).
-struct FloorSampleCache {
+// One kept sample: of the floor texture or of the gloss texture.
+struct KeptSample {
     GLuint texture = 0, framebuffer = 0;
     int width = 0, height = 0;  // of the texture's storage
-    bool unusable = false;      // the driver cannot draw into it: never again
     bool filled = false;        // the texture holds the sample of filledKey
     bool lastKeyValid = false;  // lastKey is the floor pass's of the frame before
     bool fillAsked = false;     // lastKey came twice in a row: fill for it
     FloorSampleKey filledKey = {}, lastKey = {};
 };
+
+// The kept samples, by the texture sampled: the floor's (the light passes,
+// the shader floor without gloss) and the gloss floor's (the ambient gloss
+// floor, the shader floor with gloss). Written by the floor passes of both
+// renderers and the fills as the eye view begins (render).
+enum KeptSampleSlot { kFloorTextureSample, kGlossTextureSample, kKeptSampleSlots };
+struct FloorSampleCache {
+    KeptSample kept[kKeptSampleSlots];
+    bool unusable = false;  // the driver cannot draw into them: never again
+};
 extern FloorSampleCache floorSampleCache;
+
+// The kept sample of the texture key samples.
+KeptSample& keptSampleOf(const FloorSampleKey& key);
 
 constexpr int kFloorSampleUnit = 6;  // the kept sample, beside the gloss texture's unit
 
@@ -64,19 +75,18 @@ FloorSampleKey currentFloorSampleKey(FloorSampler sampler, GLuint texture, int d
 // that asked, with that frame's matrices, viewport and texture; nothing
 // otherwise. Before anything of the eye view is drawn; changes no state.
 void fillAskedFloorSample();
-// Binds the texture's framebuffer, with storage of the window's size; false
-// (and the cache unusable from then on) where it cannot be drawn into.
+// Binds the framebuffer of key's kept sample, with storage of the window's
+// size; false (and the cache unusable from then on) where it cannot be
+// drawn into.
 bool beginFloorSampleFill(const FloorSampleKey& key);
-// The window's framebuffer again; the texture now holds key's sample.
+// The window's framebuffer again; the kept sample now holds key's.
 void endFloorSampleFill(const FloorSampleKey& key);
 // After the fill's check: where the driver rasterises the framebuffer
 // object otherwise than the window, the kept sample is never used.
 void keepFloorSampleIf(bool checkPassed);
-// The texture on kFloorSampleUnit; leaves the primary unit selected.
-void bindFloorSample();
-// Deletes the texture (the framebuffer stays); the next fill makes a new one.
-void releaseFloorSample();
-// Forgets what was filled (the texture stays for the next fill).
+// Key's kept texture on kFloorSampleUnit; leaves the primary unit selected.
+void bindFloorSample(const FloorSampleKey& key);
+// Forgets what was filled (the textures stay for the next fills).
 void forgetFloorSample();
 // The window's RGBA bytes in view (x, y, width, height), for the fills' checks.
 std::vector<unsigned char> readViewBytes(const GLint view[4]);

@@ -227,19 +227,18 @@ const SceneProgram* floorSampleProgram(int lights, int mode, int sample) {
 
 // Texel centres of the window-sized texture, whose rows the fill draws
 // upside down.
-void setKeptSampleAt(const SceneProgram& p) {
-    const FloorSampleCache& cache = floorSampleCache;
-    const float at[4] = {1.0f / float(cache.width), -1.0f / float(cache.height), 0.0f, 1.0f};
+void setKeptSampleAt(const SceneProgram& p, const KeptSample& kept) {
+    const float at[4] = {1.0f / float(kept.width), -1.0f / float(kept.height), 0.0f, 1.0f};
     shaderCalls.uniform4fv(p.floorSampleAt, 1, at);
 }
 
 // The floor's program for its mode and lights, reading its kept sample where
 // kept (the sampler's program where that one failed to build: same picture).
-const SceneProgram& useFloorProgram(int mode, int lights, bool kept) {
+const SceneProgram& useFloorProgram(int mode, int lights, const KeptSample* kept) {
     const SceneProgram* p = kept ? floorSampleProgram(lights, mode, kKeptSample) : nullptr;
     if (!p) return useSceneProgram(mode, lights);
     bindSceneProgram(*p);
-    setKeptSampleAt(*p);
+    setKeptSampleAt(*p, *kept);
     return *p;
 }
 
@@ -259,8 +258,8 @@ void drawFloorGeometry(int mode, const float (*corners)[4]) {
 
 // One draw of the floor in the program of its floor mode for the given
 // lights; corners: the Fresnel corner colours, null in centre mode; kept:
-// the sample read from the kept texture.
-void drawShaderFloorWith(int lights, const float (*corners)[4], bool kept) {
+// the kept sample read instead of the sampler's, or null.
+void drawShaderFloorWith(int lights, const float (*corners)[4], const KeptSample* kept) {
     const int mode = floorMode();
     if (mode == kOpaque) {
         useFloorProgram(kOpaque, lights, kept);
@@ -317,7 +316,7 @@ void drawFloorSampleQuad(const FloorSampleKey& key, const SceneProgram& p, bool 
     glPushMatrix();
     glLoadMatrixf(key.modelView);
     bindSceneProgram(p);
-    setKeptSampleAt(p);
+    setKeptSampleAt(p, keptSampleOf(key));
     if (key.draw == 2) setUniform(p.colourMaterial, kColourAmbientAndDiffuse);
     drawFloorGeometry(mode, key.draw == 2 ? key.corners : nullptr);
     shaderCalls.useProgram(0);
@@ -339,7 +338,7 @@ int keptSampleMismatches(const FloorSampleKey& key, const SceneProgram& check) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    bindFloorSample();
+    bindFloorSample(key);
     drawFloorSampleQuad(key, check, false);
     const std::vector<unsigned char> pixels = readViewBytes(key.viewport);
     glPopAttrib();
@@ -390,12 +389,12 @@ void drawShaderFloor(const ReachCell cells[], int cellCount) {
                                                                      : 1,
                                                      drawCorners);
     bool kept = chooseFloorSample(key) == FloorSampleUse::kKept;
-    if (kept) bindFloorSample();
+    if (kept) bindFloorSample(key);
     glEnable(GL_SCISSOR_TEST);
     for (int i = 0; i < cellCount; ++i) {
         const int* box = cells[i].box;
         glScissor(box[0], box[1], box[2], box[3]);
-        drawShaderFloorWith(cells[i].lights, drawCorners, kept);
+        drawShaderFloorWith(cells[i].lights, drawCorners, kept ? &keptSampleOf(key) : nullptr);
     }
     endLightConfinement();
     if (perCorner) glColor4fv(white);
