@@ -120,6 +120,15 @@ void fresnelCorners(bool weightColour, float alpha, float corners[4][4]) {
     }
 }
 
+// The floor texture or its kept sample: the view's first light pass
+// chooses; the other light passes follow, and so does the ambient pass
+// where it draws the quad as they do (opaque, or without gloss and corner
+// colours; it comes first, so it reads what an earlier frame's chose).
+bool bindFloorOrKeptSample(FloorDraw draw, const float (*corners)[4]) {
+    return bindFloorTextureOrSample(sceneTextures.floorTexture, draw, corners,
+                                    lightPasses.currentLight == 0);
+}
+
 // The floor's opacity over the reflection is 1 - F, so the reflection
 // shows with weight F. Leaves blending off with (one, one).
 void drawAmbientFloorOverReflection() {
@@ -134,9 +143,11 @@ void drawAmbientFloorOverReflection() {
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         glDisable(GL_COLOR_MATERIAL);
     } else {
+        bool kept = bindFloorOrKeptSample(kFloorPlain, nullptr);
         setFrontMaterial(1.0f, 1.0f - floorView.fresnelTerms[4]);
         drawFloorQuad(false);
         glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, kWhite);
+        if (kept) endKeptFloorSample(sceneTextures.floorTexture);
     }
     glBlendFunc(GL_ONE, GL_ONE);
     glDisable(GL_BLEND);
@@ -182,13 +193,6 @@ void drawGlossFloorOverReflection() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 }
 
-// A light pass's floor texture or its kept sample; the view's first light
-// pass chooses.
-bool bindLightFloorTexture(FloorDraw draw, const float (*corners)[4]) {
-    return bindFloorTextureOrSample(sceneTextures.floorTexture, draw, corners,
-                                    lightPasses.currentLight == 0);
-}
-
 // The light's contribution scaled by the opacity the gloss floor stored.
 // The quad is drawn as the ambient gloss floor draws it, not from floorList:
 // llvmpipe rasterises the list's copy to depths a rounding step apart on
@@ -196,7 +200,7 @@ bool bindLightFloorTexture(FloorDraw draw, const float (*corners)[4]) {
 // Leaves the blend function at (one, one) and the front diffuse material
 // in the floor's index alpha, as floorList does.
 void drawGlossFloorLight() {
-    bool kept = bindLightFloorTexture(kFloorPlain, nullptr);
+    bool kept = bindFloorOrKeptSample(kFloorPlain, nullptr);
     glBlendFunc(GL_DST_ALPHA, GL_ONE);
     indexMaterial(kFloorIndex);
     drawFloorQuad(false);
@@ -212,13 +216,13 @@ void drawFloorLightOverReflection() {
     if (startup.vertexFresnel) {
         float corners[4][4];
         fresnelCorners(true, indexAlpha, corners);
-        kept = bindLightFloorTexture(kFloorWithCorners, corners);
+        kept = bindFloorOrKeptSample(kFloorWithCorners, corners);
         glEnable(GL_COLOR_MATERIAL);
         drawFloorWithCornerColours(corners);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         glDisable(GL_COLOR_MATERIAL);
     } else {
-        kept = bindLightFloorTexture(kFloorPlain, nullptr);
+        kept = bindFloorOrKeptSample(kFloorPlain, nullptr);
         setFrontMaterial(1.0f - floorView.fresnelTerms[4], indexAlpha);
         drawFloorQuad(false);
         glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, kWhite);
@@ -378,8 +382,7 @@ void drawFloor() {
     }
     if (floorView.floorViewCosine <= 0.0f) {
         // No visible reflection: opaque, and additive in the light passes.
-        bool kept = !ambientPass && bindLightFloorTexture(kFloorFromList, nullptr);
-        if (ambientPass) glBindTexture(GL_TEXTURE_2D, sceneTextures.floorTexture);
+        bool kept = bindFloorOrKeptSample(kFloorFromList, nullptr);
         callSceneList(sceneLists.floorList);
         if (kept) endKeptFloorSample(sceneTextures.floorTexture);
     } else if (ambientPass) {
