@@ -60,65 +60,34 @@ void drawFloorGeometry(const FloorSampleKey& key) {
     else drawFloorQuad(false);
 }
 
-// The floor quad of the pass that took key, every fragment it
-// covers in the sample alone: the sampler's (kept false) or the kept one's
-// through the pass's coordinates. Turned, for the fill's framebuffer:
-// the clip-space y turned over and the viewport with it give the
-// rasteriser the window's own rows. Changes no state.
+// The floor quad of the pass that took key in its sample alone: the
+// sampler's (kept false) or the kept one's through the pass's coordinates;
+// turned for the fill's framebuffer.
 void drawFloorSampleOnly(const FloorSampleKey& key, bool kept, bool turned) {
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_FOG);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const GLint* view = key.viewport;
-    glViewport(view[0], turned ? keptSampleOf(key).height - view[1] - view[3] : view[1], view[2],
-               view[3]);
-    for (int unit = 0; unit < textureUnits.textureUnitCount; ++unit) {
-        selectTextureUnit(unit);
-        glDisable(GL_TEXTURE_2D);
-        for (GLenum generated : kGenerated) glDisable(generated);
-        glDisable(GL_TEXTURE_GEN_R);
-    }
-    selectTextureUnit(textureUnits.primaryTextureUnit);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, kept ? keptSampleOf(key).texture : key.texture);
-    // The texel's colour and alpha alone: 1 where the texture has none.
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 1.0f);
-    glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 1.0f);
-    glMatrixMode(GL_TEXTURE);
-    glPushMatrix();
-    glLoadMatrixf(key.textureMatrix);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    if (turned) glScalef(1.0f, -1.0f, 1.0f);
-    glMultMatrixf(key.projection);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    if (kept) generateKeptSampleCoordinates(key);
-    glLoadMatrixf(key.modelView);
-    drawFloorGeometry(key);
-    if (kept) endKeptSampleCoordinates();
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_TEXTURE);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopAttrib();
+    inFloorSampleView(key, turned, [&] {
+        for (int unit = 0; unit < textureUnits.textureUnitCount; ++unit) {
+            selectTextureUnit(unit);
+            glDisable(GL_TEXTURE_2D);
+            for (GLenum generated : kGenerated) glDisable(generated);
+            glDisable(GL_TEXTURE_GEN_R);
+        }
+        selectTextureUnit(textureUnits.primaryTextureUnit);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, kept ? keptSampleOf(key).texture : key.texture);
+        // The texel's colour and alpha alone: 1 where the texture has none.
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+        glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 1.0f);
+        glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 1.0f);
+        if (kept) generateKeptSampleCoordinates(key);
+        drawFloorGeometry(key);
+        if (kept) endKeptSampleCoordinates();
+    });
 }
 
 // The floor's sample drawn into the window by the sampler and from the kept

@@ -157,6 +157,41 @@ void bindFloorSample(const FloorSampleKey& key) {
     selectTextureUnit(textureUnits.primaryTextureUnit);
 }
 
+void inFloorSampleView(const FloorSampleKey& key, bool turned, const std::function<void()>& draw) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLint* view = key.viewport;
+    glViewport(view[0], turned ? key.windowHeight - view[1] - view[3] : view[1], view[2], view[3]);
+    selectTextureUnit(textureUnits.primaryTextureUnit);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadMatrixf(key.textureMatrix);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    if (turned) glScalef(1.0f, -1.0f, 1.0f);
+    glMultMatrixf(key.projection);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadMatrixf(key.modelView);
+    draw();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+}
+
 std::vector<unsigned char> readViewBytes(const GLint view[4]) {
     GLint drawBuffer = GL_BACK;
     glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);

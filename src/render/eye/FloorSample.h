@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 
+#include <functional>
 #include <vector>
 
 // Which renderer's floor took a key: each fills with its own sampler.
@@ -88,5 +89,13 @@ void keepFloorSampleIf(bool checkPassed);
 void bindFloorSample(const FloorSampleKey& key);
 // Forgets what was filled (the textures stay for the next fills).
 void forgetFloorSample();
+// Runs draw with the matrices, viewport and texture matrix of the floor
+// pass that took key, every fragment of its quad kept: no scissor, depth,
+// stencil, alpha test, blending, culling, lighting or fog, every channel
+// written (none of these changes a fragment's sample). Turned, for the
+// fill's framebuffer: the clip-space y turned over (an exact negation) and
+// the viewport with it give the rasteriser the window's own rows, which an
+// unturned framebuffer object's are the reverse of. Restores it all after.
+void inFloorSampleView(const FloorSampleKey& key, bool turned, const std::function<void()>& draw);
 // The window's RGBA bytes in view (x, y, width, height), for the fills' checks.
 std::vector<unsigned char> readViewBytes(const GLint view[4]);

@@ -281,52 +281,21 @@ int keyMode(const FloorSampleKey& key) {
                                                           : kFloorOverReflection;
 }
 
-// The floor quad in program p with the matrices, viewport and texture of
-// the floor pass that took key, every fragment it covers: the scissor,
-// depth and blending the floor draws with do not change a fragment's
-// sample. Turned, for the fill's framebuffer: the clip-space y turned over
-// (an exact negation) and the viewport with it give the rasteriser the
-// window's own rows, which an unturned framebuffer object's are the
-// reverse of. Changes no state.
+// The floor quad in program p as the floor pass that took key drew it,
+// every fragment it covers; turned for the fill's framebuffer.
 void drawFloorSampleQuad(const FloorSampleKey& key, const SceneProgram& p, bool turned) {
     const int mode = keyMode(key);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_CULL_FACE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const GLint* view = key.viewport;
-    glViewport(view[0], turned ? key.windowHeight - view[1] - view[3] : view[1], view[2], view[3]);
-    selectTextureUnit(mode == kGlossFloorOverReflection ? kGlossUnit
-                                                        : textureUnits.primaryTextureUnit);
-    glBindTexture(GL_TEXTURE_2D, key.texture);
-    selectTextureUnit(textureUnits.primaryTextureUnit);
-    glMatrixMode(GL_TEXTURE);
-    glPushMatrix();
-    glLoadMatrixf(key.textureMatrix);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    if (turned) glScalef(1.0f, -1.0f, 1.0f);
-    glMultMatrixf(key.projection);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadMatrixf(key.modelView);
-    bindSceneProgram(p);
-    setKeptSampleAt(p, keptSampleOf(key));
-    if (key.draw == 2) setUniform(p.colourMaterial, kColourAmbientAndDiffuse);
-    drawFloorGeometry(mode, key.draw == 2 ? key.corners : nullptr);
-    shaderCalls.useProgram(0);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_TEXTURE);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopAttrib();
+    inFloorSampleView(key, turned, [&] {
+        selectTextureUnit(mode == kGlossFloorOverReflection ? kGlossUnit
+                                                            : textureUnits.primaryTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, key.texture);
+        selectTextureUnit(textureUnits.primaryTextureUnit);
+        bindSceneProgram(p);
+        setKeptSampleAt(p, keptSampleOf(key));
+        if (key.draw == 2) setUniform(p.colourMaterial, kColourAmbientAndDiffuse);
+        drawFloorGeometry(mode, key.draw == 2 ? key.corners : nullptr);
+        shaderCalls.useProgram(0);
+    });
 }
 
 // The pixels of the floor pass that took key where the kept sample is not
