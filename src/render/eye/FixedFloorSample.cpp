@@ -4,8 +4,6 @@
 
 #include "glcaps/Multitexture.h"
 #include "image/SceneTextures.h"
-#include "scene/DisplayLists.h"
-#include "scene/ListCalls.h"
 
 namespace {
 
@@ -53,13 +51,6 @@ void endKeptSampleCoordinates() {
     glMatrixMode(GL_MODELVIEW);
 }
 
-void drawFloorGeometry(const FloorSampleKey& key) {
-    if (key.draw == kFloorFromList) callSceneList(sceneLists.floorList);
-    else if (key.draw == kFloorWithCorners)
-        drawFloorQuad(false, key.corners[0], key.corners[1], key.corners[2], key.corners[3]);
-    else drawFloorQuad(false);
-}
-
 // The floor quad of the pass that took key in its sample alone: the
 // sampler's (kept false) or the kept one's through the pass's coordinates;
 // turned for the fill's framebuffer.
@@ -85,7 +76,7 @@ void drawFloorSampleOnly(const FloorSampleKey& key, bool kept, bool turned) {
         glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 1.0f);
         glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 1.0f);
         if (kept) generateKeptSampleCoordinates(key);
-        drawFloorGeometry(key);
+        drawFloorQuadAs(FloorDraw(key.draw), key.corners);
         if (kept) endKeptSampleCoordinates();
     });
 }
@@ -94,18 +85,8 @@ void drawFloorSampleOnly(const FloorSampleKey& key, bool kept, bool turned) {
 // texture through the pass's coordinates, before the eye view
 // clears it: the same bytes at every pixel.
 bool keptSampleMatchesWindow(const FloorSampleKey& key) {
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    std::vector<unsigned char> drawn[2];
-    for (bool kept : {false, true}) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        drawFloorSampleOnly(key, kept, false);
-        drawn[kept] = readViewBytes(key.viewport);
-    }
-    glPopAttrib();
-    return drawn[0] == drawn[1];
+    return checkDrawing(key, [&] { drawFloorSampleOnly(key, false, false); }) ==
+           checkDrawing(key, [&] { drawFloorSampleOnly(key, true, false); });
 }
 
 }  // namespace

@@ -9,9 +9,6 @@
 
 #include "render/eye/FloorSample.h"
 
-// How a pass draws the floor's quad (the key's draw).
-enum FloorDraw { kFloorFromList, kFloorPlain, kFloorWithCorners };
-
 // Binds a floor pass's texture on the primary unit (selected): the kept
 // sample where it holds this floor's, with coordinates generated to its
 // texels, or the texture itself. chooses: this pass takes the view's key

@@ -9,6 +9,8 @@
 #include "render/Shortcuts.h"
 #include "render/eye/FixedFloorSample.h"
 #include "render/eye/ShaderPasses.h"
+#include "scene/DisplayLists.h"
+#include "scene/ListCalls.h"
 
 FloorSampleCache floorSampleCache;
 
@@ -192,7 +194,21 @@ void inFloorSampleView(const FloorSampleKey& key, bool turned, const std::functi
     glPopAttrib();
 }
 
-std::vector<unsigned char> readViewBytes(const GLint view[4]) {
+void drawFloorQuadAs(FloorDraw draw, const float (*corners)[4]) {
+    if (draw == kFloorFromList) callSceneList(sceneLists.floorList);
+    else if (draw == kFloorWithCorners)
+        drawFloorQuad(false, corners[0], corners[1], corners[2], corners[3]);
+    else drawFloorQuad(false);
+}
+
+std::vector<unsigned char> checkDrawing(const FloorSampleKey& key,
+                                        const std::function<void()>& draw) {
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT | GL_PIXEL_MODE_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    draw();
     GLint drawBuffer = GL_BACK;
     glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
     glReadBuffer(GLenum(drawBuffer));
@@ -201,9 +217,11 @@ std::vector<unsigned char> readViewBytes(const GLint view[4]) {
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glPixelStorei(GL_PACK_SKIP_ROWS, 0);
     glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    const GLint* view = key.viewport;
     std::vector<unsigned char> pixels(size_t(view[2]) * size_t(view[3]) * 4);
     glReadPixels(view[0], view[1], view[2], view[3], GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glPopClientAttrib();
+    glPopAttrib();
     return pixels;
 }
 

@@ -14,6 +14,8 @@
 
 // Which renderer's floor took a key: each fills with its own sampler.
 enum FloorSampler { kShaderFloorSampler, kFixedFloorSampler };
+// How a floor pass draws its quad (the key's draw).
+enum FloorDraw { kFloorFromList, kFloorPlain, kFloorWithCorners };
 
 // Everything the sample depends on, as the floor pass finds it in force.
 struct FloorSampleKey {
@@ -24,7 +26,7 @@ struct FloorSampleKey {
     int windowWidth, windowHeight;
     GLuint texture;       // the floor or gloss texture sampled
     float anisotropy;     // the level its sampler carries
-    int draw;             // how the quad is drawn: the list, plain, with corner colours
+    int draw;             // a FloorDraw
     float corners[4][4];  // those colours, zero without
     int sampler;          // a FloorSampler
 };
@@ -97,5 +99,10 @@ void forgetFloorSample();
 // the viewport with it give the rasteriser the window's own rows, which an
 // unturned framebuffer object's are the reverse of. Restores it all after.
 void inFloorSampleView(const FloorSampleKey& key, bool turned, const std::function<void()>& draw);
-// The window's RGBA bytes in view (x, y, width, height), for the fills' checks.
-std::vector<unsigned char> readViewBytes(const GLint view[4]);
+// The floor's quad as a floor pass draws it: from its list, plain, or with
+// corners' colours (kFloorWithCorners only).
+void drawFloorQuadAs(FloorDraw draw, const float (*corners)[4]);
+// For the fills' checks: the window cleared to zero, draw run, and the RGBA
+// bytes of key's viewport read back; leaves the window's state as it was.
+std::vector<unsigned char> checkDrawing(const FloorSampleKey& key,
+                                        const std::function<void()>& draw);

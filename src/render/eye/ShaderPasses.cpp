@@ -248,12 +248,10 @@ int floorMode() {
     return effects.glossOn ? kGlossFloorOverReflection : kFloorOverReflection;
 }
 
-// The floor's quad as every floor program draws it: the opaque floor from
-// its list, over the reflection with corner colours or without.
-void drawFloorGeometry(int mode, const float (*corners)[4]) {
-    if (mode == kOpaque) callSceneList(sceneLists.floorList);
-    else if (corners) drawFloorQuad(false, corners[0], corners[1], corners[2], corners[3]);
-    else drawFloorQuad(false);
+// How every floor program draws the quad: the opaque floor from its list,
+// over the reflection with corner colours or without.
+FloorDraw floorDraw(int mode, const float (*corners)[4]) {
+    return mode == kOpaque ? kFloorFromList : corners ? kFloorWithCorners : kFloorPlain;
 }
 
 // One draw of the floor in the program of its floor mode for the given
@@ -263,7 +261,7 @@ void drawShaderFloorWith(int lights, const float (*corners)[4], const KeptSample
     const int mode = floorMode();
     if (mode == kOpaque) {
         useFloorProgram(kOpaque, lights, kept);
-        drawFloorGeometry(mode, corners);
+        drawFloorQuadAs(kFloorFromList, nullptr);
         return;
     }
     const SceneProgram& p = useFloorProgram(mode, lights, kept);
@@ -271,12 +269,12 @@ void drawShaderFloorWith(int lights, const float (*corners)[4], const KeptSample
     // Without gloss each light's material is the floor's opacity, 1 - F.
     setUniform(p.weightByAlpha, effects.glossOn ? 0.0f : 1.0f);
     if (corners) setUniform(p.colourMaterial, kColourAmbientAndDiffuse);
-    drawFloorGeometry(mode, corners);
+    drawFloorQuadAs(floorDraw(mode, corners), corners);
 }
 
 // The floor mode a key was taken in.
 int keyMode(const FloorSampleKey& key) {
-    if (key.draw == 0) return kOpaque;
+    if (key.draw == kFloorFromList) return kOpaque;
     return key.texture == sceneTextures.floorGlossTexture ? kGlossFloorOverReflection
                                                           : kFloorOverReflection;
 }
@@ -292,8 +290,8 @@ void drawFloorSampleQuad(const FloorSampleKey& key, const SceneProgram& p, bool 
         selectTextureUnit(textureUnits.primaryTextureUnit);
         bindSceneProgram(p);
         setKeptSampleAt(p, keptSampleOf(key));
-        if (key.draw == 2) setUniform(p.colourMaterial, kColourAmbientAndDiffuse);
-        drawFloorGeometry(mode, key.draw == 2 ? key.corners : nullptr);
+        if (key.draw == kFloorWithCorners) setUniform(p.colourMaterial, kColourAmbientAndDiffuse);
+        drawFloorQuadAs(FloorDraw(key.draw), key.corners);
         shaderCalls.useProgram(0);
     });
 }
@@ -302,15 +300,10 @@ void drawFloorSampleQuad(const FloorSampleKey& key, const SceneProgram& p, bool 
 // the sampler's, drawn by check into the window before the eye view
 // clears it and read back.
 int keptSampleMismatches(const FloorSampleKey& key, const SceneProgram& check) {
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT | GL_PIXEL_MODE_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    bindFloorSample(key);
-    drawFloorSampleQuad(key, check, false);
-    const std::vector<unsigned char> pixels = readViewBytes(key.viewport);
-    glPopAttrib();
+    const std::vector<unsigned char> pixels = checkDrawing(key, [&] {
+        bindFloorSample(key);
+        drawFloorSampleQuad(key, check, false);
+    });
     int mismatches = 0;
     for (size_t i = 0; i < pixels.size(); i += 4)
         if (pixels[i] == 255 && pixels[i + 1] == 0) ++mismatches;
@@ -353,10 +346,7 @@ void drawShaderFloor(const ReachCell cells[], int cellCount) {
     const GLuint sampled = mode == kGlossFloorOverReflection ? sceneTextures.floorGlossTexture
                                                              : sceneTextures.floorTexture;
     const FloorSampleKey key = currentFloorSampleKey(kShaderFloorSampler, sampled,
-                                                     mode == kOpaque ? 0
-                                                     : perCorner     ? 2
-                                                                     : 1,
-                                                     drawCorners);
+                                                     floorDraw(mode, drawCorners), drawCorners);
     bool kept = chooseFloorSample(key) == FloorSampleUse::kKept;
     if (kept) bindFloorSample(key);
     glEnable(GL_SCISSOR_TEST);
